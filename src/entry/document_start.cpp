@@ -1,0 +1,8 @@
+#include "shell/menu_functions.h"
+
+namespace orv {
+// Built with the document start.
+void startInvoice() {}
+void startOffer() {}
+void startLetter() {}
+}  // namespace orv

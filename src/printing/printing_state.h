@@ -1,0 +1,22 @@
+#pragma once
+// The printing state of one document, shared from the print start to saving.
+#include <cstdint>
+
+namespace orv {
+
+struct PrintingState {
+  double page_number = 0;  // 0 or 1: first page
+  double carried_total = 0;
+  std::int32_t record_pointer = 0;
+  std::int32_t page_lines = 0;
+  int letterhead_choice = 0;  // 1 NEIN, 2 J A, 0 Esc
+  bool retry = false;
+};
+
+PrintingState& printing();
+
+// What every pass of the main menu resets.
+void resetPrintingCounters();
+void resetPrintingSubsystem();
+
+}  // namespace orv

@@ -1,0 +1,81 @@
+#include "services/atomic_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "services/control.h"
+
+namespace orv {
+namespace {
+constexpr const char* kTempSuffix = ".orv-tmp";
+
+std::string dirOf(const std::string& p) {
+  auto pos = p.rfind('/');
+  return pos == std::string::npos ? "." : (pos == 0 ? "/" : p.substr(0, pos));
+}
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::string temporaryNameFor(const std::string& host_path) {
+  auto pos = host_path.rfind('/');
+  std::string dir = pos == std::string::npos ? "" : host_path.substr(0, pos + 1);
+  std::string base = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
+  return dir + "." + base + kTempSuffix;
+}
+
+void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::string& content) {
+  std::string tmp = "." + name + kTempSuffix;
+  int fd = ::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) fail("cannot create " + tmp + ": " + std::strerror(errno));
+  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  int e = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::renameat(dir_fd, tmp.c_str(), dir_fd, name.c_str()) != 0) ok = false, e = errno;
+  if (!ok) {
+    ::unlinkat(dir_fd, tmp.c_str(), 0);
+    fail("cannot write " + name + ": " + std::strerror(e));
+  }
+  ::fsync(dir_fd);
+}
+
+void writeFileAtomically(const std::string& host_path, const std::string& content) {
+  auto pos = host_path.rfind('/');
+  std::string name = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
+  int dfd = ::open(dirOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) fail("cannot open folder of " + host_path);
+  try {
+    writeFileAtomicallyAt(dfd, name, content);
+  } catch (...) {
+    ::close(dfd);
+    throw;
+  }
+  ::close(dfd);
+}
+
+void removeStaleTemporaries(const std::string& host_dir) {
+  DIR* d = ::opendir(host_dir.c_str());
+  if (!d) return;
+  std::size_t slen = std::strlen(kTempSuffix);
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > slen + 1 && n[0] == '.' && n.compare(n.size() - slen, slen, kTempSuffix) == 0)
+      ::unlinkat(::dirfd(d), n.c_str(), 0);
+  }
+  ::closedir(d);
+}
+
+}  // namespace orv

@@ -1,0 +1,22 @@
+#pragma once
+// Modal dialogs: the alert box and the file selector.
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// icon 0..3, message lines split at "|" (backslash makes the next character
+// literal), default button (0 none), captions split at "|". Gives the chosen
+// button from 1, or 0 (Escape, Return without highlight, an alert too big).
+int alert(int icon, const std::string& message, int default_button, const std::string& buttons);
+
+// Lists the folder of `path_with_mask` ("C:\FK\*.RDX") with a name field that
+// starts with `default_name`. Gives "" when cancelled, else the folder path in
+// upper case, a backslash and the name field in upper case without blanks (a
+// point at its very end dropped).
+std::string fileSelect(const std::string& path_with_mask, const std::string& default_name);
+
+// The message lines of an alert, escapes resolved (exposed for tests).
+std::vector<std::string> alertLines(const std::string& message);
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+#pragma once
+// DOS drives mapped onto host folders. Paths never leave their drive folder;
+// names are 8.3 and matched without regard to case.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// Drive 1 = A:, 2 = B:, 3 = C:. An empty folder means the drive is not ready.
+void setDriveFolder(int drive, const std::string& host_dir);
+std::string driveFolder(int drive);
+void setCurrentDrive(int drive);
+int currentDrive();
+
+double freeBytes(int drive);
+bool fileExists(const std::string& dos_path);
+void deleteFile(const std::string& dos_path);  // never fails
+void renameFile(const std::string& old_path, const std::string& new_path);
+// Prints the matching plain files at the cursor, one per line, in name order.
+void listFiles(const std::string& path_with_mask);
+
+// Names (upper case, "NAME.EXT") of plain files matching the mask, in name order.
+std::vector<std::string> matchingFiles(const std::string& path_with_mask);
+// Names of the subfolders of a DOS folder (valid 8.3 only), in name order.
+std::vector<std::string> subfolders(const std::string& dos_dir);
+bool folderExists(const std::string& dos_dir);
+
+// Is `name` a valid 8.3 file name (no wildcards)?
+bool validShortName(const std::string& name);
+// Does an 8.3 name match a DOS mask such as "*.RDX" or "R_?.*"?
+bool maskMatches(const std::string& mask, const std::string& name);
+
+// A file opened through the drive layer.
+struct OpenedFile {
+  int fd = -1;       // the file (or -1)
+  int dir_fd = -1;   // its folder, kept open for atomic replacement
+  std::string name;  // host name in its folder (the existing one, or the new upper-case one)
+};
+// Opens a DOS path with open(2) flags. Throws Failure for a bad name, a drive
+// that is not ready or a path that would leave the drive; gives fd -1 (and
+// errno) when the file itself cannot be opened. `want_file` false opens only
+// the folder (fd stays -1).
+OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file = true);
+void closeOpened(OpenedFile& f);
+
+}  // namespace orv

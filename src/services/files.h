@@ -1,0 +1,40 @@
+#pragma once
+// File channels: sequential files of integers and random files of fixed records.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+enum class FileMode { Input, Output, Random };
+enum class FieldKind { Text, Bytes };
+
+struct FieldSpec {
+  int width;
+  FieldKind kind = FieldKind::Text;
+};
+
+constexpr int kMaxChannels = 4;
+
+void openFile(FileMode mode, int channel, const std::string& dos_path, int record_len = 0);
+// Closes the channel; an output file replaces the old one only now, whole.
+void closeFile(int channel);
+// Closes every channel. With `abandon`, unfinished output files are dropped and
+// the old files stay (the way out after a failure).
+void closeAllChannels(bool abandon);
+bool channelOpen(int channel);
+
+std::int32_t readInteger(int channel);
+void writeInteger(int channel, std::int32_t value);
+
+void defineFields(int channel, const std::vector<FieldSpec>& fields);
+void getRecord(int channel, std::int32_t n);
+void putRecord(int channel, std::int32_t n);
+// Field contents of the channel's record buffer (index from 0).
+const std::string& field(int channel, int index);
+void setLeft(int channel, int index, const std::string& text);
+void setRight(int channel, int index, const std::string& text);
+// For byte fields: stores exactly width bytes.
+void setBytes(int channel, int index, const std::string& bytes);
+
+}  // namespace orv

@@ -1,0 +1,158 @@
+#include "services/printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "services/clock.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/platform.h"
+
+namespace orv {
+namespace {
+
+struct PrinterServiceState {
+  PrinterState simulated = PrinterState::Ready;
+  bool in_job = false;
+};
+PrinterServiceState ps;
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// file:PATH: every byte appended, exactly as a character printer receives it.
+class FilePrinter : public PrinterDevice {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  bool ready() override {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  bool send(const std::string& bytes) override {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string safeTitle(const std::string& title) {
+  std::string out;
+  for (unsigned char c : title) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      out += static_cast<char>(c);
+    else if ((c == ' ' || c == '-' || c == '_') && !out.empty() && out.back() != '-')
+      out += '-';
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+// dir:DIR: one UTF-8 text file per job, named by time so that the names sort.
+class DirPrinter : public PrinterDevice {
+ public:
+  explicit DirPrinter(std::string dir) : dir_(std::move(dir)) {}
+  bool ready() override {
+    ::mkdir(dir_.c_str(), 0755);
+    return ::access(dir_.c_str(), W_OK) == 0;
+  }
+  bool send(const std::string& bytes) override {
+    if (fd_ < 0 && !startJob()) return false;
+    return writeAll(fd_, printerTextToUtf8(bytes));
+  }
+  void setJobTitle(const std::string& title) override { title_ = safeTitle(title); }
+  bool endJob() override {
+    title_.clear();
+    if (fd_ < 0) return true;
+    bool ok = ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    return ok;
+  }
+  ~DirPrinter() override { endJob(); }
+
+ private:
+  bool startJob() {
+    if (!ready()) return false;
+    CivilTime t = clockNow();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      char stamp[64];
+      std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
+                    t.hour, t.minute, t.second, ++seq_ % 1000);
+      std::string name = dir_ + "/" + stamp + (title_.empty() ? "" : "-" + title_) + ".txt";
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ >= 0) return true;
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+  std::string dir_, title_;
+  int fd_ = -1;
+  int seq_ = 0;
+};
+
+}  // namespace
+
+std::string printerTextToUtf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b < 0x20 || b == 0x7F)
+      out += static_cast<char>(b);
+    else
+      appendUtf8(out, cp437ToUnicode(b));
+  }
+  return out;
+}
+
+void printerOutput(const std::string& bytes) {
+  auto* p = platform().printer;
+  if (!p || ps.simulated != PrinterState::Ready) fail("printer not ready");
+  ps.in_job = true;
+  if (!p->send(bytes)) fail("printer not ready");
+}
+
+void printerNewSheet() {
+  if (platform().printer) platform().printer->newSheet();
+}
+
+void printerSetJobTitle(const std::string& title) {
+  if (platform().printer) platform().printer->setJobTitle(title);
+}
+
+void printerEndJob() {
+  if (!ps.in_job) return;
+  ps.in_job = false;
+  if (platform().printer) platform().printer->endJob();
+}
+
+void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
+
+std::unique_ptr<PrinterDevice> makePrinter(const std::string& spec, std::string& error) {
+  auto colon = spec.find(':');
+  std::string kind = spec.substr(0, colon);
+  std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  if (kind == "file" && !arg.empty()) return std::make_unique<FilePrinter>(arg);
+  if (kind == "dir" && !arg.empty()) return std::make_unique<DirPrinter>(arg);
+  error = "unknown printer: " + spec + " (file:PATH or dir:DIR)";
+  return nullptr;
+}
+
+}  // namespace orv

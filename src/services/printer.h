@@ -1,0 +1,28 @@
+#pragma once
+// The printer service: job boundaries, the simulated state of test scripts,
+// and the printer kinds given on the command line.
+#include <memory>
+#include <string>
+
+#include "services/devices.h"
+
+namespace orv {
+
+// Sends bytes to the printer; a printer that is not ready raises a failure.
+void printerOutput(const std::string& bytes);
+// The print side starts a new sheet (printer kinds that lay out pages use it).
+void printerNewSheet();
+void printerSetJobTitle(const std::string& title);
+// Ends the current print job, if output was sent since it began.
+void printerEndJob();
+// The state set by {PRINTER ...} tokens of a key script.
+void setSimulatedPrinterState(PrinterState state);
+
+// Builds a printer from "file:PATH", "dir:DIR" (and later kinds). Gives nullptr
+// and an error text for a bad spec.
+std::unique_ptr<PrinterDevice> makePrinter(const std::string& spec, std::string& error);
+
+// Code page 437 printer bytes as UTF-8 text; control bytes (CR, LF, ...) stay.
+std::string printerTextToUtf8(const std::string& bytes);
+
+}  // namespace orv

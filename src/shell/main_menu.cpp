@@ -1,0 +1,152 @@
+#include "shell/main_menu.h"
+
+#include <cctype>
+
+#include "entry/document.h"
+#include "printing/printing_state.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/drives.h"
+#include "services/files.h"
+#include "services/keyboard.h"
+#include "services/platform.h"
+#include "services/printer.h"
+#include "services/system.h"
+#include "shell/menu_functions.h"
+#include "shell/settings_file.h"
+
+namespace orv {
+namespace {
+
+ShellState shell_state;
+
+void quit() {
+  clearScreen();
+  present();
+  endProgram();
+}
+
+struct MenuRow {
+  char key;
+  void (*function)();
+};
+
+constexpr MenuRow kMenuTable[] = {
+    {'D', addressManager}, {'K', deleteSavedDocuments}, {'F', showFreeSpace},
+    {'I', infoAlert},      {'E', settingsEditor},       {'R', startInvoice},
+    {'A', startOffer},     {'M', dunningManagement},    {'B', startLetter},
+    {'Q', quit},           {'L', loadSavedDocument},
+};
+
+void drawMenuScreen() {
+  clearScreen();
+  tone(300, 3);
+  closeFile(1);
+  setColors(20, 3);
+  sayAt(1, 1, "E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden", true);
+  sayAt(1, 2, "F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen", true);
+  setColors(8, 0);
+  drawBox(50, 90, 590, 190);
+  drawBox(55, 95, 585, 185);
+  sayAt(27, 9, "    Korlund Software");
+  sayAt(27, 12, "O R V A N T I K U S  P C");
+}
+
+}  // namespace
+
+ShellState& shellState() { return shell_state; }
+
+void resetAllSubsystems() {
+  shell_state = ShellState{};
+  settings() = Settings{};
+  resetEntrySubsystem();
+  resetPrintingSubsystem();
+}
+
+void programStart() {
+  screen().setColors(15, 0);
+  clearScreen();
+  showTitleScreen();
+}
+
+void showTitleScreen() {
+  clearScreen();
+  shell_state.settings_current = false;
+  setPointerShape(3);
+  setColors(5, 0);
+  drawBox(8, 8, 632, 32);
+  drawBox(10, 10, 630, 30);
+  drawBox(50, 90, 590, 190);
+  drawBox(55, 95, 585, 185);
+  setColors(3, 0);
+  sayAt(30, 2, "  Korlund Software");
+  sayAt(27, 9, "O R V A N T I K U S  P C");
+  sayAt(27, 12, "  V e r s i o n  3 , 0  ");
+  pauseTicks(30);
+  setColors(0, 0);
+  pauseTicks(20);
+  auto* display = platform().display;
+  for (int x = 660; x >= 1; --x) {
+    drawLine(x, 0, x, 400);
+    if (display) display->animate(screen());
+  }
+  transferTo(enterMainMenu);
+}
+
+void enterMainMenu() {
+  if (!shell_state.settings_current) {
+    setCurrentDrive(3);
+    openFile(FileMode::Input, 1, kSettingsPath);
+  }
+  mainMenu();
+}
+
+void mainMenu() {
+  if (!shell_state.settings_current) loadSettings(1);
+  drawMenuScreen();
+  for (;;) {
+    resetEntryCounters();
+    resetPrintingCounters();
+    printerEndJob();
+    printAt(36, 18);
+    sayLine(timeText());
+    printAt(35, 20);
+    sayLine(dateText());
+    std::string key = pollKey();
+    if (key.size() != 1) continue;
+    char k = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    for (const auto& row : kMenuTable)
+      if (row.key == k) row.function();
+  }
+}
+
+void toMainMenuKeepingSettings() {
+  shell_state.settings_current = true;
+  transferTo(mainMenu);
+}
+
+void infoAlert() {
+  alert(1, cp("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1,
+        " O K ");
+}
+
+void globalErrorAlert() {
+  // Every channel, not only channel 1: one left open would fail every later open.
+  closeAllChannels(true);
+  tone(300, 2);
+  tone(250, 2);
+  tone(300, 2);
+  tone(250, 2);
+  tone(300, 2);
+  int answer = alert(3,
+                     cp("ORVANTIKUS PC Programmfehler:|* Datei MWST.RDM fehlt oder|* Kunden/Rechnungsnummer "
+                        "falsch oder|* Allgemeiner Eingabefehler oder|* Zu löschende Datei nicht vorhanden."),
+                     1, "Neustart|Programm abbrechen  ");
+  if (answer == 1) transferTo(showTitleScreen);
+  endProgram();
+}
+
+}  // namespace orv

@@ -1,0 +1,27 @@
+#pragma once
+// The command line.
+#include <optional>
+#include <string>
+
+#include "services/clock.h"
+
+namespace orv {
+
+struct Options {
+  std::string drive_c, drive_a, drive_b;
+  std::string ui;  // terminal, headless, window; "" = by the terminal
+  std::string printer;
+  std::string keys, screen;
+  std::optional<CivilTime> date;  // day, month, year
+  std::optional<CivilTime> time;  // hour, minute, second
+  bool install = false, help = false, version = false;
+};
+
+// Gives false and an error text for a usage error.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usageText();
+
+// $XDG_DATA_HOME/orvantikus (or ~/.local/share/orvantikus).
+std::string dataHome();
+
+}  // namespace orv

@@ -1,0 +1,24 @@
+#pragma once
+// The five settings and their file C:\FK\mwst.
+#include <cstdint>
+
+namespace orv {
+
+struct Settings {
+  std::int32_t storageDrive = 0;
+  std::int32_t dunningDelayDays = 0;
+  std::int32_t vatPercent = 0;
+  std::int32_t carryOverLines = 0;
+  std::int32_t dunningFee = 0;
+};
+
+Settings& settings();
+
+inline constexpr const char* kSettingsPath = "C:\\FK\\mwst";
+
+// Reads the five integer items from an open input channel, in file order.
+void loadSettings(int channel);
+// Rewrites C:\FK\mwst (line 1 always 3) on channel 1.
+void saveSettings();
+
+}  // namespace orv
