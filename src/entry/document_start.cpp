@@ -1,3 +1,4 @@
+#include "entry/flow.h"
 #include "shell/menu_functions.h"
 
 namespace orv {
@@ -5,4 +6,7 @@ namespace orv {
 void startInvoice() {}
 void startOffer() {}
 void startLetter() {}
+}  // namespace orv
+namespace orv {
+void documentStart() {}
 }  // namespace orv

@@ -1,0 +1,40 @@
+#pragma once
+// The customer file c:\fk\kartei.rdm (146-byte records, record n = customer n)
+// and its address counter file C:\FK\ADN.
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+inline constexpr const char* kCustomerFile = "c:\\fk\\kartei.rdm";
+inline constexpr const char* kAddressCounterFile = "C:\\FK\\ADN";
+inline constexpr int kCustomerRecordLen = 146;
+
+// Eleven text fields, code page 437, blank padded to their widths.
+struct CustomerRecord {
+  std::string anrede;     // 10, offset 0
+  std::string name;       // 28, offset 10
+  std::string strasse;    // 28, offset 38
+  std::string plz_ort;    // 34, offset 66
+  std::string reserved1;  // 15, offset 100
+  std::string reserved2;  // 2, offset 115
+  std::string turnover;   // 10, offset 117, number text
+  std::string reminders;  // 3, offset 127
+  std::string documents;  // 3, offset 130
+  std::string offers;     // 3, offset 133
+  std::string last_date;  // 10, offset 136, dd.mm.yyyy
+};
+
+std::int32_t readAddressCount();
+// Reads record n; fails when it lies beyond the end of the file.
+CustomerRecord readCustomer(std::int32_t n);
+// Writes the four address fields of record n, keeping the others of an existing
+// record; raises the counter when n is above it.
+void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name,
+                  const std::string& strasse, const std::string& plz_ort);
+// Statistics after a printed document; nothing happens for n < 1.
+void recordDocument(std::int32_t n, double total);
+void countOffer(std::int32_t n);
+void countReminder(std::int32_t n);
+
+}  // namespace orv

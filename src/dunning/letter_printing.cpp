@@ -1,0 +1,6 @@
+#include "entry/flow.h"
+
+namespace orv {
+// Not built yet.
+void letterBody() {}
+}  // namespace orv
