@@ -1,0 +1,158 @@
+#include "services/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "services/control.h"
+#include "services/drives.h"
+#include "support/fake_platform.h"
+
+namespace orv::test {
+namespace {
+
+std::int32_t readFirst(FakePlatform& fp, const std::string& content) {
+  fp.writeHost("SEQ", content);
+  openFile(FileMode::Input, 1, "C:\\FK\\seq");
+  std::int32_t v = readInteger(1);
+  closeFile(1);
+  return v;
+}
+
+TEST(SequentialFiles, ReadingItems) {
+  FakePlatform fp;
+  EXPECT_EQ(readFirst(fp, "3\r\n"), 3);
+  EXPECT_EQ(readFirst(fp, "  15.9 %\r\n"), 15);
+  EXPECT_EQ(readFirst(fp, "-4\n"), -4);
+  EXPECT_EQ(readFirst(fp, "7,8\r\n"), 7);
+  for (const char* bad : {"\r\n", "abc\r\n", "5", ""}) {
+    EXPECT_THROW(readFirst(fp, bad), Failure) << bad;
+    closeAllChannels(true);
+  }
+}
+
+TEST(SequentialFiles, CommaRemainderIsTheNextItem) {
+  FakePlatform fp;
+  fp.writeHost("NUM", "41,9\r\n7\r\n");
+  openFile(FileMode::Input, 1, "C:\\FK\\NUM");
+  EXPECT_EQ(readInteger(1), 41);
+  EXPECT_EQ(readInteger(1), 9);
+  EXPECT_EQ(readInteger(1), 7);
+  EXPECT_THROW(readInteger(1), Failure);
+  closeFile(1);
+}
+
+TEST(SequentialFiles, OutputReplacesTheFileWholeOnlyAtClose) {
+  FakePlatform fp;
+  fp.writeHost("NUM", "1\r\n2\r\n");
+  openFile(FileMode::Output, 1, "C:\\FK\\num");
+  writeInteger(1, 42);
+  writeInteger(1, -7);
+  EXPECT_EQ(fp.readHost("NUM"), "1\r\n2\r\n");
+  closeFile(1);
+  EXPECT_EQ(fp.readHost("NUM"), "42\r\n-7\r\n");
+  // Abandoned after a failure: the old content stays.
+  openFile(FileMode::Output, 1, "C:\\FK\\NUM");
+  writeInteger(1, 99);
+  closeAllChannels(true);
+  EXPECT_EQ(fp.readHost("NUM"), "42\r\n-7\r\n");
+  // A new file gets an upper-case name.
+  openFile(FileMode::Output, 2, "C:\\FK\\new");
+  writeInteger(2, 0);
+  closeFile(2);
+  EXPECT_EQ(fp.readHost("NEW"), "0\r\n");
+}
+
+TEST(Channels, OpenTwiceFailsAndClosingAClosedChannelIsHarmless) {
+  FakePlatform fp;
+  fp.writeHost("A", "1\r\n");
+  openFile(FileMode::Input, 1, "C:\\FK\\A");
+  EXPECT_THROW(openFile(FileMode::Input, 1, "C:\\FK\\A"), Failure);
+  closeFile(1);
+  closeFile(1);
+  EXPECT_THROW(openFile(FileMode::Input, 1, "C:\\FK\\MISSING"), Failure);
+  EXPECT_FALSE(channelOpen(1));
+}
+
+TEST(RandomFiles, RecordNumberingAndFields) {
+  FakePlatform fp;
+  openFile(FileMode::Random, 1, "C:\\FK\\BRIEF.RDM", 110);
+  defineFields(1, {{20}, {20}, {20}, {30}, {20}});
+  EXPECT_EQ(field(1, 0), std::string(20, ' '));
+  setLeft(1, 0, "Georg Mustermann with a long tail");
+  setRight(1, 2, "Im Winkel 4");
+  putRecord(1, 1);
+  closeFile(1);
+  std::string bytes = fp.readHost("BRIEF.RDM");
+  ASSERT_EQ(bytes.size(), 220u);  // record 1 only: 2 x 110
+  EXPECT_EQ(bytes.substr(110, 20), "Georg Mustermann wit");
+  EXPECT_EQ(bytes.substr(150, 20), std::string(9, ' ') + "Im Winkel 4");
+
+  openFile(FileMode::Random, 1, "C:\\FK\\BRIEF.RDM", 110);
+  defineFields(1, {{20}, {20}, {20}, {30}, {20}});
+  getRecord(1, 1);
+  EXPECT_EQ(field(1, 2), std::string(9, ' ') + "Im Winkel 4");
+  EXPECT_THROW(getRecord(1, 2), Failure);  // beyond the end
+  closeFile(1);
+}
+
+TEST(RandomFiles, FailuresOfTheFieldList) {
+  FakePlatform fp;
+  openFile(FileMode::Random, 1, "C:\\FK\\X.RDM", 10);
+  defineFields(1, {{4}, {5}});
+  EXPECT_THROW(putRecord(1, 1), Failure);  // 9 of 10 bytes
+  defineFields(1, {{4}, {6}});
+  putRecord(1, 1);
+  getRecord(1, 1);
+  EXPECT_THROW(getRecord(1, 5), Failure);
+  closeFile(1);
+  // A short file: the record lies partly beyond its end.
+  fp.writeHost("SHORT.RDM", std::string(15, 'x'));
+  openFile(FileMode::Random, 1, "C:\\FK\\SHORT.RDM", 10);
+  defineFields(1, {{10}});
+  EXPECT_THROW(getRecord(1, 1), Failure);
+  closeFile(1);
+}
+
+TEST(Drives, NamesPathsAndEscapes) {
+  FakePlatform fp;
+  fp.writeHost("R_12.RDX", "x");
+  EXPECT_TRUE(fileExists("C:\\FK\\r_12.rdx"));
+  EXPECT_TRUE(fileExists("c:/fk/R_12.RDX"));
+  EXPECT_FALSE(fileExists("C:\\FK\\..\\FK\\R_12.RDX"));
+  std::filesystem::create_directories(fp.root() + "/outside");
+  std::filesystem::create_symlink(fp.root() + "/outside", fp.fk() + "/LINK");
+  {
+    std::FILE* f = std::fopen((fp.root() + "/outside/SECRET").c_str(), "w");
+    std::fputs("1\r\n", f);
+    std::fclose(f);
+  }
+  EXPECT_THROW(openFile(FileMode::Input, 1, "C:\\FK\\LINK\\SECRET"), Failure);
+  EXPECT_THROW(openFile(FileMode::Output, 1, "C:\\FK\\TOOLONGNAME.TXT"), Failure);
+  EXPECT_THROW(openFile(FileMode::Output, 1, "C:\\FK\\.RDX"), Failure);
+  EXPECT_THROW(openFile(FileMode::Input, 1, "A:\\X"), Failure);  // no diskette
+  EXPECT_EQ(freeBytes(1), 0);
+  EXPECT_GT(freeBytes(3), 0);
+  deleteFile("C:\\FK\\nothing.rdx");
+  deleteFile("C:\\FK\\..\\outside\\SECRET");
+  EXPECT_TRUE(std::filesystem::exists(fp.root() + "/outside/SECRET"));
+  deleteFile("C:\\FK\\R_12.RDX");
+  EXPECT_FALSE(fileExists("C:\\FK\\R_12.RDX"));
+}
+
+TEST(Drives, ListsRenamesAndMasks) {
+  FakePlatform fp;
+  for (const char* n : {"R_2.RDX", "a_1.rdx", "INTER.RDM", "long-file-name.rdx"}) fp.writeHost(n, "x");
+  EXPECT_EQ(matchingFiles("C:\\FK\\*.RDX"), (std::vector<std::string>{"A_1.RDX", "R_2.RDX"}));
+  EXPECT_EQ(matchingFiles("C:\\FK\\R_?.*"), (std::vector<std::string>{"R_2.RDX"}));
+  renameFile("C:\\FK\\inter.rdm", "C:\\FK\\R_NEU.RDX");
+  EXPECT_TRUE(fileExists("C:\\FK\\R_NEU.RDX"));
+  EXPECT_FALSE(fileExists("C:\\FK\\INTER.RDM"));
+  EXPECT_THROW(renameFile("C:\\FK\\R_NEU.RDX", "C:\\FK\\R_2.RDX"), Failure);  // exists
+  EXPECT_THROW(renameFile("C:\\FK\\GONE.RDX", "C:\\FK\\R_3.RDX"), Failure);
+  EXPECT_TRUE(fileExists("C:\\FK\\R_NEU.RDX"));
+}
+
+}  // namespace
+}  // namespace orv::test

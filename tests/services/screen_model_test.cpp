@@ -1,0 +1,77 @@
+#include "services/screen_model.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(ScreenModel, WrapAtColumn80AndScrollOnRow25) {
+  ScreenModel s;
+  s.clear();
+  s.moveCursor(79, 3);
+  s.putText("ab");
+  EXPECT_EQ(s.cursor_col, 1);
+  EXPECT_EQ(s.cursor_row, 4);
+  s.lineEnd();  // one row further
+  EXPECT_EQ(s.cursor_row, 5);
+  s.moveCursor(1, 25);
+  s.putText("unten");
+  s.lineEnd();
+  EXPECT_EQ(s.cursor_row, 25);
+  EXPECT_EQ(s.rowText(24).substr(0, 5), "unten");
+  EXPECT_EQ(s.rowText(2).substr(78, 2), "ab");  // row 3 moved up to row 2
+  s.moveCursor(200, -4);
+  EXPECT_EQ(s.cursor_col, 80);
+  EXPECT_EQ(s.cursor_row, 1);
+}
+
+TEST(ScreenModel, ColoursByTheirLowFourBits) {
+  ScreenModel s;
+  s.setColors(20, 19);
+  s.putChar('x');
+  EXPECT_EQ(s.at(1, 1).fg, 4);
+  EXPECT_EQ(s.at(1, 1).bg, 3);
+}
+
+TEST(ScreenModel, BoxesClipAndTextClearsPixels) {
+  ScreenModel s;
+  s.clear();
+  s.setColors(5, 0);
+  s.drawBox(8, 8, 632, 32);
+  EXPECT_EQ(s.pixel(8, 8), 5);
+  EXPECT_EQ(s.pixel(632, 32), 5);
+  s.drawBox(600, 300, 700, 400);  // partly off the screen
+  EXPECT_EQ(s.pixel(639, 300), 5);
+  EXPECT_EQ(s.pixel(600, 349), 5);
+  EXPECT_TRUE(s.cellHasPixels(2, 1));
+  s.moveCursor(2, 1);
+  s.putChar('T');
+  EXPECT_FALSE(s.cellHasPixels(2, 1));
+}
+
+TEST(ScreenModel, AWipeOfBlackLinesErasesText) {
+  ScreenModel s;
+  s.clear();
+  s.setColors(3, 0);
+  s.moveCursor(27, 9);
+  s.putText("O R V A N T I K U S");
+  s.setColors(0, 0);
+  for (int x = 660; x >= 1; --x) s.drawLine(x, 0, x, 400);
+  // Column 1 keeps its leftmost pixel column (x = 0 is never drawn); the rest is blank.
+  EXPECT_EQ(s.rowText(9), std::string(80, ' '));
+  EXPECT_EQ(s.at(27, 9).ch, ' ');
+}
+
+TEST(ScreenModel, SaveAndRestoreWholeCells) {
+  ScreenModel s;
+  s.clear();
+  s.moveCursor(5, 5);
+  s.putText("Hallo");
+  AreaImage img = s.saveArea(32, 56, 71, 69);  // cells 5..9 of row 5
+  s.clear();
+  s.restoreArea(32, 56 + 14, img);
+  EXPECT_EQ(s.rowText(6).substr(4, 5), "Hallo");
+}
+
+}  // namespace
+}  // namespace orv
