@@ -1,0 +1,48 @@
+#pragma once
+// The terminal front end: the screen model on a character terminal through
+// ncursesw, keys and mouse clicks read from the terminal, the bell.
+#include <memory>
+#include <optional>
+
+#include "services/devices.h"
+
+namespace orv {
+
+// SIGTERM and SIGHUP end the program with status 0 after the terminal is given
+// back; SIGINT, SIGPIPE and SIGXFSZ are ignored; SIGWINCH wakes a waiting key
+// request. Safe to call more than once.
+void installTerminalSignals();
+
+class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDevice {
+ public:
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  // Poll shows the screen and sleeps until a key or the next second of the
+  // program's clock; Block waits for a key or click. While the terminal is
+  // smaller than 80 x 25 it asks to be enlarged and delivers no keys.
+  std::optional<InputEvent> request(KeyWait wait) override;
+  void discardTypeAhead() override;
+  // Draws what changed since the last call.
+  void show(const ScreenModel& screen) override;
+  // Presents at most every 15 ms and paces each call by about 1 ms.
+  void animate(const ScreenModel& screen) override;
+  void beep() override;
+  void tone(int hertz, int ticks) override;
+  // Gives the terminal back as it was (also done by the destructor, at exit
+  // and on SIGTERM/SIGHUP).
+  void restore();
+
+ private:
+  struct Impl;
+  TerminalFrontend();
+  friend std::unique_ptr<TerminalFrontend> makeTerminalFrontend();
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts the terminal front end; nullptr (with a message on standard error)
+// when standard input or output is no terminal or curses cannot start.
+std::unique_ptr<TerminalFrontend> makeTerminalFrontend();
+
+}  // namespace orv
