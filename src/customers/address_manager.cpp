@@ -1,6 +1,298 @@
+#include "customers/address_manager.h"
+
+#include <limits>
+
+#include "customers/customer_file.h"
+#include "entry/document.h"
+#include "entry/flow.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/files.h"
+#include "services/keyboard.h"
+#include "services/number_text.h"
+#include "services/system.h"
+#include "services/text_rules.h"
+#include "shell/main_menu.h"
 #include "shell/menu_functions.h"
 
 namespace orv {
-// Built with the customer file.
-void addressManager() {}
+namespace {
+
+AddressManagerState state;
+
+const std::string kBlank79(79, ' ');
+
+void fiveTones() {
+  for (int hz : {300, 250, 300, 250, 300}) tone(hz, 2);
+}
+
+// Polls until one of the `allowed` keys arrives; every other key is ignored.
+char waitForKey(const std::string& allowed) {
+  for (;;) {
+    std::string key = pollKey();
+    if (key.size() == 1 && allowed.find(key[0]) != std::string::npos) return key[0];
+  }
+}
+
+void sayTextAt(int col, int row, const std::string& cp437) {
+  printAt(col, row);
+  say(cp437);
+}
+
+// The number a new address gets.
+std::int32_t nextCustomerNumber() {
+  if (state.address_count == std::numeric_limits<std::int32_t>::max()) fail("customer file full");
+  return state.address_count + 1;
+}
+
+[[noreturn]] void noSuchCustomer() { fail("no such customer number"); }
+
+// Stores the entry texts under the current number. A take-over hands the new
+// number back to the document, which a letter does not wait for.
+void storeEntry() {
+  storeAddress(state.customer_number, state.anrede, state.name, state.strasse, state.plz_ort);
+  DocumentState& doc = document();
+  if (!doc.take_over) return;
+  doc.customer_number = state.customer_number;
+  clearScreen();
+  if (doc.kind == kKindLetter) restartProgram();
+  transferTo(documentStart);
+}
+
+void entryForm() {
+  sayAt(1, 10, " Anrede.....----------");
+  sayAt(1, 11, " Name.......----------------------------");
+  sayAt(1, 12, " Straße.....----------------------------");
+  sayAt(1, 14, " PLZ/Ort....---------------------------------");
+  printAt(13, 10);
+  state.anrede = inputLine();
+  printAt(13, 11);
+  state.name = inputLine();
+  printAt(13, 12);
+  state.strasse = inputLine();
+  printAt(13, 14);
+  state.plz_ort = inputLine();
+  sayAt(1, 20, " Sind alle Angaben richtig?       1= JA  0= NEIN          ");
+  if (waitForKey("10") == '1') storeEntry();
+}
+
+void changeOrNewStart() {
+  sayTextAt(1, 2, kBlank79);
+  sayAt(1, 3, " Adresse ändern");
+}
+
+void changeAddress() {
+  changeOrNewStart();
+  sayAt(1, 3, " vorhandene Adresse ändern");
+  sayAt(1, 5, " Welche Adressdatei soll geändert werden? Bitte nur");
+  sayAt(1, 6, " Kundennummer eingeben, die auch abgespeichert ist!");
+  sayAt(1, 7, " Nr.");
+  std::int32_t n = inputInteger(true);
+  if (n > state.address_count) {
+    fiveTones();
+    alert(1, "Ende Ihrer Kundenkartei erreicht!|Nummer existiert nicht!", 1, cp("ZURÜCK"));
+    return;
+  }
+  if (n < 1) noSuchCustomer();
+  state.customer_number = n;
+  CustomerRecord r = readCustomer(n);
+  setColors(8, 0);
+  sayTextAt(1, 10, " Anrede....." + r.anrede);
+  sayTextAt(1, 11, " Name......." + r.name);
+  sayTextAt(1, 12, cp(" Straße.....") + r.strasse);
+  sayTextAt(1, 14, " PLZ/Ort...." + r.plz_ort);
+  setColors(15, 0);
+  sayAt(1, 20, " Sollen die Angaben geändert werden?  1= JA  0= NEIN    ");
+  if (waitForKey("10") == '1') entryForm();
+}
+
+void newAddress() {
+  changeOrNewStart();
+  sayAt(1, 3, " neue Adresse eingeben");
+  state.address_count = readAddressCount();
+  std::int32_t next = nextCustomerNumber();
+  sayAt(1, 5, " Die letzte gespeicherte Adressdatei war");
+  sayTextAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
+  sayTextAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
+  state.customer_number = next;
+  entryForm();
+}
+
+void takeOverScreen() {
+  const DocumentState& doc = document();
+  sayTextAt(1, 2, kBlank79);
+  sayAt(1, 3, " Neue Adresse in Kartei übernehmen");
+  sayAt(1, 6, " Die in der Angebots-/Rechnungseingabe erfaßte Adresse soll");
+  sayAt(1, 7, " in Ihre Kundenkartei aufgenommen werden. Bitte bestätigen!");
+  state.customer_number = nextCustomerNumber();
+  sayTextAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
+  sayTextAt(2, 11, doc.name);
+  sayTextAt(2, 12, doc.strasse);
+  sayTextAt(2, 14, doc.plz_ort);
+  sayAt(2, 20, "1= Adresse speichern       0= nicht speichern/zurück");
+  state.anrede = doc.anrede;
+  state.name = doc.name;
+  state.strasse = doc.strasse;
+  state.plz_ort = doc.plz_ort;
+  if (waitForKey("10") == '0') restartProgram();
+  storeEntry();
+}
+
+void viewAddresses() {
+  sayTextAt(1, 2, kBlank79);
+  sayAt(1, 3, " Adressdatei auf Bildschirm ausgeben");
+  sayAt(1, 6, " Ihre Kundendatei können Sie über den Bildschirm ausgeben. Ab");
+  sayAt(1, 7, " welcher Kundennummer die Ausgabe erfolgen soll, geben Sie an");
+  sayAt(1, 8, " der Eingabeaufforderung ein. Bitte nur eine Kundennummer an-");
+  sayAt(1, 9, " geben, die auch vorhanden ist.");
+  sayAt(1, 11, " Ausgabe ab Nr.");
+  std::int64_t n = inputInteger(true);
+  for (;; ++n) {
+    if (n > state.address_count) {
+      tone(300, 5);
+      alert(1, "Ende Ihrer Kundenkartei erreicht!", 1, cp("ZURÜCK"));
+      return;
+    }
+    if (n < 1) noSuchCustomer();
+    state.customer_number = static_cast<std::int32_t>(n);
+    CustomerRecord r = readCustomer(state.customer_number);
+    setColors(7, 0);
+    for (int row : {15, 16, 17, 19}) sayTextAt(2, row, std::string(39, ' '));
+    sayTextAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
+    sayTextAt(2, 16, r.name);
+    sayTextAt(2, 17, r.strasse);
+    sayTextAt(2, 19, r.plz_ort);
+    setColors(15, 0);
+    sayAt(2, 22, "Leertaste= Weiter       0= Ende");
+    if (waitForKey(" 0") == '0') return;
+  }
+}
+
+// One label: five lines, every field at its full width, then the empty lines.
+void printLabel(const CustomerRecord& r, std::int32_t n) {
+  printText(Target::Printer, r.anrede + std::string(13, ' ') + integerText(n), true);
+  printText(Target::Printer, r.name, true);
+  printText(Target::Printer, r.strasse, true);
+  printText(Target::Printer, "", true);
+  printText(Target::Printer, r.plz_ort, true);
+  for (int i = 0; i < state.label_empty_lines; ++i) printText(Target::Printer, "", true);
+}
+
+// Prints labels from n on while the space bar asks for more. Gives true when
+// the end of the file was reached, false when the user ended with "0".
+bool printLabelsFrom(std::int64_t n) {
+  for (;; ++n) {
+    if (n > state.address_count) {
+      fiveTones();
+      alert(2, "Ende Ihrer Kundenkartei erreicht!|Oder Nummer existiert nicht.", 1, cp("ZURÜCK"));
+      return true;
+    }
+    if (n < 1) noSuchCustomer();
+    state.customer_number = static_cast<std::int32_t>(n);
+    CustomerRecord r = readCustomer(state.customer_number);
+    setColors(8, 0);
+    sayTextAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
+    sayTextAt(2, 10, r.name);
+    sayTextAt(2, 11, r.strasse);
+    sayTextAt(2, 13, r.plz_ort);
+    printLabel(r, state.customer_number);
+    setColors(15, 0);
+    sayAt(1, 21, " LEERTASTE= Weiter        0= Ende");
+    if (waitForKey(" 0") == '0') {
+      sayAt(1, 21, " ADRESSAUSDRUCK WURDE BEENDET !       ");
+      pauseTicks(25);
+      return false;
+    }
+  }
+}
+
+void printLabels() {
+  for (;;) {
+    sayTextAt(1, 2, kBlank79);
+    sayAt(1, 3, " Adressen ausdrucken");
+    sayAt(1, 5, " Die Adressen können, zum Beispiel für Aufkleber, mittels");
+    sayAt(1, 6, " Drucker ausgegeben  werden. Dazu probieren Sie die Posi-");
+    sayAt(1, 7, " tionierung des Druckers vorher aus und wählen entsprech-");
+    sayAt(1, 8, " end der  Größe Ihrer Aufkleber die Anzahl der Leerzeilen");
+    sayAt(1, 9, " zwischen den einzelnen Adressdateien.");
+    if (alert(2, "Alles OK zum Ausdrucken?", 0, " O K |ZURÜCK") == 2) return;
+    int lines = alert(2, "Wieveile Leerzeilen zwischen|den Adressausdrucken?", 2, " 1 | 2 | 3 | 4 | 5 ");
+    state.label_empty_lines = lines == 0 ? 1 : lines;
+    for (int row = 5; row <= 8; ++row) sayTextAt(1, row, std::string(58, ' '));
+    sayTextAt(1, 9, std::string(55, ' '));
+    sayAt(1, 6, " Ausdruck ab Kundennummer: ");
+    std::int32_t n = inputInteger(true);
+    sayTextAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
+    alert(3, cp("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, " O K ");
+    if (!printLabelsFrom(n)) return;
+  }
+}
+
+void masterDataAlert() {
+  alert(1, cp("Kunden-Stammdatenverwaltung in dieser|  Version zur Zeit nicht verfügbar!"), 1,
+        cp("ZURÜCK"));
+}
+
+void drawMainScreen() {
+  clearScreen();
+  state.address_count = readAddressCount();
+  setColors(20, 3);
+  sayTextAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
+  setColors(17, 3);
+  sayAt(1, 2, " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten");
+  setColors(8, 0);
+  sayTextAt(1, 24, "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() + " * Karteiinhalt = " +
+                       integerText(state.address_count) + " Adressen");
+  sayTextAt(1, 23, std::string(80, '_'));
+  setColors(15, 0);
+}
+
+// One round: the main screen and the sub-screen chosen there. Returning from
+// it gives a fresh main screen.
+void mainScreenRound() {
+  drawMainScreen();
+  if (document().take_over) {
+    takeOverScreen();
+    return;
+  }
+  switch (waitForKey("123460")) {
+    case '1': changeAddress(); break;
+    case '2': newAddress(); break;
+    case '3': viewAddresses(); break;
+    case '4': printLabels(); break;
+    case '6': masterDataAlert(); break;
+    default: restartProgram();
+  }
+}
+
+// Every failure in the manager, a printer failure during labels included,
+// ends here; the next round draws a fresh main screen.
+void managerErrorAlert() {
+  closeAllChannels(true);
+  fiveTones();
+  alert(3, "F e h l e r||Sie haben eine Kundennummer eingegeben,|die nicht vorhanden ist!", 1,
+        cp("ZURÜCK"));
+  // Without a readable counter no main screen can be drawn, and no number
+  // given out safely: back to the main menu instead of alerting without end.
+  try {
+    readAddressCount();
+  } catch (const Failure&) {
+    document().take_over = false;
+    transferTo(enterMainMenu);
+  }
+}
+
+}  // namespace
+
+AddressManagerState& addressManagerState() { return state; }
+
+void resetCustomerSubsystem() { state = AddressManagerState{}; }
+
+void addressManager() {
+  for (;;) withHandler(mainScreenRound, managerErrorAlert);
+}
+
 }  // namespace orv

@@ -37,4 +37,17 @@ void recordDocument(std::int32_t n, double total);
 void countOffer(std::int32_t n);
 void countReminder(std::int32_t n);
 
+// Does the name field (all 28 characters, trailing blanks included) contain
+// `text`, byte for byte? An empty text matches nothing.
+bool nameMatches(const CustomerRecord& record, const std::string& text);
+// The first customer from `from` on whose name matches, looking at most up to
+// customer `last`; 0 when the file ends (or cannot be read) before one is found.
+// The record found is left in `found`.
+std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last,
+                         CustomerRecord& found);
+
+// The 146 record bytes of a record and back (fields cut or padded to their widths).
+std::string customerRecordBytes(const CustomerRecord& record);
+CustomerRecord customerRecordFromBytes(const std::string& bytes);
+
 }  // namespace orv

@@ -1,6 +1,104 @@
+#include "dunning/letter_printing.h"
+
+#include "customers/customer_file.h"
+#include "dunning/dunning_management.h"
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "entry/letter_entry.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/number_text.h"
+#include "services/system.h"
+#include "services/text_rules.h"
+#include "shell/menu_functions.h"
+#include "shell/settings_file.h"
 
 namespace orv {
-// Not built yet.
-void letterBody() {}
+namespace {
+
+const std::string kRightColumn(49, ' ');
+
+void printLines(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) printText(Target::Printer, line, true);
+}
+
+const char* levelLine(int level) {
+  switch (level) {
+    case 1: return "Zahlungserinnerung (1.Mahnung)";
+    case 2: return "2.Mahnung!";
+    default: return "3.Mahnung!";
+  }
+}
+
+[[noreturn]] void printReminder() {
+  const DunningState& dunning = dunningState();
+  DunningRecord rec = readDunningSlot(dunning.reminder_slot);
+  printLines(reminderLines(dunning.reminder_level, rec, settings().dunningFee));
+  if (rec.customer_number >= 1) countReminder(rec.customer_number);
+  transferTo(dunningManagement);
+}
+
+// Every letter prints from its first line, whatever an earlier one left, and
+// stops at the record entry stored as the end of the text.
+[[noreturn]] void printFreeLetter() {
+  for (std::int32_t n = 1;; ++n) {
+    std::string line = readLetterLine(n);
+    if (isLetterTextEnd(line)) break;
+    printText(Target::Printer, line, true);
+  }
+  alert(3, cp("Alle Daten an den|Drucker übergeben!"), 1, "RETURN");
+  restartProgram();
+}
+
+}  // namespace
+
+std::vector<std::string> letterHead(const std::string& kind, double customer_number, const std::string& date) {
+  std::vector<std::string> lines{""};
+  lines.push_back(kRightColumn + "Kundennummer: " + fourDigitPrefix(customer_number) + numberText(customer_number));
+  if (kind == kKindReminder)
+    lines.push_back(kRightColumn + kind + " vom: " + date);
+  else
+    lines.push_back(kRightColumn + "D a t u m" + "   : " + date);
+  for (int i = 0; i < 5; ++i) lines.push_back("");
+  return lines;
+}
+
+std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std::int32_t dunning_fee) {
+  std::vector<std::string> lines{levelLine(level), "", "Sehr geehrte Damen und Herren,", ""};
+  lines.push_back(cp("sicherlich haben Sie übersehen das die unten aufgeführte Rechnung"));
+  lines.push_back(cp("noch nicht beglichen wurde. Wir bitten hiermit höflichst um umge-"));
+  lines.push_back("henden Zahlungsausgleich!");
+  if (level == 3) {
+    lines.push_back(cp("Sollten wir innerhalb  der nächsten 10 Tage noch keinen Zahlungs-"));
+    lines.push_back(cp("ausgleich feststellen können, sehen wir uns  leider gezwungen die"));
+    lines.push_back(cp("Außenstände  gerichtlich  einzuholen. Ersparen  Sie Sich weitere,"));
+    lines.push_back(cp("unnötige Kosten, da die Zinsen zu Ihren Lasten gehen!"));
+  }
+  double amount = parseNumber(rec.amount);
+  lines.push_back("");
+  lines.push_back("Rechnung vom " + rec.invoice_date + " Rechn.Nr." + fourDigitNumber(rec.invoice_number) +
+                  " Rechnungsbetrag= " + formatAmount(amount, 2));
+  lines.push_back("");
+  if (level >= 2) {
+    double fee = level == 3 ? 2.0 * dunning_fee : dunning_fee;
+    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00 DM");
+    lines.push_back("");
+    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + formatAmount(amount + fee, 2) + " DM");
+  }
+  lines.push_back("");
+  lines.push_back("");
+  lines.push_back(cp("Mit freundlichen Grüßen"));
+  return lines;
+}
+
+void letterBody() {
+  const auto& doc = document();
+  printLines(letterHead(doc.kind, doc.customer_number, dateText()));
+  if (doc.kind == kKindReminder) printReminder();
+  printFreeLetter();
+}
+
 }  // namespace orv

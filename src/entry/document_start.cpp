@@ -1,12 +1,304 @@
+#include "entry/document_start.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "customers/customer_file.h"
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/files.h"
+#include "services/keyboard.h"
+#include "services/number_text.h"
+#include "services/screen_model.h"
+#include "services/text_rules.h"
+#include "shell/main_menu.h"
 #include "shell/menu_functions.h"
 
 namespace orv {
-// Built with the document start.
-void startInvoice() {}
-void startOffer() {}
-void startLetter() {}
-}  // namespace orv
-namespace orv {
-void documentStart() {}
+namespace {
+
+bool isOffer() { return document().kind == kKindOffer; }
+bool isLetter() { return document().kind == kKindLetter; }
+
+void blankAt(int col, int row, int n) {
+  printAt(col, row);
+  say(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+// Typed addresses may be of any length; on screen they stop at the row's end
+// rather than wrap into the rows below.
+void showToRowEnd(int col, int row, const std::string& text) {
+  printAt(col, row);
+  say(leftText(text, kCols - col + 1));
+}
+
+// Step 1: title bar, boxes and status row. A letter comes with its own title
+// bar and a cleared screen from the menu key.
+void drawEntryScreen() {
+  DocumentState& d = document();
+  if (isLetter()) {
+    d.letter_line = 0;
+  } else {
+    clearScreen();
+    if (d.mode == DocumentMode::Loaded) transferTo(helpMode);
+    setColors(20, 3);
+    printAt(1, 1);
+    say(std::string(48, ' ') + (isOffer() ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus"));
+    printAt(2, 1);
+    say(d.kind);
+    if (isOffer()) sayAt(2, 1, "Angebot oder Auftragsbestätigung");
+  }
+  setColors(15, 0);
+  drawBox(10, 20, 450, 60);
+  drawBox(500, 20, 600, 60);
+  drawBox(10, 80, 600, 142);
+  drawBox(10, 145, 600, 310);
+  drawLine(10, 290, 600, 290);
+  setColors(8, 0);
+  sayAt(2, 24, "Korlund Software - ORVANTIKUS PC - Vers. 3,O ");
+  printAt(49, 24);
+  say("Zeile: " + numberText(entryState().line_counter));
+  if (!isLetter()) sayAt(3, 22, "Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) DM=");
+  printAt(60, 24);
+  say(dateText());
+  printAt(71, 24);
+  say(timeText().substr(0, 5));
+  setColors(15, 0);
+}
+
+void takeAddress(const CustomerRecord& r) {
+  DocumentState& d = document();
+  d.anrede = r.anrede;
+  d.name = r.name;
+  d.strasse = r.strasse;
+  d.plz_ort = r.plz_ort;
+}
+
+// Step 3. Numbers above the address counter are no customers, even where the
+// file happens to hold a record for them.
+void lookUpCustomer() {
+  std::int32_t n = toInt32(document().customer_number);
+  if (n > readAddressCount()) fail("customer number beyond the address counter");
+  takeAddress(readCustomer(n));
+}
+
+// The record of a search candidate; nothing once the search has run past its
+// limit or the end of the customer file.
+std::optional<CustomerRecord> candidateRecord(std::int32_t n) {
+  if (n > kNameSearchLimit) return std::nullopt;
+  std::optional<CustomerRecord> rec;
+  withHandler([&] { rec = readCustomer(n); }, [] {});
+  return rec;
+}
+
+// Shows a match and gives the answer to "Adresse OK=1  weiter=2".
+double propose(std::int32_t candidate, const CustomerRecord& r) {
+  sayAt(3, 12, "Vorschlag...");
+  printAt(20, 12);
+  say(r.anrede);
+  printAt(20, 13);
+  say(r.name);
+  printAt(20, 14);
+  say(r.strasse);
+  printAt(20, 15);
+  say(r.plz_ort);
+  sayAt(3, 3, "Adresse OK=1  weiter=2");
+  printAt(66, 3);
+  say("KdnNr." + integerText(candidate));
+  printAt(3, 4);
+  return inputNumber(true);
+}
+
+[[noreturn]] void failedSearch() {
+  alert(1, "Adresse nicht vorhanden!", 1, cp("ZURÜCK"));
+  transferTo(showTitleScreen);
+}
+
+// Step 4.
+void searchByName() {
+  sayAt(3, 12, "Geben Sie bitte vom Namen ein, was bekannt ist.");
+  printAt(3, 13);
+  std::string search = inputLine();
+  blankAt(3, 12, 49);
+  blankAt(3, 13, 25);
+  for (std::int32_t candidate = 1;; ++candidate) {
+    std::optional<CustomerRecord> rec = candidateRecord(candidate);
+    if (!rec) failedSearch();
+    if (!nameMatches(rec->name, search)) continue;
+    double answer = propose(candidate, *rec);
+    if (answer == 2) continue;
+    if (answer == 1) {
+      document().customer_number = candidate;
+      blankAt(3, 3, 22);
+      blankAt(3, 4, 13);
+      blankAt(3, 12, 50);
+      blankAt(20, 13, 32);
+      blankAt(20, 14, 31);
+      blankAt(20, 15, 31);
+    } else {
+      // The proposed address without its number: a document for this address only.
+      document().customer_number = 0;
+    }
+    takeAddress(*rec);
+    return;
+  }
+}
+
+// Step 5: a typed address, offered to the address manager for keeping.
+void newAddress() {
+  DocumentState& d = document();
+  blankAt(3, 3, 29);
+  sayAt(3, 3, "Anrede...");
+  d.anrede = inputLine();
+  sayAt(3, 4, "Name.....");
+  d.name = inputLine();
+  sayAt(3, 3, "Straße............");
+  d.strasse = inputLine();
+  sayAt(3, 4, "PLZ und Ort.......");
+  d.plz_ort = inputLine();
+  d.customer_number = 0;
+  int choice = alert(3,
+                     cp("Diese Adresse ist noch nicht gespeichert!|Soll sie in Ihre Kundennummer aufgenom-|men "
+                        "werden?"),
+                     1, "JA aufnehmen|Nicht aufnehmen");
+  if (choice == 1) {
+    // The address manager stores it, sets the customer number and comes back.
+    d.take_over = true;
+    transferTo(addressManager);
+  }
+}
+
+// Step 2: by number, by a search, or typed anew.
+void establishCustomer() {
+  DocumentState& d = document();
+  if (d.take_over) {
+    d.take_over = false;
+    lookUpCustomer();
+    return;
+  }
+  for (;;) {
+    sayAt(3, 3, "Kundennummer eingeben...");
+    sayAt(3, 4, "(0= Neueingabe/suchen):");
+    double n = inputNumber(false);
+    blankAt(3, 3, 24);
+    blankAt(3, 4, 24);
+    if (n >= 1) {
+      d.customer_number = n;
+      lookUpCustomer();
+      return;
+    }
+    if (n == 0) {
+      d.customer_number = 0;
+      int choice = alert(1, cp("Eingabe = 0||Bitte wählen Sie aus..."), 1, "Adresse eingeben|Adresse suchen");
+      if (choice == 1) return newAddress();
+      if (choice == 2) return searchByName();
+      continue;  // Escape: the number is asked again
+    }
+    // Below 0, or between 0 and 1: no customer number; asked again.
+    blankAt(3, 4, 41);
+  }
+}
+
+// Step 6.
+void showAddress() {
+  const DocumentState& d = document();
+  blankAt(3, 3, 41);
+  blankAt(3, 4, 41);
+  showToRowEnd(3, 3, d.anrede);
+  showToRowEnd(25, 3, d.strasse);
+  showToRowEnd(3, 4, d.name);
+  showToRowEnd(25, 4, d.plz_ort);
+  drawBox(10, 20, 450, 60);
+}
+
+void readNumbering(std::int32_t& last_invoice, std::int32_t& last_offer) {
+  openFile(FileMode::Input, 1, kNumberingFile);
+  last_invoice = readInteger(1);
+  last_offer = readInteger(1);
+  closeFile(1);
+}
+
+void writeNumbering(std::int32_t last_invoice, std::int32_t last_offer) {
+  openFile(FileMode::Output, 1, kNumberingFile);
+  writeInteger(1, last_invoice);
+  writeInteger(1, last_offer);
+  closeFile(1);
+}
+
+// NEU or PLUS 1 for the last number; Escape asks again.
+std::int32_t nextNumber(std::int32_t last, bool offer) {
+  std::string message = offer ? "Letzte gespeicherte Ange-|botsnummer war die "
+                              : "Letzte gespeicherte Rech-|nungsnummer war die ";
+  message += integerText(last) + ".|Neueingabe oder +1";
+  int choice = 0;
+  while (choice == 0) choice = alert(3, message, 2, "NEU|PLUS 1");
+  if (choice == 2) return static_cast<std::int32_t>(static_cast<std::int64_t>(last) + 1);
+  printAt(66, 3);
+  say(offer ? kKindOffer : kKindInvoice);
+  sayAt(66, 4, "Nr.");
+  return inputInteger(true);
+}
+
+// Step 8: the invoice or offer number, kept in the numbering file at once.
+void drawDocumentNumber() {
+  DocumentState& d = document();
+  bool offer = isOffer();
+  std::int32_t last_invoice = 0, last_offer = 0;
+  readNumbering(last_invoice, last_offer);
+  std::int32_t number = nextNumber(offer ? last_offer : last_invoice, offer);
+  if (offer) {
+    d.offer_number = number;
+    writeNumbering(last_invoice, number);
+  } else {
+    d.invoice_number = number;
+    writeNumbering(number, last_offer);
+  }
+  printAt(66, 3);
+  say("KdnNr." + numberText(d.customer_number) + "  ");
+  printAt(66, 4);
+  say((offer ? "Angeb." : "Rechn.") + integerText(number) + "  ");
+  drawBox(500, 20, 600, 60);
+}
+
+}  // namespace
+
+bool nameMatches(const std::string& name_field, const std::string& search) {
+  return !search.empty() && name_field.find(search) != std::string::npos;
+}
+
+void documentStart() {
+  drawEntryScreen();
+  establishCustomer();
+  showAddress();
+  if (isLetter()) transferTo(letterTextEntry);
+  drawDocumentNumber();
+  if (document().mode == DocumentMode::PrintLoaded) transferTo(printStart);
+  transferTo(positionEntry);
+}
+
+void startInvoice() {
+  document().kind = kKindInvoice;
+  transferTo(documentStart);
+}
+
+void startOffer() {
+  document().kind = kKindOffer;
+  transferTo(documentStart);
+}
+
+void startLetter() {
+  clearScreen();
+  setColors(20, 3);
+  printAt(1, 1);
+  say(padRight(" Briefeditor", 76));
+  setColors(15, 0);
+  document().kind = kKindLetter;
+  transferTo(documentStart);
+}
+
 }  // namespace orv

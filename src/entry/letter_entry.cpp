@@ -1,6 +1,142 @@
+#include "entry/letter_entry.h"
+
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/files.h"
+#include "services/keyboard.h"
+#include "services/text_rules.h"
+#include "shell/main_menu.h"
 
 namespace orv {
-// Not built yet.
-void letterTextEntry() {}
+namespace {
+
+// The letter text file takes the first free one of the program's two channels.
+int freeChannel() {
+  for (int ch : {1, 2})
+    if (!channelOpen(ch)) return ch;
+  fail("no free file channel");
+}
+
+// Opens the letter text file, runs `work` on its channel and closes it again on
+// every way out.
+template <class Work>
+void withLetterFile(Work&& work) {
+  int ch = freeChannel();
+  openFile(FileMode::Random, ch, kLetterTextFile, kLetterLineLen);
+  try {
+    defineFields(ch, {{kLetterLineLen}});
+    work(ch);
+  } catch (...) {
+    closeFile(ch);
+    throw;
+  }
+  closeFile(ch);
+}
+
+void showLineNumber() {
+  printAt(66, 3);
+  say("Zeile:");
+  printAt(66, 4);
+  printInteger(Target::Screen, document().letter_line, false);
+}
+
+std::string typeLine() {
+  printAt(3, 8);
+  say(std::string(62, '_'));
+  printAt(3, 8);
+  say(">");
+  return inputLine();
+}
+
+// Space confirms the typed line, F discards it; the clock runs meanwhile.
+bool confirmLine() {
+  setColors(4, 0);
+  printAt(3, 10);
+  say("OK = Leertaste      FEHLER = Taste 'F'");
+  setColors(15, 0);
+  for (;;) {
+    setColors(8, 0);
+    printAt(71, 24);
+    say(leftText(timeText(), 5));
+    setColors(15, 0);
+    std::string key = pollKey();
+    if (key == " ") {
+      setColors(4, 0);
+      printAt(3, 10);
+      say(">>> Eingabe OK                               ");
+      setColors(15, 0);
+      return true;
+    }
+    if (key == "f" || key == "F") return false;
+  }
+}
+
+void storeLine(const std::string& line) {
+  writeLetterLine(document().letter_line, line);
+  printAt(3, 16);
+  say(std::string(59, ' '));
+  printAt(3, 10);
+  say(std::string(23, ' '));
+}
+
+void echoLine(const std::string& stored) {
+  setColors(8, 0);
+  tone(300, 2);
+  printAt(3, 14);
+  say("Letzte Zeile...");
+  printAt(3, 16);
+  say(stored);
+  setColors(15, 0);
+}
+
+}  // namespace
+
+void writeLetterLine(std::int32_t n, const std::string& line) {
+  withLetterFile([&](int ch) {
+    setLeft(ch, 0, line);
+    putRecord(ch, n);
+  });
+}
+
+std::string readLetterLine(std::int32_t n) {
+  std::string line;
+  withLetterFile([&](int ch) {
+    getRecord(ch, n);
+    line = field(ch, 0);
+  });
+  return line;
+}
+
+bool isLetterTextEnd(const std::string& line) {
+  std::string stored = padRight(line, kLetterLineLen);
+  return stored == "-" + std::string(kLetterLineLen - 1, ' ');
+}
+
+void letterTextEntry() {
+  auto& doc = document();
+  printAt(3, 20);
+  say("Ende? bitte '-' eingeben!");
+  for (;;) {
+    ++doc.letter_line;
+    showLineNumber();
+    std::string line;
+    for (;;) {
+      line = typeLine();
+      if (!confirmLine()) continue;  // discarded: the same line number again
+      storeLine(line);
+      if (!isLetterTextEnd(line)) break;
+      int answer = alert(1, "Abbruch, Drucken oder|weiter machen?", 1, "DRUCKEN|WEITER|ABBRUCH");
+      if (answer == 1) transferTo(printStart);
+      if (answer == 3) transferTo(enterMainMenu);
+      // WEITER (and Escape): the next line typed replaces the stored end.
+    }
+    echoLine(padRight(line, kLetterLineLen));
+  }
+}
+
 }  // namespace orv

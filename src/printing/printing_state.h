@@ -1,6 +1,8 @@
 #pragma once
 // The printing state of one document, shared from the print start to saving.
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace orv {
 
@@ -11,6 +13,7 @@ struct PrintingState {
   std::int32_t page_lines = 0;
   int letterhead_choice = 0;  // 1 NEIN, 2 J A, 0 Esc
   bool retry = false;
+  std::array<std::string, 5> letterhead_shown;  // the letterhead texts last read (screen)
 };
 
 PrintingState& printing();

@@ -1,6 +1,166 @@
+#include "printing/totals.h"
+
+#include "customers/customer_file.h"
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "printing/printing_state.h"
+#include "printing/saving.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/keyboard.h"
+#include "services/number_text.h"
+#include "services/text_rules.h"
+#include "shell/settings_file.h"
 
 namespace orv {
-// Not built yet.
-void printTotals() {}
+namespace {
+
+TotalsState totals_state;
+
+constexpr int kPaymentTextWidth = 45;
+constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
+
+std::string amountText(double v) { return formatAmount(v, 2); }
+std::string column(double v) { return amountColumn(amountText(v)); }
+
+void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
+
+// The payment amount as typed; the first comma counts as the decimal point,
+// as on the entry screens, and nothing after it waits for a later input.
+double readPaymentAmount() {
+  for (;;) {
+    say("? ");
+    std::string line = inputLine();
+    auto comma = line.find(',');
+    if (comma != std::string::npos) line[comma] = '.';
+    bool found = false;
+    double v = parseNumber(line, found);
+    if (found) return v;
+    beep();
+  }
+}
+
+// One partial payment: asked on the screen, printed, taken off the amount due.
+void settleOnePayment(double& amount_due) {
+  clearScreen();
+  setColors(15, 0);
+  sayAt(2, 10, "Verrechnung von Abschlagszahlungen:");
+  sayAt(2, 12, "Abschlagszahlung vom...");
+  sayAt(2, 14, "Datum.......");
+  std::string date_text = inputLine();
+  sayAt(2, 16, "Betrag DM...");
+  double amount = readPaymentAmount();
+  amount_due -= amount;
+  printLine(sumRule());
+  printLine(paymentLine(date_text, amount));
+}
+
+void partialPayments(double& amount_due) {
+  int answer = alert(2, cp("Sollen Abschlagszahlungen aufge- |führt und verrechnet werden? "), 2, "J A|NEIN");
+  if (answer == 2) return;
+  do {
+    settleOnePayment(amount_due);
+    totals_state.amount_due = amount_due;
+  } while (alert(2, "Weitere Abschlagszahlungen?", 2, "J A|NEIN") == 1);
+  printLine(sumRule());
+  printLine(grossLine(amount_due));
+}
+
+// Esc (or Return, as neither choice has a default) at the percent or the
+// payment target leaves the note out; nothing of an earlier document is used.
+void paymentTermsNote(double amount_due) {
+  int wanted = alert(2, "Soll ein Skontohinweis angebracht werden?", 1, "Hinweis JA | Hinweis NEIN");
+  printLine("");
+  if (wanted != 1) return;
+  int rate_button = alert(0, "Wieviel Skonto innerhalb von...Tagen?|KAZ=Zahlungsfrist ohne Skonto.", 0,
+                          "2%|3%|4%|5%|KAZ");
+  if (rate_button < 1 || rate_button > 5) return;
+  const int percent = rate_button <= 4 ? rate_button + 1 : 0;
+  int target_button = alert(0, "Zahlungsziel innerhalb von...Tagen?|Auch bei KAZ angeben!", 0,
+                            "8 Tg.|10 Tg.|14 Tg.|30 Tg.|sofort");
+  if (target_button < 1 || target_button > 5) return;
+  static constexpr int kDays[] = {8, 10, 14, 30, 0};
+  printLine(paymentNote(percent, kDays[target_button - 1], amount_due));
+  if (percent == 0) return;
+  if (alert(2, "Soll noch ...oder 30 Tage ohne Abzug|ausgedruckt werden?", 1, "NEIN|JA") == 2)
+    printLine(thirtyDayLine());
+}
+
+}  // namespace
+
+TotalsState& totalsState() { return totals_state; }
+void resetTotalsSubsystem() { totals_state = TotalsState{}; }
+
+double vatAmount(double net, std::int32_t vat_percent) {
+  return roundTo(static_cast<double>(vat_percent) / 100.0 * net, 2);
+}
+
+double discountAmount(double amount_due, int percent) { return roundTo(amount_due * percent / 100.0, 2); }
+
+std::string netLine(double net) {
+  return "             Nettobetrag                                    DM =" + column(net);
+}
+
+std::string vatLine(std::int32_t vat_percent, double vat) {
+  // Two blanks before a one-digit rate keep the percent sign in column 26.
+  return cp("             zuzüglich") + (vat_percent < 10 ? "  " : " ") + integerText(vat_percent) +
+         "% Mehrwertsteuer                   DM +" + column(vat);
+}
+
+std::string sumRule() { return std::string(60, ' ') + std::string(13, '-'); }
+
+std::string grossLine(double amount) {
+  return "             Gesamtbetrag                                   DM =" + column(amount);
+}
+
+std::string paymentLine(const std::string& date_text, double amount) {
+  std::string text = kPaymentPrefix + date_text;
+  return std::string(13, ' ') + padRight(text, kPaymentTextWidth) + "     -" + column(amount);
+}
+
+std::string closingRule() { return std::string(60, ' ') + std::string(13, '='); }
+
+std::string paymentNote(int percent, int days, double amount_due) {
+  const std::string day_text = numberText(days);
+  if (percent == 0) return "Zahlbar innerhalb " + day_text + " Tage ohne Abzug!";
+  const std::string discount = amountText(discountAmount(amount_due, percent));
+  const std::string percent_text = numberText(percent);
+  if (days == 0) return "Zahlung bei Rechnungserhalt, " + percent_text + " % Skonto = " + discount + " DM Abzug";
+  return "Zahlbar innerhalb " + day_text + " Tage mit " + percent_text + " % Skonto = " + discount + " DM Abzug.";
+}
+
+std::string thirtyDayLine() { return "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug."; }
+
+void printTotals() {
+  // A new document's totals: nothing of the one before counts.
+  totals_state = TotalsState{};
+  const DocumentState& doc = document();
+  const bool invoice = doc.kind == kKindInvoice;
+  const std::int32_t customer = doc.customer_number >= 1 ? toInt32(doc.customer_number) : 0;
+
+  printLine("");
+  printLine(std::string(73, '-'));
+  printLine("");
+  const double net = printing().carried_total;
+  const double vat = vatAmount(net, settings().vatPercent);
+  printLine(netLine(net));
+  printLine(vatLine(settings().vatPercent, vat));
+  printLine(sumRule());
+  double amount_due = net + vat;
+  totals_state.amount_due = amount_due;
+  printLine(grossLine(amount_due));
+
+  if (doc.kind == kKindOffer && customer >= 1) countOffer(customer);
+  if (invoice) partialPayments(amount_due);
+  totals_state.amount_due = amount_due;
+  printLine(closingRule());
+  if (customer >= 1) recordDocument(customer, amount_due);
+
+  paymentTermsNote(amount_due);
+  clearScreen();
+  transferTo(invoice ? dunningHandOff : endOfPrintQuestion);
+}
+
 }  // namespace orv

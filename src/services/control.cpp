@@ -8,15 +8,14 @@ std::uintptr_t stack_top = 0;
 std::size_t max_depth = 0;
 }  // namespace
 
-int runTopLevel(Entry first, Entry on_failure) {
+int runTopLevel(Entry first, Entry on_failure, Entry on_return) {
   int here = 0;
   stack_top = reinterpret_cast<std::uintptr_t>(&here);
   Entry next = first;
   for (;;) {
     try {
       next();
-      // An entry that simply ends has nothing to return to: the program ends.
-      return 0;
+      next = on_return;
     } catch (const Transfer& t) {
       next = t.next;
     } catch (const ProgramEnd& e) {

@@ -47,8 +47,9 @@ void withHandler(Body&& body, Handler&& handler) {
 
 // Runs entries from `first` on until the program ends; gives the exit status.
 // A failure that no inner handler caught runs `on_failure` (the global error
-// alert): every function a flow passes control to declares it.
-int runTopLevel(Entry first, Entry on_failure);
+// alert): every function a flow passes control to declares it. An entry that
+// simply ends has nothing to return to: `on_return` (the main menu) runs next.
+int runTopLevel(Entry first, Entry on_failure, Entry on_return);
 
 // Deepest stack address seen at a key request since the last reset; lets tests
 // show that repeated round trips do not nest control.

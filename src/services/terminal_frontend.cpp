@@ -146,6 +146,8 @@ void installTerminalSignals() {
   sa.sa_handler = onResize;
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &sa, nullptr);
+  // After a stop the terminal may show anything: draw it all again.
+  ::sigaction(SIGCONT, &sa, nullptr);
   sa.sa_handler = SIG_IGN;
   sa.sa_flags = 0;
   // Ctrl-C is an ordinary key; a full disk or a closed pipe is an error of the
@@ -259,7 +261,7 @@ ColourMode TerminalFrontend::Impl::chooseColourMode() const {
 // may not be called.
 void TerminalFrontend::Impl::buildRestoreSequence() {
   std::string seq = std::string(kMouseOff) + "\x1b[0m\x1b[?25h";
-  const char* rmcup = tigetstr("exit_ca_mode");
+  const char* rmcup = tigetstr("rmcup");
   if (rmcup && rmcup != reinterpret_cast<char*>(-1)) seq += rmcup;
   g_restore_len = std::min(seq.size(), sizeof g_restore);
   std::memcpy(g_restore, seq.data(), g_restore_len);
@@ -269,7 +271,6 @@ void TerminalFrontend::Impl::restore() {
   if (!active) return;
   active = false;
   g_terminal_active = 0;
-  if (mode != ColourMode::TrueColour) refresh();
   flush();
   writeAll(kMouseOff, sizeof kMouseOff - 1);
   if (mode == ColourMode::TrueColour) writeAll(std::string("\x1b[0m\x1b[?25h"));
@@ -292,6 +293,7 @@ void TerminalFrontend::Impl::handleResize(bool force) {
     resizeterm(r, c);
   }
   too_small = rows < kRows || cols < kCols;
+  if (!force) writeAll(kMouseOn, sizeof kMouseOn - 1);  // a stopped program's shell may have reset it
   drawn_valid = false;
   cursor_valid = false;
   request_shown = false;

@@ -10,7 +10,7 @@ namespace orv {
 
 // SIGTERM and SIGHUP end the program with status 0 after the terminal is given
 // back; SIGINT, SIGPIPE and SIGXFSZ are ignored; SIGWINCH wakes a waiting key
-// request. Safe to call more than once.
+// request and SIGCONT redraws the screen. Safe to call more than once.
 void installTerminalSignals();
 
 class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDevice {

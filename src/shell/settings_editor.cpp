@@ -1,6 +1,182 @@
+// Main-menu key E: the five settings and the system date, then the letterhead.
+// Both stages always run; each question only decides whether its data change.
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/files.h"
+#include "services/keyboard.h"
+#include "services/platform.h"
+#include "services/text_rules.h"
+#include "shell/letterhead_file.h"
+#include "shell/main_menu.h"
 #include "shell/menu_functions.h"
+#include "shell/settings_file.h"
 
 namespace orv {
-// Built with the settings editor.
-void settingsEditor() {}
+namespace {
+
+// The hints of the first stage, rows 16 to 23 under "Hinweise..." on row 15.
+constexpr const char* kSettingsHints[] = {
+    "Alle Eingaben müssen Sie als Ziffer (keine Buchstaben) eingeben.",
+    "Den jeweils gültigen Mehrwertsteuersatz geben Sie bitte nur ohne",
+    "Prozentzeichen ein! Mahngebühr nur ganze DM ohne Pfennige!",
+    "Zu letzt geben Sie bitte ein,nach wievielen Zeilen Sie beim Aus-",
+    "drucken einen Übertrag (wg.Blattlänge!) benötigen. Allgemein= 27",
+    "Mahnung nach...Tagen. Hier geben Sie bitte ein, nach wieviel Ta-",
+    "gen Sie Daten  ins automatische Mahnverfahren  schreiben wollen.",
+    "Eingabe der Uhrzeit bitte mit Punkten: z.B.:  14.07.1985",
+};
+
+// The hints of the second stage, rows 15 to 24; they cover those of the first.
+constexpr const char* kLetterheadHints[] = {
+    "Geben Sie die gewünschten Daten bitte nach folgendem Muster ein.",
+    "Achtung! Maximale Eingabelänge bei Name1, Name2, und Straße sind",
+    "20 Zeichen inklusive Freiräume! Bei PLZ/Ort sind es 30 Zeichen!!",
+    "Bei Telefon und Telefax wiederrum nur 20 Zeichen, wobei Sie bit-",
+    "te die Bezeichnungen 'Telefon'oder 'Telefax'mit eintippen!!!!!!!",
+    "Name(1)........= Georg Mustermann",
+    "Name(2)........= Im-und Export GmbH",
+    "Straße/Postf...= Im Oberen Winkel 42",
+    "Ortsangabe.....= 1234 Musterstadt",
+    "Telefon/Fax....= Tel.09876/5432",
+};
+
+constexpr const char* kStoredLabels[] = {
+    "Bisheriger Name (1)....................... = ",
+    "Bisheriger Name (2)....................... = ",
+    "Bisherige  Straße bzw Postfachnummer...... = ",
+    "Bisherige Ortsangabe...................... = ",
+    "Bisherige Telefon/Fax Angabe.............. = ",
+};
+
+constexpr const char* kNewLineLabels[] = {
+    "Neuer Name (1).............................= ",
+    "Neuer Name (2).............................= ",
+    "Neue Straße bzw Postfachnummer.............= ",
+    "Neue PLZ und Ortsangabe....................= ",
+    "Neue Telefon/Fax Angabe....................= ",
+};
+
+void blanksAt(int col, int row, int count) {
+  printAt(col, row);
+  say(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+// Writes a prompt and blanks the rest of its row, so that the old value shown
+// there does not mix with the typed answer.
+void prompt(const char* utf8) {
+  say(cp(utf8));
+  auto& sc = screen();
+  int col = sc.cursor_col, row = sc.cursor_row;
+  if (col < kCols) say(std::string(static_cast<std::size_t>(kCols - col), ' '));
+  printAt(col, row);
+}
+
+void valueRow(int row, const char* label, std::int32_t value) {
+  sayAt(1, row, label);
+  printInteger(Target::Screen, value, true);
+}
+
+// 0 means no; any other number, whatever its sign, means yes.
+bool askYes(int row, const char* question) {
+  setColors(15, 0);
+  sayAt(1, row, question);
+  return inputInteger(true) != 0;
+}
+
+void showSettings() {
+  clearScreen();
+  setColors(20, 3);
+  printAt(1, 1);
+  say(padRight(cp(" Einstellungen"), 76));
+  setColors(8, 0);
+  sayAt(1, 15, "Hinweise...");
+  int row = 16;
+  for (const char* hint : kSettingsHints) sayAt(1, row++, hint);
+
+  // A missing or unreadable settings file fails here, with the hints on the screen.
+  setColors(7, 0);
+  openFile(FileMode::Input, 1, kSettingsPath);
+  loadSettings(1);
+  closeFile(1);
+
+  const Settings& s = settings();
+  valueRow(2, "Bisherige Mahngebühr (2./3.Mahnung) je  DM = ", s.dunningFee);
+  valueRow(3, "Bisheriger Mehrwertsteuersatz in Prozent   = ", s.vatPercent);
+  valueRow(4, "Mahnung nach...Tagen (automat.Mahnverfahr.)= ", s.dunningDelayDays);
+  sayAt(1, 5, "Bisheriges Speicher-Laufwerk (A,B,Festpl.) =  Festpl.", true);
+  valueRow(6, "Bisher Übertrag nach...ausgedruckten Zeilen= ", s.carryOverLines);
+  sayAt(1, 7, "Bisheriges Systemdatum Ihres Computers     = ");
+  sayLine(dateText());
+}
+
+// Each answer ends with Return, so each prompt stands on the row of the value it
+// replaces. Every value is taken at once and stored as typed, range untested.
+void takeNewSettings() {
+  Settings& s = settings();
+  printAt(1, 2);
+  prompt("Neuer Betrag der Mahngeb.(2./3.Mahnung) je = ");
+  s.dunningFee = inputInteger(true);
+  prompt("Neuer Mehrwertsteuersatz in Prozent........= ");
+  s.vatPercent = inputInteger(true);
+  prompt("Neuer Verzugszeitraum. Mahnung nach...Tagen= ");
+  s.dunningDelayDays = inputInteger(true);
+  sayLine("");  // row 5, the storage drive, stays as it is
+  prompt("Neuer Übertrag nach...ausgedruckten Zeilen = ");
+  s.carryOverLines = inputInteger(true);
+  sayLine(padRight(cp("Neues Sytemdatum Ihres Computers, Achtung!"), 61));
+  say(cp("stellt sich bei eingebauter Funkuhr selbst!= "));
+  // An impossible or empty date leaves the date as it was, without a message.
+  setSystemDate(inputText(true));
+  saveSettings();
+}
+
+void showLetterhead() {
+  setColors(8, 0);
+  blanksAt(1, 11, 55);
+  blanksAt(1, 12, 64);
+  blanksAt(1, 13, 64);
+  printAt(1, 14);
+  say(padRight(cp("Hinweise..."), 64));
+  int row = 15;
+  for (const char* hint : kLetterheadHints) {
+    printAt(1, row++);
+    say(padRight(cp(hint), 64));
+  }
+
+  // A missing or short letterhead file fails here: the editor cannot create it.
+  setColors(7, 0);
+  Letterhead stored = readLetterhead();
+  blanksAt(1, 2, 57);
+  for (int i = 0; i < 5; ++i) {
+    sayAt(1, 3 + i, kStoredLabels[i]);
+    sayLine(stored[static_cast<std::size_t>(i)]);
+  }
+  blanksAt(1, 8, 64);
+}
+
+// Whole lines, so that a comma in an address is kept.
+Letterhead takeNewLetterhead() {
+  Letterhead typed;
+  printAt(1, 3);
+  for (int i = 0; i < 5; ++i) {
+    prompt(kNewLineLabels[i]);
+    typed[static_cast<std::size_t>(i)] = inputLine();
+  }
+  return typed;
+}
+
+}  // namespace
+
+void settingsEditor() {
+  showSettings();
+  if (askYes(10, "Daten ändern???  (1=JA 0=NEIN) = ")) takeNewSettings();
+
+  showLetterhead();
+  if (!askYes(10, "...diese Daten ändern???  (1=JA 0=NEIN) = ")) transferTo(showTitleScreen);
+  writeLetterhead(takeNewLetterhead());
+  transferTo(enterMainMenu);
+}
+
 }  // namespace orv

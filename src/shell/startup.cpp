@@ -19,10 +19,7 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "services/real_time.h"
-#if __has_include("services/terminal_frontend.h")
 #include "services/terminal_frontend.h"
-#define ORV_HAVE_TERMINAL 1
-#endif
 #include "shell/install.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
@@ -120,11 +117,7 @@ int runProgram(int argc, char** argv) {
   }
 
   std::unique_ptr<HeadlessFrontend> headless;
-#ifdef ORV_HAVE_TERMINAL
   std::unique_ptr<TerminalFrontend> terminal;
-#else
-  std::unique_ptr<int> terminal;
-#endif
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
@@ -146,16 +139,12 @@ int runProgram(int argc, char** argv) {
     ::signal(SIGTERM, endOnSignal);
     ::signal(SIGHUP, endOnSignal);
   } else {
-#ifdef ORV_HAVE_TERMINAL
     terminal = makeTerminalFrontend();
     if (!terminal) return 1;
     p.keys = terminal.get();
     p.display = terminal.get();
     p.sound = terminal.get();
     p.time = &realTime();
-#else
-    return 1;
-#endif
   }
   p.printer = printer.get();
 
@@ -173,7 +162,7 @@ int runProgram(int argc, char** argv) {
   setRestartHooks(resetAllSubsystems, programStart);
   int status = 1;
   try {
-    status = runTopLevel(programStart, globalErrorAlert);
+    status = runTopLevel(programStart, globalErrorAlert, enterMainMenu);
   } catch (const std::exception& e) {
     terminal.reset();
     std::cerr << "orvantikus: interner Fehler: " << e.what() << "\n";

@@ -17,7 +17,7 @@ std::size_t deepestStack(FakePlatform& fp, const std::string& keys) {
   setRestartHooks(resetAllSubsystems, programStart);
   resetStackDepth();
   try {
-    runTopLevel(programStart, globalErrorAlert);
+    runTopLevel(programStart, globalErrorAlert, enterMainMenu);
   } catch (const KeysExhausted&) {
   }
   return maxStackDepth();

@@ -70,7 +70,11 @@ TEST_P(GlobalErrorAlertFlow, NeustartShowsTitleAgainAndEscapeEnds) {
     EXPECT_NE(all.find("* Zu löschende Datei nicht vorhanden."), std::string::npos);
     EXPECT_NE(all.find("Neustart"), std::string::npos);
     EXPECT_NE(all.find("Programm abbrechen"), std::string::npos);
+    // The alert stands on the wiped title screen: nothing else is left.
+    for (int r : {1, 2, 3, 8, 18, 25}) EXPECT_EQ(s.rows[r - 1], std::string(80, ' ')) << r;
   }
+  // Neustart ran the title screen again and met the same failure.
+  EXPECT_EQ(e.snaps[0].all(), e.snaps[1].all());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GlobalErrorAlertFlow,

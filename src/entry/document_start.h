@@ -1,0 +1,17 @@
+#pragma once
+// The document start: entry screen, customer, document number, then on to the
+// next step of the flow. The entry itself, documentStart, is in entry/flow.h.
+#include <string>
+
+namespace orv {
+
+// Last invoice number and last offer number, one integer line each.
+inline constexpr const char* kNumberingFile = "C:\\FK\\NUM";
+// The name search never looks at customer 1000 or later.
+inline constexpr int kNameSearchLimit = 999;
+
+// A customer's 28-character name field matches when the search text occurs in
+// it byte for byte (case counts, the field's blanks too); "" matches nothing.
+bool nameMatches(const std::string& name_field, const std::string& search);
+
+}  // namespace orv

@@ -1,0 +1,276 @@
+#include "printing/totals.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "customers/customer_file.h"
+#include "dunning/dunning_file.h"
+#include "entry/document.h"
+#include "entry/flow.h"
+#include "printing/printing_state.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/number_text.h"
+#include "shell/main_menu.h"
+#include "shell/settings_file.h"
+#include "support/e2e.h"
+#include "support/fake_platform.h"
+
+namespace orv::test {
+namespace {
+
+// 1-based column of the first `c` at or after column `from`.
+int columnOf(const std::string& line, char c, int from = 1) {
+  auto p = line.find(c, static_cast<std::size_t>(from - 1));
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+TEST(TotalsRules, VatIsRoundedHalfToEvenOnTheRateTimesTheNet) {
+  struct Case {
+    double net;
+    int rate;
+    const char* vat;
+    const char* gross;
+  } cases[] = {
+      {1000.00, 15, "150.00", "1150.00"},
+      {99.90, 15, "14.98", "114.88"},  // 14.985 exactly: the tie goes to the even cent
+      {100.10, 15, "15.01", "115.11"},  // just below 15.015
+      {100.00, 7, "7.00", "107.00"},
+      {0.00, 15, "0.00", "0.00"},
+      {-200.00, 15, "-30.00", "-230.00"},
+  };
+  for (const auto& c : cases) {
+    double vat = vatAmount(c.net, c.rate);
+    EXPECT_EQ(formatAmount(vat, 2), c.vat) << c.net << " at " << c.rate;
+    EXPECT_EQ(formatAmount(c.net + vat, 2), c.gross) << c.net << " at " << c.rate;
+  }
+}
+
+TEST(TotalsRules, DiscountAmounts) {
+  struct Case {
+    double due;
+    int percent;
+    const char* amount;
+  } cases[] = {
+      {1150.00, 3, "34.50"}, {1150.00, 2, "23.00"}, {550.00, 5, "27.50"}, {114.88, 3, "3.45"},
+      {114.88, 4, "4.60"},   {6.25, 2, "0.12"},      {6.75, 2, "0.14"},   {-100.00, 2, "-2.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formatAmount(discountAmount(c.due, c.percent), 2), c.amount) << c.due << " " << c.percent;
+}
+
+TEST(TotalsRules, SignsInColumn64AmountsEndingInColumn73) {
+  for (const std::string& line : {netLine(1000), grossLine(1150), grossLine(-400.5), grossLine(0.5)}) {
+    EXPECT_EQ(line.size(), 73u) << line;
+    EXPECT_EQ(columnOf(line, '='), 64) << line;
+    EXPECT_EQ(line.substr(60, 2), "DM");
+  }
+  EXPECT_EQ(netLine(1000), "             Nettobetrag                                    DM =  1000.00");
+  EXPECT_EQ(grossLine(-400.5), "             Gesamtbetrag                                   DM =  -400.50");
+  EXPECT_EQ(sumRule(), std::string(60, ' ') + std::string(13, '-'));
+  EXPECT_EQ(closingRule(), std::string(60, ' ') + std::string(13, '='));
+  // A seven-digit amount pushes the end of its line one column to the right.
+  EXPECT_EQ(grossLine(1234567).size(), 74u);
+}
+
+TEST(TotalsRules, VatLineKeepsThePercentSignInColumn26) {
+  EXPECT_EQ(vatLine(15, 150), cp("             zuzüglich 15% Mehrwertsteuer                   DM +   150.00"));
+  EXPECT_EQ(vatLine(7, 7), cp("             zuzüglich  7% Mehrwertsteuer                   DM +     7.00"));
+  for (int rate : {0, 7, 10, 15, 99}) {
+    std::string line = vatLine(rate, 1);
+    EXPECT_EQ(columnOf(line, '%'), 26) << rate;
+    EXPECT_EQ(columnOf(line, '+'), 64) << rate;
+    EXPECT_EQ(line.size(), 73u) << rate;
+  }
+}
+
+TEST(TotalsRules, PaymentLineKeepsTheMinusInColumn64) {
+  EXPECT_EQ(paymentLine("01.03.95", 500),
+            "             Abschlagszahlung vom 01.03.95                     -   500.00");
+  std::string longest = paymentLine(std::string(24, 'x'), 100);
+  std::string longer = paymentLine(std::string(24, 'x') + "abc", 100);
+  EXPECT_EQ(longer, longest);
+  EXPECT_EQ(columnOf(longest, '-'), 64);
+  EXPECT_EQ(paymentLine("", 12.5).size(), 73u);
+  EXPECT_EQ(columnOf(paymentLine("", 12.5), '-'), 64);
+}
+
+TEST(TotalsRules, PaymentNotes) {
+  struct Case {
+    int percent, days;
+    double due;
+    const char* note;
+  } cases[] = {
+      {0, 14, 1150, "Zahlbar innerhalb 14 Tage ohne Abzug!"},
+      {0, 0, 1150, "Zahlbar innerhalb 0 Tage ohne Abzug!"},
+      {0, 30, 1150, "Zahlbar innerhalb 30 Tage ohne Abzug!"},
+      {3, 10, 1150, "Zahlbar innerhalb 10 Tage mit 3 % Skonto = 34.50 DM Abzug."},
+      {2, 0, 1150, "Zahlung bei Rechnungserhalt, 2 % Skonto = 23.00 DM Abzug"},
+      {5, 8, 114.88, "Zahlbar innerhalb 8 Tage mit 5 % Skonto = 5.74 DM Abzug."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paymentNote(c.percent, c.days, c.due), c.note);
+  EXPECT_EQ(thirtyDayLine(), "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.");
+}
+
+// The totals and what follows them, in this process: runs from printTotals
+// until the flow reaches the main menu (or the keys run out).
+struct FlowResult {
+  Entry last = nullptr;
+  bool keys_ran_out = false;
+  std::vector<Entry> passed;
+};
+
+FlowResult runFromTotals() {
+  FlowResult r;
+  Entry next = printTotals;
+  for (int k = 0; k < 50; ++k) {
+    try {
+      next();
+      return r;
+    } catch (const Transfer& t) {
+      r.passed.push_back(t.next);
+      r.last = t.next;
+      if (t.next == mainMenu) return r;
+      next = t.next;
+    } catch (const KeysExhausted&) {
+      r.keys_ran_out = true;
+      return r;
+    }
+  }
+  return r;
+}
+
+std::vector<std::string> printedLines(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (auto e = bytes.find("\r\n"); e != std::string::npos; at = e + 2, e = bytes.find("\r\n", at))
+    out.push_back(bytes.substr(at, e - at));
+  return out;
+}
+
+class TotalsFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetEntrySubsystem();
+    resetPrintingSubsystem();
+    resetTotalsSubsystem();
+    settings().vatPercent = 15;
+    fp.writeHost("MDN", "0\r\n");
+    fp.writeHost("MAHN.RDM", std::string(31, ' '));
+    fp.writeHost("KARTEI.RDM", std::string(146 * 13, ' '));
+    fp.writeHost("ADN", "12\r\n");
+  }
+  CustomerRecord customer(int n) { return readCustomer(n); }
+  void setUpDocument(const char* kind, double customer, double net) {
+    orv::document().kind = kind;
+    orv::document().customer_number = customer;
+    orv::document().invoice_number = 12;
+    printing().carried_total = net;
+  }
+  FakePlatform fp;
+};
+
+TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
+  setUpDocument(kKindOffer, 0, 99.90);
+  // Skonto note: NEIN; end-of-print question: NEIN.
+  fp.type("{RIGHT}{RET}{RET}");
+  FlowResult r = runFromTotals();
+  EXPECT_EQ(r.last, mainMenu);
+  std::vector<std::string> want = {
+      "",
+      std::string(73, '-'),
+      "",
+      "             Nettobetrag                                    DM =    99.90",
+      cp("             zuzüglich 15% Mehrwertsteuer                   DM +    14.98"),
+      sumRule(),
+      "             Gesamtbetrag                                   DM =   114.88",
+      closingRule(),
+      "",
+  };
+  EXPECT_EQ(printedLines(fp.printed), want);
+  EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);  // no dunning entry for an offer
+  EXPECT_EQ(fp.readHost("MDN"), "0\r\n");
+}
+
+TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
+  setUpDocument(kKindInvoice, 7, 1000);
+  fp.type("{LEFT}{RET}01.03.95{RET}500{RET}{LEFT}{RET}"  // J A, first payment, another one
+          "15.04.95{RET}100,00{RET}{RET}"                // second payment, no more
+          "{RET}{LEFT}{RET}{RIGHT}{RIGHT}{RIGHT}{RET}"   // note: KAZ, 14 days
+          "{RET}");                                      // end-of-print: NEIN
+  FlowResult r = runFromTotals();
+  EXPECT_EQ(r.last, mainMenu);
+  auto lines = printedLines(fp.printed);
+  ASSERT_EQ(lines.size(), 16u) << utf8(fp.printed);
+  EXPECT_EQ(lines[6], "             Gesamtbetrag                                   DM =  1150.00");
+  EXPECT_EQ(lines[7], sumRule());
+  EXPECT_EQ(lines[8], "             Abschlagszahlung vom 01.03.95                     -   500.00");
+  EXPECT_EQ(lines[9], sumRule());
+  EXPECT_EQ(lines[10], "             Abschlagszahlung vom 15.04.95                     -   100.00");
+  EXPECT_EQ(lines[11], sumRule());
+  EXPECT_EQ(lines[12], "             Gesamtbetrag                                   DM =   550.00");
+  EXPECT_EQ(lines[13], closingRule());
+  EXPECT_EQ(lines[14], "");
+  EXPECT_EQ(lines[15], "Zahlbar innerhalb 14 Tage ohne Abzug!");
+  EXPECT_DOUBLE_EQ(totalsState().amount_due, 550.0);
+  EXPECT_EQ(fp.readHost("MAHN.RDM").substr(31, 31), dunningRecordBytes({"14.07.1995", 12, "550.00", 7, 0}));
+  EXPECT_EQ(fp.readHost("MDN"), "1\r\n");
+  EXPECT_TRUE(totalsState().dunning_entry_made);
+  CustomerRecord c = customer(7);
+  EXPECT_EQ(c.turnover, "550       ");
+  EXPECT_EQ(c.documents, "1  ");
+  EXPECT_EQ(c.offers, "   ");
+  EXPECT_EQ(c.last_date, "14.07.1995");
+}
+
+TEST_F(TotalsFlow, AnOfferCountsForItsCustomer) {
+  setUpDocument(kKindOffer, 12, 99.90);
+  fp.type("{RIGHT}{RET}{RET}");
+  EXPECT_EQ(runFromTotals().last, mainMenu);
+  CustomerRecord c = customer(12);
+  EXPECT_EQ(c.offers, "1  ");
+  EXPECT_EQ(c.documents, "1  ");
+  EXPECT_EQ(c.turnover, "114.88    ");
+  EXPECT_EQ(fp.readHost("KARTEI.RDM"), [] {
+    std::string file(146 * 13, ' ');
+    return file;
+  }().replace(12 * 146 + 117, 29, "114.88       1  1  14.07.1995"));
+  EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);
+}
+
+TEST_F(TotalsFlow, EscapeAtThePercentOrTheTargetLeavesTheNoteOut) {
+  for (const char* keys : {"{RET}{ESC}{RET}", "{RET}{RIGHT}{RET}{ESC}{RET}", "{RET}{RET}{RET}"}) {
+    fp.printed.clear();
+    setUpDocument(kKindOffer, 0, 100);
+    fp.type(keys);  // no partial payments for offers; note JA, then Esc (or Return without default)
+    FlowResult r = runFromTotals();
+    EXPECT_EQ(r.last, mainMenu) << keys;
+    auto lines = printedLines(fp.printed);
+    ASSERT_EQ(lines.size(), 9u) << keys;
+    EXPECT_EQ(lines.back(), "") << keys;
+  }
+}
+
+TEST_F(TotalsFlow, DiscountNoteWithTheThirtyDayLine) {
+  setUpDocument(kKindConfirmation, 0, 1000);
+  fp.type("{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RET}{RET}");
+  FlowResult r = runFromTotals();
+  EXPECT_EQ(r.last, mainMenu);
+  auto lines = printedLines(fp.printed);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[9], "Zahlbar innerhalb 10 Tage mit 3 % Skonto = 34.50 DM Abzug.");
+  EXPECT_EQ(lines[10], "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.");
+  EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);  // an order confirmation makes no entry
+}
+
+TEST_F(TotalsFlow, APrinterFailureEndsTheTotalsWithoutAnEntry) {
+  setUpDocument(kKindInvoice, 0, 1000);
+  fp.printer_ready = false;
+  EXPECT_THROW(printTotals(), Failure);
+  EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);
+}
+
+}  // namespace
+}  // namespace orv::test
