@@ -284,6 +284,10 @@ void TerminalFrontend::Impl::handleResize(bool force) {
   if (!g_resized && !force) return;
   g_resized = 0;
   drainWake();
+  if (too_small && active) {  // what was typed at the enlarge request is dropped
+    readAvailable();
+    keys.clear();
+  }
   struct winsize ws {};
   int r = LINES, c = COLS;
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)

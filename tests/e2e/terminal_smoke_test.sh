@@ -35,23 +35,28 @@ wait_gone() {
     sleep 0.1
   done
 }
-wait_dead() {
+# The exit status comes from a shell around the program: tmux may keep a pane
+# that has ended without its status for a long while on a busy machine.
+wait_dead() {  # $1: what ended it
   local deadline=$((SECONDS + 10))
-  until [ "$(tmux -S "$SOCK" display-message -p -t T '#{pane_dead}')" = 1 ]; do
-    ((SECONDS < deadline)) || fail "Programm endet nicht"
+  until [ -s "$WORK/status" ]; do
+    ((SECONDS < deadline)) || fail "Programm endet nicht nach $1"
     sleep 0.1
   done
   local status
-  status=$(tmux -S "$SOCK" display-message -p -t T '#{pane_dead_status}')
-  [ "$status" = 0 ] || fail "Exit-Status $status statt 0"
+  status=$(cat "$WORK/status")
+  [ "$status" = 0 ] || fail "nach $1: Exit-Status $status statt 0"
 }
 start() {
   tmux -S "$SOCK" kill-server 2>/dev/null
+  rm -f "$WORK/status"
   tmux -S "$SOCK" -f /dev/null new-session -d -s T -x 80 -y 25 \
-    "exec env -u LANG -u LC_ALL -u LC_CTYPE -u COLORTERM XDG_DATA_HOME='$WORK/xdg' \
-     '$BIN' --drive-c '$WORK/C' --printer 'dir:$WORK/print' --ui terminal" || fail "tmux startet nicht"
+    "env -u LANG -u LC_ALL -u LC_CTYPE -u COLORTERM XDG_DATA_HOME='$WORK/xdg' \
+     '$BIN' --drive-c '$WORK/C' --printer 'dir:$WORK/print' --ui terminal; echo \$? >'$WORK/status'" ||
+    fail "tmux startet nicht"
   tmux -S "$SOCK" set-option -t T remain-on-exit on >/dev/null
 }
+program_pid() { pgrep -P "$(tmux -S "$SOCK" display-message -p -t T '#{pane_pid}')" | head -1; }
 keys() { tmux -S "$SOCK" send-keys -t T "$@"; }
 # A left click at cell (col,row) as an SGR mouse report.
 click() {
@@ -105,13 +110,15 @@ sleep 0.5
 screen_text | grep -q "Fakturierungsprogramm" && fail "Taste im zu kleinen Terminal angenommen"
 
 keys -l q
-wait_dead
+wait_dead "Q"
 screen_text | grep -q "E= Einstellung" && fail "Terminal nach dem Ende nicht zurückgegeben"
 
 start
 wait_for "O R V A N T I K U S  P C"
-kill -TERM "$(tmux -S "$SOCK" display-message -p -t T '#{pane_pid}')"
-wait_dead
+pid=$(program_pid)
+[ -n "$pid" ] || fail "Programm nicht gefunden"
+kill -TERM "$pid"
+wait_dead "SIGTERM"
 screen_text | grep -q "O R V A N T" && fail "Terminal nach SIGTERM nicht zurückgegeben"
 
 echo "terminal smoke test: ok"
