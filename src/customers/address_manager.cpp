@@ -219,7 +219,8 @@ void printLabels() {
     sayAt(1, 8, " end der  Größe Ihrer Aufkleber die Anzahl der Leerzeilen");
     sayAt(1, 9, " zwischen den einzelnen Adressdateien.");
     if (alert(2, "Alles OK zum Ausdrucken?", 0, " O K |ZURÜCK") == 2) return;
-    int lines = alert(2, "Wieveile Leerzeilen zwischen|den Adressausdrucken?", 2, " 1 | 2 | 3 | 4 | 5 ");
+    int lines =
+        alert(2, "Wieveile Leerzeilen zwischen|den Adressausdrucken?", 2, " 1 | 2 | 3 | 4 | 5 ");
     state.label_empty_lines = lines == 0 ? 1 : lines;
     for (int row = 5; row <= 8; ++row) sayTextAt(1, row, std::string(58, ' '));
     sayTextAt(1, 9, std::string(55, ' '));
@@ -244,8 +245,9 @@ void drawMainScreen() {
   setColors(17, 3);
   sayAt(1, 2, " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten");
   setColors(8, 0);
-  sayTextAt(1, 24, "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() + " * Karteiinhalt = " +
-                       integerText(state.address_count) + " Adressen");
+  sayTextAt(1, 24,
+            "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
+                " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
   sayTextAt(1, 23, std::string(80, '_'));
   setColors(15, 0);
 }
@@ -259,12 +261,23 @@ void mainScreenRound() {
     return;
   }
   switch (waitForKey("123460")) {
-    case '1': changeAddress(); break;
-    case '2': newAddress(); break;
-    case '3': viewAddresses(); break;
-    case '4': printLabels(); break;
-    case '6': masterDataAlert(); break;
-    default: restartProgram();
+    case '1':
+      changeAddress();
+      break;
+    case '2':
+      newAddress();
+      break;
+    case '3':
+      viewAddresses();
+      break;
+    case '4':
+      printLabels();
+      break;
+    case '6':
+      masterDataAlert();
+      break;
+    default:
+      restartProgram();
   }
 }
 

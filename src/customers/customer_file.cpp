@@ -15,12 +15,11 @@ namespace orv {
 namespace {
 
 constexpr std::array<int, 11> kWidths = {10, 28, 28, 34, 15, 2, 10, 3, 3, 3, 10};
-enum Field { kAnrede, kName, kStrasse, kPlzOrt, kReserved1, kReserved2, kTurnover,
-             kReminders, kDocuments, kOffers, kLastDate };
+constexpr std::size_t kNameField = 1;
 
 std::array<std::string*, 11> fieldsOf(CustomerRecord& r) {
-  return {&r.anrede,   &r.name,      &r.strasse,   &r.plz_ort,   &r.reserved1, &r.reserved2,
-          &r.turnover, &r.reminders, &r.documents, &r.offers,    &r.last_date};
+  return {&r.anrede,   &r.name,      &r.strasse,   &r.plz_ort, &r.reserved1, &r.reserved2,
+          &r.turnover, &r.reminders, &r.documents, &r.offers,  &r.last_date};
 }
 
 // Callers may hold channel 1 (a document being read record by record), so the
@@ -149,7 +148,7 @@ void countReminder(std::int32_t n) {
 }
 
 bool nameMatches(const CustomerRecord& record, const std::string& text) {
-  return findText(padRight(record.name, kWidths[kName]), text) > 0;
+  return findText(padRight(record.name, kWidths[kNameField]), text) > 0;
 }
 
 std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "customers/address_manager.h"
 #include "entry/document.h"
 #include "printing/printing_state.h"
 #include "services/clock.h"
@@ -64,6 +65,7 @@ void resetAllSubsystems() {
   settings() = Settings{};
   resetEntrySubsystem();
   resetPrintingSubsystem();
+  resetCustomerSubsystem();
 }
 
 void programStart() {

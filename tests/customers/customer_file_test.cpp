@@ -60,9 +60,9 @@ TEST(CustomerRecordLayout, FirstAddressIsRecordOneAndRaisesTheCounter) {
   std::string file = fp.readHost("KARTEI.RDM");
   ASSERT_EQ(file.size(), 292u);
   EXPECT_EQ(file.substr(0, 146), std::string(146, ' '));
-  EXPECT_EQ(recordBytes(file, 1),
-            "Herrn     " + std::string("Karl Meier") + std::string(18, ' ') + "Hauptstr. 1" +
-                std::string(17, ' ') + "12345 Berlin" + std::string(22, ' ') + std::string(46, ' '));
+  EXPECT_EQ(recordBytes(file, 1), "Herrn     " + std::string("Karl Meier") + std::string(18, ' ') +
+                                      "Hauptstr. 1" + std::string(17, ' ') + "12345 Berlin" +
+                                      std::string(22, ' ') + std::string(46, ' '));
   EXPECT_EQ(fp.readHost("ADN"), "1\r\n");
   EXPECT_EQ(readAddressCount(), 1);
   EXPECT_FALSE(channelOpen(1));
@@ -94,7 +94,8 @@ TEST(CustomerRecordLayout, ChangedAddressKeepsEveryOtherField) {
   std::string file = fp.readHost("KARTEI.RDM");
   EXPECT_EQ(file.size(), 4u * 146);
   std::string r3 = recordBytes(file, 3);
-  EXPECT_EQ(r3.substr(0, 100), customerRecordBytes({"Firma", "Neu GmbH", "Ring 2", "99999 Ort"}).substr(0, 100));
+  EXPECT_EQ(r3.substr(0, 100),
+            customerRecordBytes({"Firma", "Neu GmbH", "Ring 2", "99999 Ort"}).substr(0, 100));
   EXPECT_EQ(r3.substr(100), rec.substr(100));
   EXPECT_EQ(recordBytes(file, 2), rec);
   EXPECT_EQ(fp.readHost("ADN"), "3\r\n");
@@ -246,8 +247,14 @@ TEST(CustomerNameScan, MatchesInnerPartsByteForByte) {
     bool match;
   };
   for (Case c : {Case{"Meier", true}, Case{"l M", true}, Case{"meier", false}, Case{"", false},
-                 Case{"Meier   ", true}, Case{"Karl Meier" "                  ", true},
-                 Case{"Karl Meier" "                   ", false}, Case{"Meyer", false}})
+                 Case{"Meier   ", true},
+                 Case{"Karl Meier"
+                      "                  ",
+                      true},
+                 Case{"Karl Meier"
+                      "                   ",
+                      false},
+                 Case{"Meyer", false}})
     EXPECT_EQ(nameMatches(r, c.text), c.match) << "[" << c.text << "]";
 }
 
@@ -259,7 +266,8 @@ TEST(CustomerNameScan, GoesOnFromAGivenNumberAndStopsAtTheEndOrTheLimit) {
     return customerRecordBytes(r);
   };
   fp.writeHost("ADN", "4\r\n");
-  fp.writeHost("KARTEI.RDM", customerFile({rec("Meier"), rec("Schulz"), rec("Meiersen"), rec("Meier")}));
+  fp.writeHost("KARTEI.RDM",
+               customerFile({rec("Meier"), rec("Schulz"), rec("Meiersen"), rec("Meier")}));
   CustomerRecord found;
   EXPECT_EQ(scanForName("Meier", 1, 999, found), 1);
   EXPECT_EQ(scanForName("Meier", 2, 999, found), 3);
