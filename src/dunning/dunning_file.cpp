@@ -17,6 +17,7 @@ int freeChannel() {
     if (!channelOpen(ch)) return ch;
   fail("no free file channel");
 }
+
 constexpr const char* kFreeSlotAmount = "------,--";
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
@@ -31,10 +32,9 @@ std::uint32_t getLittleEndian(const std::string& in, std::size_t at, int bytes) 
   return value;
 }
 
-// The whole slot is one byte field: the record layout is built and taken
-// apart here, not by the field transfers.
 // Runs `body` with the channel of the open dunning file; the file is closed
-// again on every way out.
+// again on every way out. The whole slot is one byte field: the record layout
+// is built and taken apart here, not by the field transfers.
 template <class Body>
 auto withDunningFile(Body&& body) {
   const int ch = freeChannel();

@@ -5,6 +5,7 @@
 #include "customers/address_manager.h"
 #include "entry/document.h"
 #include "printing/printing_state.h"
+#include "printing/totals.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -66,6 +67,7 @@ void resetAllSubsystems() {
   resetEntrySubsystem();
   resetPrintingSubsystem();
   resetCustomerSubsystem();
+  resetTotalsSubsystem();
 }
 
 void programStart() {

@@ -6,6 +6,7 @@
 
 #include "services/control.h"
 #include "services/files.h"
+#include "services/number_text.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {
@@ -33,7 +34,7 @@ void writeTable(FakePlatform& fp, const std::vector<std::string>& slots, int cou
 }
 
 TEST(DunningRecordBytes, LayoutOfTheInvoiceExample) {
-  DunningRecord rec{"12.05.1995", 12, "1234.50", 7, 0};
+  DunningRecord rec{"12.05.1995", 12, formatAmount(1234.5, 2), 7, 0};
   std::string expected = "12.05.1995" + le32(12) + "\x07" + "  1234.50" + le32(7) + std::string(1, '\0') + le16(0);
   EXPECT_EQ(dunningRecordBytes(rec), expected);
   // Larger numbers spread over their bytes; the copy bytes are the low bytes.

@@ -13,6 +13,7 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
+#include "services/text_rules.h"
 #include "shell/main_menu.h"
 #include "shell/settings_file.h"
 #include "support/e2e.h"
@@ -233,10 +234,10 @@ TEST_F(TotalsFlow, AnOfferCountsForItsCustomer) {
   EXPECT_EQ(c.offers, "1  ");
   EXPECT_EQ(c.documents, "1  ");
   EXPECT_EQ(c.turnover, "114.88    ");
-  EXPECT_EQ(fp.readHost("KARTEI.RDM"), [] {
-    std::string file(146 * 13, ' ');
-    return file;
-  }().replace(12 * 146 + 117, 29, "114.88       1  1  14.07.1995"));
+  // Only the statistics of record 12 changed.
+  std::string expected(146 * 13, ' ');
+  expected.replace(12 * 146 + 117, 29, "114.88       1  1  14.07.1995");
+  EXPECT_EQ(fp.readHost("KARTEI.RDM"), expected);
   EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);
 }
 
@@ -270,6 +271,167 @@ TEST_F(TotalsFlow, APrinterFailureEndsTheTotalsWithoutAnEntry) {
   fp.printer_ready = false;
   EXPECT_THROW(printTotals(), Failure);
   EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+// ---- Through the real program: menu, customer, numbering, lines, help mode, print.
+
+namespace orv::test {
+namespace {
+
+std::string customerRecordBytes(const std::string& anrede, const std::string& name, const std::string& strasse,
+                                const std::string& plz_ort) {
+  return padRight(anrede, 10) + padRight(name, 28) + padRight(strasse, 28) + padRight(plz_ort, 34) +
+         std::string(46, ' ');
+}
+
+// Customers 7 and 12 among twelve, 15 percent VAT, last invoice 11 and offer 344.
+void prepare(E2E& e, int vat_percent = 15) {
+  std::string file(146, ' ');
+  for (int n = 1; n <= 12; ++n) {
+    if (n == 7)
+      file += customerRecordBytes("Herrn", "Max Mustermann", "Hauptstr. 5", "12345 Musterstadt");
+    else if (n == 12)
+      file += customerRecordBytes("Firma", "Beispiel GmbH", "Industrieweg 12", "54321 Beispielstadt");
+    else
+      file += std::string(146, ' ');
+  }
+  e.writeFk("KARTEI.RDM", file);
+  e.writeFk("ADN", "12\r\n");
+  e.writeFk("NUM", "11\r\n344\r\n");
+  e.writeFk("MWST", "3\r\n14\r\n" + std::to_string(vat_percent) + "\r\n27\r\n5\r\n");
+}
+
+std::string lineKeys(const std::string& pos, const std::string& text, const std::string& qty,
+                     const std::string& unit, const std::string& price) {
+  return pos + "{RET}" + text + "{RET}" + qty + "{RET}" + unit + "{RET}" + price + "{RET} ";
+}
+
+// Up to the totals: the customer, number PLUS 1, the lines, "-", help mode 2,
+// letterhead NEIN.
+std::string invoiceUpToTotals(const std::string& customer, const std::string& lines) {
+  return "r" + customer + "{RET}" + lines + "-{RET}2{RET}";
+}
+// An offer: at the print start ANGEBOT ({RET}) or AUFTRAGSB ({RIGHT}{RET}).
+std::string offerUpToTotals(const std::string& customer, const std::string& lines, const std::string& as) {
+  return "a" + customer + "{RET}" + lines + "-{RET}2" + as + "{RET}";
+}
+// Customer 0: a typed address, not kept.
+const std::string kTypedAddress = "0{RET}{RET}Frau{RET}Erika Beispiel{RET}Am Markt 1{RET}99999 Irgendwo{RET}{RIGHT}{RET}";
+
+const std::string kThousand = lineKeys("01.03.95", "Arbeitsstunden", "10", "6", "100");
+
+constexpr const char* kNoPartialPayments = "{RET}";
+constexpr const char* kNoNote = "{RIGHT}{RET}";
+constexpr const char* kNein = "{RET}";
+
+std::string slot(const E2E& e, int n) { return e.readFk("MAHN.RDM").substr(static_cast<std::size_t>(31 * n), 31); }
+std::string customerField(const E2E& e, int n, int offset, int width) {
+  return e.readFk("KARTEI.RDM").substr(static_cast<std::size_t>(146 * n + offset), static_cast<std::size_t>(width));
+}
+bool printed(const E2E& e, const std::string& utf8_line) {
+  return e.printer.find(cp437(utf8_line) + "\r\n") != std::string::npos;
+}
+
+TEST(TotalsEndToEnd, InvoiceWithTwoPartialPayments) {
+  E2E e;
+  prepare(e);
+  std::string keys = invoiceUpToTotals("7{RET}", kThousand) + "{LEFT}{RET}{SNAP}01.03.1995{RET}{SNAP}500{RET}" +
+                     "{LEFT}{RET}15.04.1995{RET}100{RET}{RET}" + kNoNote + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_partial_payments.prn", e.printer);
+  EXPECT_TRUE(printed(e, "             Abschlagszahlung vom 01.03.1995                   -   500.00"));
+  EXPECT_TRUE(printed(e, "             Gesamtbetrag                                   DM =   550.00"));
+  ASSERT_EQ(e.snaps.size(), 2u);
+  EXPECT_EQ(e.snaps[0].text(2, 10, 35), "Verrechnung von Abschlagszahlungen:");
+  EXPECT_EQ(e.snaps[0].text(2, 12, 23), "Abschlagszahlung vom...");
+  EXPECT_EQ(e.snaps[0].text(2, 14, 12), "Datum.......");
+  EXPECT_EQ(e.snaps[1].text(2, 16, 14), "Betrag DM...? ");
+  // The dunning entry and the statistics use the amount due.
+  EXPECT_EQ(slot(e, 1), dunningRecordBytes({"14.07.1995", 12, "550.00", 7, 0}));
+  EXPECT_EQ(e.readFk("MDN"), "1\r\n");
+  EXPECT_EQ(customerField(e, 7, 117, 29), "550          1     14.07.1995");
+  EXPECT_TRUE(e.existsFk("INTER.RDM"));
+}
+
+TEST(TotalsEndToEnd, KazWithFourteenDays) {
+  E2E e;
+  prepare(e);
+  std::string keys = invoiceUpToTotals("7{RET}", kThousand) + kNoPartialPayments + "{RET}{LEFT}{RET}" +
+                     "{RIGHT}{RIGHT}{RIGHT}{RET}" + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_kaz_14_days.prn", e.printer);
+  EXPECT_TRUE(printed(e, "Zahlbar innerhalb 14 Tage ohne Abzug!"));
+  EXPECT_EQ(slot(e, 1), dunningRecordBytes({"14.07.1995", 12, "1150.00", 7, 0}));
+}
+
+TEST(TotalsEndToEnd, KazSofortAtSevenPercentForATypedAddress) {
+  E2E e;
+  prepare(e, 7);
+  std::string keys = invoiceUpToTotals(kTypedAddress, kThousand) + kNoPartialPayments + "{RET}{LEFT}{RET}" +
+                     "{LEFT}{RET}" + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_kaz_sofort.prn", e.printer);
+  EXPECT_TRUE(printed(e, "             zuzüglich  7% Mehrwertsteuer                   DM +    70.00"));
+  EXPECT_TRUE(printed(e, "Zahlbar innerhalb 0 Tage ohne Abzug!"));
+  EXPECT_EQ(slot(e, 1), dunningRecordBytes({"14.07.1995", 12, "1070.00", 0, 0}));
+  // No customer record is touched for a typed address.
+  EXPECT_EQ(e.readFk("KARTEI.RDM").substr(146 * 7 + 100, 46), std::string(46, ' '));
+}
+
+TEST(TotalsEndToEnd, OrderConfirmationWithThreePercentTenDaysAndTheThirtyDayLine) {
+  E2E e;
+  prepare(e);
+  std::string keys = offerUpToTotals("7{RET}", lineKeys("1", "Montage", "10", "6", "100"), "{RIGHT}{RET}") +
+                     "{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RET}" + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_discount_30_days.prn", e.printer);
+  EXPECT_TRUE(printed(e, "Zahlbar innerhalb 10 Tage mit 3 % Skonto = 34.50 DM Abzug."));
+  EXPECT_TRUE(printed(e, "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug."));
+  // An order confirmation is recorded but neither counted as an offer nor dunned.
+  EXPECT_EQ(customerField(e, 7, 117, 29), "1150         1     14.07.1995");
+  EXPECT_EQ(e.readFk("MAHN.RDM").size(), 31u);
+  EXPECT_EQ(e.readFk("MDN"), "0\r\n");
+}
+
+TEST(TotalsEndToEnd, PaymentsAboveTheGrossAmountLeaveANegativeAmountDue) {
+  E2E e;
+  prepare(e);
+  std::string keys = invoiceUpToTotals("7{RET}", lineKeys("01.03.95", "Beratung", "1", "", "100")) +
+                     "{LEFT}{RET}Vorkasse{RET}200{RET}{RET}" + kNoNote + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_negative_due.prn", e.printer);
+  EXPECT_TRUE(printed(e, "             Gesamtbetrag                                   DM =   -85.00"));
+  EXPECT_EQ(slot(e, 1), dunningRecordBytes({"14.07.1995", 12, "-85.00", 7, 0}));
+}
+
+TEST(TotalsEndToEnd, AnOfferForCustomer12CountsOfferAndDocument) {
+  E2E e;
+  prepare(e);
+  std::string keys = offerUpToTotals("12{RET}", lineKeys("1", "Ware", "3", "1", "33,30"), "{RET}") + kNoNote + kNein + "q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  expectFixture("printing/fixtures/totals_offer_customer_12.prn", e.printer);
+  EXPECT_TRUE(printed(e, "             zuzüglich 15% Mehrwertsteuer                   DM +    14.98"));
+  EXPECT_TRUE(printed(e, "             Gesamtbetrag                                   DM =   114.88"));
+  EXPECT_EQ(customerField(e, 12, 117, 29), "114.88       1  1  14.07.1995");
+  EXPECT_EQ(customerField(e, 7, 117, 29), std::string(29, ' '));
+  EXPECT_EQ(e.readFk("MAHN.RDM").size(), 31u);
+}
+
+
+TEST(TotalsEndToEnd, APrinterFailureDuringThePaymentsMakesNoEntry) {
+  E2E e;
+  prepare(e);
+  std::string keys = invoiceUpToTotals("7{RET}", kThousand) + "{LEFT}{RET}{PRINTER OFFLINE}01.03.95{RET}500{RET}" +
+                     "{SNAP}{RET}{PRINTER READY}q";
+  ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 1u);
+  EXPECT_NE(e.snaps[0].all().find("ORVANTIKUS PC Programmfehler:"), std::string::npos) << e.snaps[0].all();
+  EXPECT_EQ(e.readFk("MAHN.RDM").size(), 31u);
+  EXPECT_EQ(e.readFk("MDN"), "0\r\n");
+  EXPECT_EQ(customerField(e, 7, 117, 29), std::string(29, ' '));
 }
 
 }  // namespace
