@@ -180,9 +180,11 @@ void writeReminder() {
   say(cp(">>>>>> 0=Zurück >>>>>>>>>>>>>>>>>>>>>>>>>>Gemahnt werden soll Zeile..."));
   std::int32_t slot = inputInteger(true);
   if (slot == 0) transferTo(dunningManagement);
+  // Only a listed slot that holds an item can be reminded.
+  bool listed = slot >= 1 && slot <= state.slot_count;
   DunningRecord rec;
-  if (slot >= 1 && slot <= state.slot_count) rec = readDunningSlot(slot);
-  if (slot < 1 || slot > state.slot_count || isFreeSlot(rec)) {
+  if (listed) rec = readDunningSlot(slot);
+  if (!listed || isFreeSlot(rec)) {
     blankAt(2, kPromptRow, 79);
     noSuchItemAlert();
     return;

@@ -74,8 +74,8 @@ bool amountFits(const std::string& amount_text) {
   return static_cast<int>(amount_text.size()) <= kAmountFieldLen;
 }
 
-std::string describeLine(const std::string& text, const std::string& quantity_text,
-                         const std::string& unit, const std::string& price_text) {
+std::string describeLine(const std::string& text, const std::string& quantity_text, const std::string& unit,
+                         const std::string& price_text) {
   std::string field = textOnly(text);
   if (!isPricedLine(quantity_text, price_text)) return field;
   placeEndingAt(field, quantity_text, kQuantityEnd);

@@ -47,7 +47,7 @@ bool amountFits(const std::string& amount_text);
 
 // The 50-character description. The formatted values are expected to fit
 // (quantityFits, priceFits); whatever would fall outside the field is cut.
-std::string describeLine(const std::string& text, const std::string& quantity_text,
-                         const std::string& unit, const std::string& price_text);
+std::string describeLine(const std::string& text, const std::string& quantity_text, const std::string& unit,
+                         const std::string& price_text);
 
 }  // namespace orv

@@ -162,10 +162,11 @@ void newAddress() {
   sayAt(3, 4, "PLZ und Ort.......");
   d.plz_ort = inputLine();
   d.customer_number = 0;
-  int choice = alert(3,
-                     cp("Diese Adresse ist noch nicht gespeichert!|Soll sie in Ihre Kundennummer aufgenom-|men "
-                        "werden?"),
-                     1, "JA aufnehmen|Nicht aufnehmen");
+  int choice =
+      alert(3,
+            cp("Diese Adresse ist noch nicht gespeichert!|Soll sie in Ihre Kundennummer aufgenom-|men "
+               "werden?"),
+            1, "JA aufnehmen|Nicht aufnehmen");
   if (choice == 1) {
     // The address manager stores it, sets the customer number and comes back.
     d.take_over = true;

@@ -1,6 +1,367 @@
+#include "entry/help_mode.h"
+
+#include "entry/description_layout.h"
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "entry/position_entry.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/keyboard.h"
+#include "services/number_text.h"
+#include "services/text_rules.h"
+#include "shell/main_menu.h"
 
 namespace orv {
-// Not built yet.
-void helpMode() {}
+namespace {
+
+constexpr int kFirstRow = 6;
+constexpr int kLastRow = 22;
+constexpr int kPageKeysRow = 24;
+constexpr int kPositionLen = 10;
+constexpr const char* kZeroAmount = "0.00";
+
+bool loadedMode() { return document().mode == DocumentMode::Loaded; }
+bool isOffer() { return document().kind == kKindOffer; }
+bool isInvoice() { return document().kind == kKindInvoice; }
+
+void writeAt(int col, int row, const std::string& cp437) {
+  printAt(col, row);
+  say(cp437);
+}
+
+// Waits for one of `keys` and gives it.
+char awaitKey(const std::string& keys) {
+  for (;;) {
+    const std::string key = pollKey();
+    if (key.size() == 1 && keys.find(key[0]) != std::string::npos) return key[0];
+  }
+}
+
+void titleBar(const std::string& text) {
+  setColors(20, 3);
+  writeAt(1, 1, text);
+  writeAt(2, 1, document().kind);
+}
+
+// ---- help menu ---------------------------------------------------------------
+
+void drawHelpMenu() {
+  clearScreen();
+  tone(300, 3);
+  titleBar(std::string(63, ' ') + "Hilfemodus ");
+  setColors(15, 0);
+  sayAt(2, 5, "1= Bisherige Eingaben ansehen");
+  sayAt(2, 7, "2= Eingabe beenden und drucken");
+  if (loadedMode()) {
+    sayAt(2, 9, "3= Beenden");
+    sayAt(2, 7, "   und anschließend drucken      ");
+    setColors(8, 0);
+    sayAt(2, 15, "Nach Auswahl von 1 können Sie den bisher gespeicherten");
+    sayAt(2, 16, "Text noch ändern oder ergänzen. Vor dem Ausdrucken ge-");
+    sayAt(2, 17, "langen Sie automatisch in die Adresseingabe!");
+    setColors(15, 0);
+  } else {
+    sayAt(2, 9, "3= Eingabe beenden");
+    sayAt(2, 11, "0= Zurück zur Eingabe");
+  }
+}
+
+// Back to the entry screen as it was left. The next typed line replaces the end
+// marker wherever it stands, also after lines were appended in the editor.
+[[noreturn]] void continueEntry() {
+  EntryState& es = entryState();
+  es.record_number = endMarkerRecord(documentFile()) - 1;
+  clearScreen();
+  titleBar(std::string(48, ' ') + (isOffer() ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus"));
+  setColors(15, 0);
+  drawBox(10, 20, 450, 60);
+  drawBox(500, 20, 600, 60);
+  drawBox(10, 80, 600, 120);
+  drawBox(10, 145, 600, 310);
+  drawLine(10, 290, 600, 290);
+  setColors(8, 0);
+  sayAt(3, 12, "...letzte Eingabe");
+  writeAt(60, 24, dateText());
+  writeAt(71, 24, leftText(timeText(), 5));
+  setColors(15, 0);
+  restoreArea(1, 1, es.snapshot[0]);
+  restoreArea(1, 250, es.snapshot[1]);
+  restoreArea(10, 180, es.snapshot[2]);
+  transferTo(positionEntry);
+}
+
+// Loaded mode: the saved document is printed after the document start has
+// settled customer and number, or left.
+[[noreturn]] void printQuestion() {
+  DocumentState& doc = document();
+  int answer = alert(2, "Soll die Datei ausgedruckt|werden als...", 3, "RECHNUNG|ANGEBOT|ENDE");
+  doc.mode = DocumentMode::PrintLoaded;
+  if (answer == 1 || answer == 2) {
+    doc.kind = answer == 1 ? kKindInvoice : kKindOffer;
+    transferTo(documentStart);
+  }
+  doc.mode = DocumentMode::Normal;
+  toMainMenuKeepingSettings();
+}
+
+// ---- line editor -------------------------------------------------------------
+
+struct TypedLine {
+  std::string position, text, unit;
+  double amount = 0;
+  std::string description, amount_text;
+};
+
+// A number from 1 up to the last line changes that line, 0 asks, a negative
+// number appends; numbers beyond the last line are asked again.
+std::int32_t askLineNumber(int row, std::int32_t last_line) {
+  for (;;) {
+    setColors(4, 0);
+    writeAt(20, row, cp("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
+    const std::int32_t n = inputInteger(true);
+    if (n <= last_line) return n;
+    writeAt(20, row, std::string(60, ' '));
+  }
+}
+
+void drawEditorScreen(std::int32_t line, bool appending, const std::string& file) {
+  clearScreen();
+  setColors(20, 3);
+  writeAt(1, 1, padRight(cp(appending ? "   Eine Zeile anfügen" : "   Speichertext ändern"), 74));
+  setColors(7, 0);
+  if (!appending) {
+    const LineRecord old = readLineRecord(file, line);
+    writeAt(4, 8, old.position);
+    writeAt(20, 8, old.description);
+    writeAt(70, 8, old.amount);
+    sayAt(4, 6, "Bisherige Eingabe:");
+  }
+  setColors(15, 0);
+  sayAt(1, 10, ">>>>Neue Eingabe:");
+  sayAt(3, 12, "--------------      ---------------------------------             ------");
+  sayAt(1, 20, "Zeile Löschen?   D/P=###");
+  sayAt(1, 12, "D/P ");
+}
+
+void eraseAnswer(int col, int row, const std::string& typed) {
+  writeAt(col, row, std::string(typed.size(), ' '));
+}
+
+std::string askDescriptionText() {
+  for (;;) {
+    sayAt(20, 12, "BEZ ");
+    std::string text = inputLine();
+    if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
+    alertTextTooLong();
+    eraseAnswer(24, 12, text);
+  }
+}
+
+// The quantity as typed; refused, as at entry, when it would cover the
+// description text.
+std::string askQuantity(const std::string& text) {
+  for (;;) {
+    sayAt(20, 14, "ANZAHL: ");
+    std::string typed = inputLine();
+    const std::string formatted = formatAmount(enteredNumber(typed), 2);
+    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
+    alertQuantityTooLong();
+    eraseAnswer(28, 14, typed);
+  }
+}
+
+std::string askUnit() {
+  sayAt(3, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine");
+  for (;;) {
+    sayAt(40, 14, "EINHEIT NR: ");
+    const std::string answer = inputLine();
+    if (auto unit = unitText(answer)) {
+      writeAt(3, 18, std::string(56, ' '));
+      return *unit;
+    }
+    eraseAnswer(52, 14, answer);
+  }
+}
+
+// The unit price; refused, as at entry, when it would cover what stands
+// before it or make an amount the 9-character field cannot hold.
+double askPrice(const std::string& text, const std::string& quantity_text, double quantity,
+                const std::string& unit) {
+  for (;;) {
+    sayAt(60, 14, "DM/EH.");
+    std::string typed = inputLine();
+    const double price = enteredNumber(typed);
+    const std::string price_text = formatAmount(price, 2);
+    if (isPricedLine(quantity_text, price_text) && !priceFits(text, quantity_text, unit, price_text))
+      alertPriceTooLong();
+    else if (!amountFits(formatAmount(quantity * price, 2)))
+      alertAmountTooLarge();
+    else
+      return price;
+    eraseAnswer(66, 14, typed);
+  }
+}
+
+// From the description on, as often as the user asks to correct it with F.
+void askRestOfLine(TypedLine& t) {
+  for (;;) {
+    t.text = askDescriptionText();
+    const std::string quantity_typed = askQuantity(t.text);
+    t.unit = askUnit();
+    const double quantity = enteredNumber(quantity_typed);
+    const std::string quantity_text = formatAmount(quantity, 2);
+    const double price = askPrice(t.text, quantity_text, quantity, t.unit);
+    t.amount = quantity * price;
+    t.amount_text = formatAmount(t.amount, 2);
+    t.description = describeLine(t.text, quantity_text, t.unit, formatAmount(price, 2));
+    tone(300, 2);
+    setColors(4, 0);
+    writeAt(3, 16, "OK = Leertaste      FEHLER = Taste 'F'                  ");
+    setColors(15, 0);
+    if (awaitKey(" fF") != ' ') continue;
+    setColors(3, 0);
+    writeAt(3, 16, ">>> Eingabe OK                                     ");
+    setColors(15, 0);
+    return;
+  }
+}
+
+void storeLine(std::int32_t line, bool appending, const TypedLine& t, const std::string& file) {
+  EntryState& es = entryState();
+  const LineRecord now{t.position, t.description, t.amount_text};
+  if (appending) {
+    es.running_total += runningTotalChange(nullptr, now, t.amount);
+    es.line_counter += 1;
+  } else {
+    const LineRecord before = readLineRecord(file, line);
+    es.running_total += runningTotalChange(&before, now, t.amount);
+  }
+  writeLineRecord(file, line, now);
+  setColors(7, 0);
+  if (appending) writeLineRecord(file, line + 1, LineRecord{kEndMarker, t.description, t.amount_text});
+}
+
+[[noreturn]] void lineEditor(int row) {
+  const std::string file = documentFile();
+  const std::int32_t end_record = endMarkerRecord(file);
+  std::int32_t line = askLineNumber(row, end_record - 1);
+  bool appending = line < 1;
+  if (line == 0 && alert(1, cp("Zurück zum Menue oder|eine weitere Zeile|anfügen?"), 1, cp("ZURÜCK|ANFÜGEN")) != 2)
+    transferTo(helpMode);
+  if (appending) line = end_record;
+  drawEditorScreen(line, appending, file);
+  TypedLine t;
+  t.position = inputLine();
+  askRestOfLine(t);
+  storeLine(line, appending, t, file);
+  transferTo(helpMode);
+}
+
+// ---- line browser ------------------------------------------------------------
+
+void browserPageHead(bool first_page) {
+  clearScreen();
+  titleBar(std::string(24, ' ') + cp("1= weiterblättern   0= zurück    5= ändern") + std::string(8, ' '));
+  setColors(15, 0);
+  if (isOffer()) sayAt(3, 3, "Position");
+  if (isInvoice()) sayAt(3, 3, "Datum");
+  if (first_page) {
+    sayAt(20, 3, "Bezeichnung / Menge / ME / DM-ME");
+    sayAt(70, 3, "Betrag DM");
+  } else {
+    sayAt(20, 3, "Bezeichnung");
+    sayAt(59, 3, "Betrag DM");
+  }
+}
+
+void showLine(std::int32_t number, int row, const LineRecord& rec) {
+  writeAt(4, row, rec.position);
+  writeAt(20, row, rec.description);
+  setColors(6, 7);
+  writeAt(number < 10 ? 2 : 1, row, integerText(number));
+  setColors(15, 0);
+  if (rec.amount != "     0.00" && rec.amount != "     0,00") writeAt(70, row, rec.amount);
+}
+
+// At a full page; gives only when the next page is asked for.
+void pageKeys() {
+  switch (awaitKey("510")) {
+    case '5': lineEditor(kPageKeysRow);
+    case '0': transferTo(helpMode);
+    default: return;
+  }
+}
+
+[[noreturn]] void endOfDocumentKeys(int row) {
+  for (;;) {
+    switch (awaitKey("510")) {
+      case '5': lineEditor(row);
+      case '1':
+        if (loadedMode()) printQuestion();
+        tone(300, 5);
+        alert(1, "Dateiende erreicht!", 1, "O K");
+        break;
+      default:
+        if (loadedMode()) printQuestion();
+        transferTo(helpMode);
+    }
+  }
+}
+
+void lineBrowser() {
+  const std::string file = documentFile();
+  browserPageHead(true);
+  std::int32_t record = 1;
+  int row = kFirstRow;
+  for (;;) {
+    const LineRecord rec = readLineRecord(file, record);
+    if (rec.position == kEndMarker) {
+      sayAt(58, row + 2, " >DAT.END<");
+      endOfDocumentKeys(row);
+    }
+    showLine(record, row, rec);
+    ++record;
+    row += 2;
+    if (row > kLastRow) {
+      sayAt(20, kPageKeysRow, ">>>>>");
+      pageKeys();
+      browserPageHead(false);
+      row = kFirstRow;
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t endMarkerRecord(const std::string& dos_path) {
+  std::int32_t n = 1;
+  while (readLineRecord(dos_path, n).position != kEndMarker) ++n;
+  return n;
+}
+
+double runningTotalChange(const LineRecord* before, const LineRecord& now, double new_amount) {
+  double change = 0;
+  if (before && padRight(before->position, kPositionLen) != kDeletionMark) change -= parseNumber(before->amount);
+  if (padRight(now.position, kPositionLen) != kDeletionMark) change += new_amount;
+  return change;
+}
+
+void helpMode() {
+  drawHelpMenu();
+  for (;;) {
+    switch (awaitKey("1230")) {
+      case '1': transferTo(lineBrowser);
+      case '3': toMainMenuKeepingSettings();
+      case '2':
+        if (!loadedMode()) transferTo(printStart);
+        break;
+      default:
+        if (!loadedMode()) continueEntry();
+    }
+  }
+}
+
 }  // namespace orv

@@ -34,7 +34,9 @@ void blankAt(int col, int row, int n) {
 }
 
 // An answer asked again must not show through the new one.
-void eraseAnswer(int col, int row, const std::string& typed) { blankAt(col, row, static_cast<int>(typed.size())); }
+void eraseAnswer(int col, int row, const std::string& typed) {
+  blankAt(col, row, static_cast<int>(typed.size()));
+}
 
 std::string padTo(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -95,7 +97,8 @@ PriceAnswer askPrice(const std::string& text, double quantity, const std::string
     std::string typed = inputLine();
     PriceAnswer a{enteredNumber(typed), ""};
     a.price_text = formatAmount(a.price, 2);
-    bool covers = isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text);
+    bool covers =
+        isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text);
     if (covers) {
       alertPriceTooLong();
     } else if (!amountFits(formatAmount(quantity * a.price, 2))) {

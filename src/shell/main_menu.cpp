@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "customers/address_manager.h"
+#include "dunning/dunning_management.h"
 #include "entry/document.h"
 #include "printing/printing_state.h"
 #include "printing/totals.h"
@@ -17,6 +18,7 @@
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
+#include "shell/file_utilities.h"
 #include "shell/menu_functions.h"
 #include "shell/settings_file.h"
 
@@ -68,6 +70,8 @@ void resetAllSubsystems() {
   resetPrintingSubsystem();
   resetCustomerSubsystem();
   resetTotalsSubsystem();
+  resetDunningSubsystem();
+  resetFileUtilities();
 }
 
 void programStart() {

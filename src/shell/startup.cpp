@@ -108,7 +108,7 @@ int runProgram(int argc, char** argv) {
     ui = "terminal";
   }
 
-  std::string printer_spec = o.printer.empty() ? "dir:" + home + "/print" : o.printer;
+  std::string printer_spec = o.printer.empty() ? "pdf:" + home + "/print" : o.printer;
   if (o.printer.empty()) makeFolders(home + "/print");
   auto printer = makePrinter(printer_spec, error);
   if (!printer) {
