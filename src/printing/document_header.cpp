@@ -1,6 +1,84 @@
+#include "printing/document_header.h"
+
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "printing/position_list.h"
+#include "printing/printing_state.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/number_text.h"
+#include "services/text_rules.h"
 
 namespace orv {
-// Not built yet.
-void documentHeader() {}
+namespace {
+
+const std::string kRight(51, ' ');  // header texts at the right start in column 52
+
+constexpr const char* kConfirmationLetter[] = {
+    "hiermit bestätigen wir die Ausführung des von Ihnen erteilten Auf-",
+    "trages  zu den  Ihnen bekannten  Bedingungen. Den  Leistungsumfang",
+    "entnehmen  Sie bitte der nachfolgenden Aufstellung. Etwaige Ände-",
+    "rungen  sollen Sie uns  innerhalb der  nächsten 5 Tage mitteilen.",
+};
+
+void addTitle(std::vector<std::string>& out, const std::string& kind) {
+  if (kind == kKindOffer) out.push_back("A N G E B O T");
+  if (kind == kKindInvoice) out.push_back("R E C H N U N G");
+  if (kind != kKindConfirmation) return;
+  out.push_back(cp("AUFTRAGSBESTÄTIGUNG"));
+  out.push_back("");
+  out.push_back("Sehr geehrte Damen und Herren,");
+  out.push_back("");
+  for (const char* line : kConfirmationLetter) out.push_back(cp(line));
+}
+
+std::string columnHeading(const std::string& kind) {
+  if (kind == kKindInvoice) return "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM";
+  return "Position     Bezeichnung                     Menge   ME  DM/ME    Ges.DM";
+}
+
+HeaderValues currentValues() {
+  const DocumentState& doc = document();
+  const PrintingState& p = printing();
+  HeaderValues v;
+  v.kind = doc.kind;
+  v.number = doc.kind == kKindInvoice ? doc.invoice_number : doc.offer_number;
+  v.customer_number = doc.customer_number;
+  v.date = dateText();
+  v.page_number = p.page_number;
+  v.carried_total = p.carried_total;
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> headerLines(const HeaderValues& v) {
+  const std::string year = rightText(v.date, 2);
+  const std::string short_date = leftText(v.date, 6) + year;
+  const double number = static_cast<double>(v.number);
+  std::vector<std::string> out;
+  out.push_back(kRight + v.kind + " Nr.: " + year + "-0" + fourDigitPrefix(number) + integerText(v.number));
+  out.push_back(kRight + "Kundennummer: " + fourDigitPrefix(v.customer_number) + numberText(v.customer_number));
+  out.push_back(kRight + v.kind + " vom: " + short_date);
+  out.push_back(kRight + "Blatt/Seite : 0" + numberText(v.page_number));
+  out.insert(out.end(), 2, "");
+  addTitle(out, v.kind);
+  out.insert(out.end(), 2, "");
+  out.push_back(columnHeading(v.kind));
+  out.push_back(std::string(73, '_'));
+  out.push_back("");
+  if (v.page_number >= 2) {
+    out.push_back(carryOverLine(v.carried_total));
+    out.push_back("");
+  }
+  return out;
+}
+
+void documentHeader() {
+  for (const std::string& line : headerLines(currentValues())) printText(Target::Printer, line, true);
+  transferTo(positionList);
+}
+
 }  // namespace orv

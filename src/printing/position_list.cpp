@@ -1,6 +1,71 @@
+#include "printing/position_list.h"
+
+#include "entry/document.h"
 #include "entry/flow.h"
+#include "printing/printing_state.h"
+#include "services/console.h"
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/dialogs.h"
+#include "services/number_text.h"
+#include "services/text_rules.h"
+#include "shell/settings_file.h"
 
 namespace orv {
-// Not built yet.
-void positionList() {}
+namespace {
+
+constexpr const char* kZeroAmount = "0.00";
+
+void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
+
+// Ends a full page with the total so far and starts the next sheet.
+void carryOver() {
+  PrintingState& p = printing();
+  p.page_number += 1;
+  p.page_lines = 1;
+  printLine("");
+  printLine(carryOverLine(p.carried_total));
+  alert(3, cp("Es ist ein Übertrag nötig,|da die Daten nicht alle|auf Ihr Blatt passen!|Neues Blatt einlegen!"), 1,
+        " OK ");
+  transferTo(printStart);
+}
+
+}  // namespace
+
+std::string carryOverLine(double carried_total) {
+  return std::string(13, ' ') + cp("Ü b e r t r a g") + std::string(35, ' ') + " " +
+         amountColumn(formatAmount(carried_total, 2));
+}
+
+std::string positionLine(const LineRecord& rec) {
+  const std::string amount = formatAmount(parseNumber(rec.amount), 2);
+  std::string line = rec.position + "   " + rec.description;
+  if (amount != kZeroAmount) line += " " + amountColumn(amount);
+  return line;
+}
+
+bool pageFull(std::int32_t page_lines, std::int32_t carry_over_setting) {
+  return static_cast<std::int64_t>(page_lines) == static_cast<std::int64_t>(carry_over_setting) + 1;
+}
+
+void positionList() {
+  PrintingState& p = printing();
+  const std::string file = documentFile();
+  for (;;) {
+    const LineRecord rec = readLineRecord(file, p.record_pointer);
+    if (rec.position == kDeletionMark) {
+      ++p.record_pointer;
+      continue;
+    }
+    if (rec.position == kEndMarker) transferTo(printTotals);
+    // The amount as stored, already cut to cents when the line was entered.
+    const double amount = parseNumber(rec.amount);
+    ++p.record_pointer;
+    ++p.page_lines;
+    printLine(positionLine(rec));
+    p.carried_total += amount;
+    if (pageFull(p.page_lines, settings().carryOverLines)) carryOver();
+  }
+}
+
 }  // namespace orv

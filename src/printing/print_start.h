@@ -17,8 +17,8 @@ void pageTop();
 // The four letterhead lines, 71 characters wide when the fields have their
 // stored widths 20, 20, 20, 30 and 20.
 std::array<std::string, 4> letterheadLines(const std::array<std::string, 5>& fields);
-// The print job's name: the kind and, for invoices, offers and order
-// confirmations, the document number ("Rechnung 42").
+// The print job's name: the kind without its trailing blanks and, for
+// invoices, offers and order confirmations, the document number ("Angebot 7").
 std::string printJobTitle();
 
 }  // namespace orv

@@ -2,7 +2,9 @@
 
 namespace orv {
 
-std::string takeItem(const std::string& line, std::optional<std::string>& rest) {
+std::string takeItem(const std::string& line_in, std::optional<std::string>& rest) {
+  // The line may be the old remainder itself: copy it before `rest` changes.
+  const std::string line = line_in;
   rest.reset();
   if (!line.empty() && line[0] == '"') {
     // Runs to the next quote that a comma follows, or to the line end.

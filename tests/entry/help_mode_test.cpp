@@ -324,6 +324,13 @@ TEST(HelpModeFlow, LoadedDocumentChangedInPlaceThenPrintedAsInvoice) {
   EXPECT_NE(printed.find("X            Neu"), std::string::npos);
 }
 
+TEST(HelpModeFlow, SavedDocumentWithoutEndMarkerEndsInTheErrorAlert) {
+  E2E e;
+  e.writeFk("R_ALT.RDX", kSaved.substr(0, 3 * 69));
+  EXPECT_EQ(e.run(kLoad + "1{SNAP}"), 3);
+  EXPECT_NE(e.snaps[0].all().find("ORVANTIKUS PC Programmfehler:"), std::string::npos);
+}
+
 TEST(HelpModeFlow, PrintQuestionEndeLeavesForTheMainMenu) {
   E2E e;
   e.writeFk("R_ALT.RDX", kSaved);

@@ -41,6 +41,13 @@ TEST(SequentialFiles, CommaRemainderIsTheNextItem) {
   EXPECT_EQ(readInteger(1), 7);
   EXPECT_THROW(readInteger(1), Failure);
   closeFile(1);
+  // A remainder long enough to live on the heap is read from safely.
+  fp.writeHost("NUM", "1,22222222222222222222222222222222,3\r\n");
+  openFile(FileMode::Input, 1, "C:\\FK\\NUM");
+  EXPECT_EQ(readInteger(1), 1);
+  EXPECT_EQ(readInteger(1), 2147483647);
+  EXPECT_EQ(readInteger(1), 3);
+  closeFile(1);
 }
 
 TEST(SequentialFiles, OutputReplacesTheFileWholeOnlyAtClose) {

@@ -1,0 +1,24 @@
+#pragma once
+// The header of every page of an invoice, offer or order confirmation: number,
+// customer, date and page lines, the title, the column heading and, on
+// continuation pages, the carry-over line. documentHeader is a flow entry
+// (entry/flow.h).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct HeaderValues {
+  std::string kind;             // "Rechnung", "Angebot " or "Beleg   "
+  std::int32_t number = 0;      // invoice number, or offer number for offers and confirmations
+  double customer_number = 0;
+  std::string date;             // dd.mm.yyyy
+  double page_number = 1;
+  double carried_total = 0;     // printed under the heading from page 2 on
+};
+
+// The header's lines in printing order (code page 437), each to be ended by CR LF.
+std::vector<std::string> headerLines(const HeaderValues& v);
+
+}  // namespace orv
