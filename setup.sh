@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux)
+PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux
+          libcairo2-dev fonts-dejavu-core poppler-utils)
 
 install_missing() {
   local missing=()

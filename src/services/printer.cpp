@@ -11,6 +11,8 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
+#include "services/printer_pdf.h"
+#include "services/printer_spooler.h"
 
 namespace orv {
 namespace {
@@ -151,7 +153,10 @@ std::unique_ptr<PrinterDevice> makePrinter(const std::string& spec, std::string&
   std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
   if (kind == "file" && !arg.empty()) return std::make_unique<FilePrinter>(arg);
   if (kind == "dir" && !arg.empty()) return std::make_unique<DirPrinter>(arg);
-  error = "unknown printer: " + spec + " (file:PATH or dir:DIR)";
+  if (kind == "pdf" && !arg.empty()) return makePdfPrinter(arg);
+  if (kind == "lp" && colon == std::string::npos) return makeSpoolerPrinter("");
+  if (kind == "lp" && validQueueName(arg)) return makeSpoolerPrinter(arg);
+  error = "unknown printer: " + spec + " (file:PATH, dir:DIR, pdf:DIR, lp or lp:QUEUE)";
   return nullptr;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The PDF printer kind (pdf:DIR): each print job becomes one PDF file in DIR,
+// laid out as a character printer puts it on an A4 sheet.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/devices.h"
+
+namespace orv {
+
+// The sheet of a 10-pitch, 6-lines-per-inch printer on A4 paper.
+constexpr int kPdfLinesPerPage = 66;  // between a top and a bottom margin of 1/3 inch
+constexpr int kPdfColumns = 77;       // what fits beside a left margin of 1/2 inch
+constexpr double kPdfPitchPt = 7.2;   // 10 characters per inch
+constexpr double kPdfLinePt = 12.0;   // 6 lines per inch
+constexpr double kPdfLeftPt = 36.0;
+constexpr double kPdfTopPt = 24.0;
+
+// One printed character: column and line on its page (both from 0), Unicode glyph.
+struct PdfCell {
+  int col = 0, line = 0;
+  char32_t glyph = 0;
+};
+// The printed (non-blank) characters of one page, in the order they were printed.
+using PdfPage = std::vector<PdfCell>;
+
+// Lays a job's byte stream (code page 437, CR LF) out on pages. `sheet_starts`
+// holds the byte offsets at which the print side started a new sheet, in
+// ascending order. A new page begins at each new sheet (unless nothing was
+// printed on the current one yet), at a form feed, and when a line feed would
+// run past the last line; a line longer than the sheet wraps as on a printer
+// at its right margin. CR returns to column 0, BS steps back one column (the
+// next character overstrikes), TAB goes to the next multiple of 8; other
+// control bytes print nothing.
+std::vector<PdfPage> layOutPages(const std::string& bytes,
+                                 const std::vector<std::size_t>& sheet_starts);
+
+// A job title as a file-name part: letters and digits kept, umlauts and "ß"
+// spelt out, anything else one "-"; at most 40 characters. "" for no title.
+std::string jobFileTitle(const std::string& cp437_title);
+// "YYYYMMDD-HHMMSS-NNN[-title].pdf": names that sort by the job's start time.
+std::string pdfJobFileName(const CivilTime& start, int sequence, const std::string& cp437_title);
+
+// The printer for "pdf:DIR". Not ready while DIR cannot be written (it is
+// created when missing, one level), while no font can be found, or while an
+// earlier job that could not be written still fails.
+std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir);
+
+}  // namespace orv
