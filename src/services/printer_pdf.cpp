@@ -1,5 +1,7 @@
 #include "services/printer_pdf.h"
 
+#include "services/sha256.h"
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -203,6 +205,40 @@ cairo_font_face_t* loadFace() {
   return face;
 }
 
+std::string readWhole(const std::string& path) {
+  std::string out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
+}  // namespace
+
+std::string journalLine(const CivilTime& when, const std::string& file_name,
+                        const std::string& title_cp437, const std::string& pdf_sha256,
+                        const std::string& bytes_sha256) {
+  std::string title = cp437ToUtf8(title_cp437);
+  for (auto& ch : title)
+    if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
+  return isoTime(when) + "\t" + file_name + "\t" + title + "\t" + pdf_sha256 + "\t" +
+         bytes_sha256 + "\n";
+}
+
+// The journal is only ever appended to: each line is written whole with one
+// write and flushed, so earlier lines are never touched.
+void appendJournal(const std::string& dir, const std::string& line) {
+  std::string path = dir + "/" + kJournalName;
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  if (fd >= 0) ok = ::fsync(fd) == 0 && ok, ::close(fd);
+  if (!ok) std::cerr << "orvantikus: Eintrag ins Druckjournal " << path << " fehlgeschlagen: " << line;
+}
+
+namespace {
+
 // ---- The printer ---------------------------------------------------------
 
 struct PdfJob {
@@ -260,7 +296,7 @@ class PdfPrinter : public PrinterDevice {
     return face_;
   }
   bool writeJob(const PdfJob& job);
-  bool placeUnderFinalName(const std::string& temp, const PdfJob& job);
+  bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
   std::string dir_, title_;
   std::optional<PdfJob> job_;
@@ -283,15 +319,24 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
                       job.start, face());
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && placeUnderFinalName(temp, job);
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
+  std::string final_name;
+  ok = ok && placeUnderFinalName(temp, job, final_name);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  appendJournal(dir_, journalLine(job.start, final_name.substr(final_name.rfind('/') + 1),
+                                  job.title, pdf_hash, sha256Hex(job.bytes)));
+  return true;
 }
 
 // Never replaces a file: a name that is taken gets the next sequence number.
-bool PdfPrinter::placeUnderFinalName(const std::string& temp, const PdfJob& job) {
+bool PdfPrinter::placeUnderFinalName(const std::string& temp, const PdfJob& job,
+                                     std::string& final_name) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name = dir_ + "/" + pdfJobFileName(job.start, ++sequence_, job.title);
+    final_name = name;
     int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
       // A file system without the no-replace rename: a hard link fails on a taken name too.

@@ -17,7 +17,7 @@ std::string usageText() {
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version]\n"
-         "  --printer file:PATH | dir:DIR\n";
+         "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {

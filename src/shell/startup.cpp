@@ -64,6 +64,33 @@ bool readScript(const std::string& path, std::string& out) {
 
 extern "C" void endOnSignal(int) { _exit(0); }
 
+constexpr const char* kPlatformConfName = "platform.conf";
+
+// Reads `key = value` from the platform settings file ("" when the file or the
+// key is missing). Lines starting with "#" are comments. Gives false for a
+// line that is neither.
+bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value,
+                         std::string& error) {
+  std::ifstream in(path);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    auto trim = [](std::string s) {
+      auto b = s.find_first_not_of(" \t\r");
+      auto e = s.find_last_not_of(" \t\r");
+      return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    };
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    auto eq = t.find('=');
+    if (eq == std::string::npos) {
+      error = path + ":" + std::to_string(n) + ": erwartet wird: name = wert";
+      return false;
+    }
+    if (trim(t.substr(0, eq)) == key) value = trim(t.substr(eq + 1));
+  }
+  return true;
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -108,8 +135,18 @@ int runProgram(int argc, char** argv) {
     ui = "terminal";
   }
 
-  std::string printer_spec = o.printer.empty() ? "pdf:" + home + "/print" : o.printer;
-  if (o.printer.empty()) makeFolders(home + "/print");
+  // The printer: the command line, else the platform settings beside the
+  // drive folders, else the PDF job folder.
+  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  std::string printer_spec = o.printer;
+  if (printer_spec.empty() && !readPlatformSetting(conf, "printer", printer_spec, error)) {
+    std::cerr << "orvantikus: " << error << "\n";
+    return 2;
+  }
+  if (printer_spec.empty()) {
+    printer_spec = "pdf:" + home + "/print";
+    makeFolders(home + "/print");
+  }
   auto printer = makePrinter(printer_spec, error);
   if (!printer) {
     std::cerr << "orvantikus: " << error << "\n";

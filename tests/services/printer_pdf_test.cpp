@@ -1,4 +1,5 @@
 #include "services/printer_pdf.h"
+#include "services/sha256.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,9 +39,11 @@ std::string commandOutput(const std::string& command) {
   return out;
 }
 
+// The job files of a folder (the journal beside them left out).
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != kJournalName) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -171,6 +174,16 @@ TEST_F(PdfFolder, AJobOfTwoSheetsBecomesOnePdfWithAPagePerSheet) {
 
   ASSERT_EQ(filesIn(dir_), std::vector<std::string>{"19950714-090530-001-Rechnung-42.pdf"});
   std::string pdf = dir_ + "/19950714-090530-001-Rechnung-42.pdf";
+  // The journal names the job with the digests of the PDF and of the bytes sent.
+  {
+    std::ifstream pdf_in(pdf, std::ios::binary), journal(dir_ + "/" + kJournalName);
+    std::string pdf_bytes((std::istreambuf_iterator<char>(pdf_in)), {});
+    std::string entry;
+    ASSERT_TRUE(std::getline(journal, entry));
+    EXPECT_EQ(entry, "1995-07-14T09:05:30\t19950714-090530-001-Rechnung-42.pdf\tRechnung 42\t" +
+                         sha256Hex(pdf_bytes) + "\t" + sha256Hex(sheet1 + sheet2));
+    EXPECT_FALSE(std::getline(journal, entry));
+  }
   std::string info = commandOutput("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
   EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;

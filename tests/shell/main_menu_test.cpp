@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/e2e.h"
 
 namespace orv::test {
@@ -88,6 +91,37 @@ TEST(MainMenuFlow, ProgrammAbbrechenEndsWithZero) {
   E2E e;
   e.removeFk("MWST");
   EXPECT_EQ(e.run("{RIGHT}{RET}"), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The printer chosen once in the platform settings beside the drive folders;
+// the command line wins.
+TEST(PlatformSettings, ChooseThePrinterUnlessTheCommandLineDoes) {
+  E2E e;
+  e.writeFk("KARTEI.RDM", std::string(146, ' ') + cp437("Herrn") + std::string(5, ' ') +
+                              std::string(136, 'x'));
+  e.writeFk("ADN", "1\r\n");
+  std::string chosen = e.root() + "/chosen.prn", given = e.root() + "/given.prn";
+  std::ofstream(e.root() + "/platform.conf") << "# Drucker\n  printer = file:" << chosen << "  \n";
+  std::string keys = e.root() + "/labels.keys";
+  std::ofstream(keys) << "d4{RET}{RET}1{RET}{RET}00q";  // one label of customer 1
+  std::string cmd = std::string(ORV_BINARY) + " --ui headless --date 14.07.1995 --drive-c " +
+                    e.root() + "/C --keys " + keys + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(chosen, std::ios::binary);
+  std::string printed((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(printed.substr(0, 24), cp437("Herrn") + std::string(18, ' ') + "1");
+  ASSERT_EQ(std::system((cmd + " --printer file:" + given).c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(given));
+  std::ofstream(e.root() + "/platform.conf", std::ios::trunc) << "kaputt\n";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+  std::ofstream(e.root() + "/platform.conf", std::ios::trunc) << "printer = nonsense\n";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
 }
 
 }  // namespace
