@@ -147,16 +147,16 @@ void printerEndJob() {
 
 void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
 
-std::unique_ptr<PrinterDevice> makePrinter(const std::string& spec, std::string& error) {
-  auto colon = spec.find(':');
-  std::string kind = spec.substr(0, colon);
-  std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::string& error) {
+  auto colon = target.find(':');
+  std::string kind = target.substr(0, colon);
+  std::string arg = colon == std::string::npos ? "" : target.substr(colon + 1);
   if (kind == "file" && !arg.empty()) return std::make_unique<FilePrinter>(arg);
   if (kind == "dir" && !arg.empty()) return std::make_unique<DirPrinter>(arg);
   if (kind == "pdf" && !arg.empty()) return makePdfPrinter(arg);
   if (kind == "lp" && colon == std::string::npos) return makeSpoolerPrinter("");
   if (kind == "lp" && validQueueName(arg)) return makeSpoolerPrinter(arg);
-  error = "unknown printer: " + spec + " (file:PATH, dir:DIR, pdf:DIR, lp or lp:QUEUE)";
+  error = "unknown printer: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp or lp:QUEUE)";
   return nullptr;
 }
 

@@ -19,8 +19,8 @@ void printerEndJob();
 void setSimulatedPrinterState(PrinterState state);
 
 // Builds a printer from "file:PATH", "dir:DIR" (and later kinds). Gives nullptr
-// and an error text for a bad spec.
-std::unique_ptr<PrinterDevice> makePrinter(const std::string& spec, std::string& error);
+// and an error text for a bad printer.
+std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::string& error);
 
 // Code page 437 printer bytes as UTF-8 text; control bytes (CR, LF, ...) stay.
 std::string printerTextToUtf8(const std::string& bytes);

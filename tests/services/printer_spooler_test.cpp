@@ -183,7 +183,7 @@ TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
 
 TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
   struct Case {
-    const char* spec;
+    const char* target;
     bool ok;
   } cases[] = {
       {"lp", true},          {"lp:office", true},  {"lp:HP_LaserJet-4.1", true}, {"lp:laser/duplex", true},
@@ -192,7 +192,7 @@ TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_EQ(makePrinter(c.spec, error) != nullptr, c.ok) << c.spec << " " << error;
+    EXPECT_EQ(makePrinter(c.target, error) != nullptr, c.ok) << c.target << " " << error;
   }
 }
 
