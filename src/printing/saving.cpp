@@ -124,16 +124,41 @@ void copyDocument(const std::string& from, const std::string& to) {
   closeOpened(target);
 }
 
+// The working file takes the place of a saved document in one step, so that
+// a failure or a crash leaves either the old saved document or the new one.
+// Both live in the data folder.
+void replaceDocument(const std::string& working, const std::string& saved) {
+  OpenedFile src = openDosPath(working, O_RDONLY);
+  const std::string src_name = src.name;
+  const int dir = src.fd >= 0 ? ::fcntl(src.dir_fd, F_DUPFD_CLOEXEC, 0) : -1;
+  closeOpened(src);
+  if (dir < 0) fail("no working file");
+  std::string dst_name;
+  try {
+    OpenedFile dst = openDosPath(saved, O_RDONLY);  // the name on disk, whatever its case
+    dst_name = dst.name;
+    closeOpened(dst);
+  } catch (...) {
+    ::close(dir);
+    throw;
+  }
+  const bool ok = ::renameat(dir, src_name.c_str(), dir, dst_name.c_str()) == 0;
+  if (ok) ::fsync(dir);
+  ::close(dir);
+  if (!ok) fail("cannot replace " + saved);
+}
+
 void storeDocument(const std::string& full_name, bool replace) {
   const DocumentState& doc = document();
   if (doc.mode != DocumentMode::Normal && !doc.loaded_file.empty()) {
     copyDocument(doc.loaded_file, full_name);
     return;
   }
-  // The old file goes only when the working file is there to take its place.
   if (!fileExists(kWorkingFile)) fail("no working file");
-  if (replace) deleteFile(full_name);
-  renameFile(kWorkingFile, full_name);
+  if (replace)
+    replaceDocument(kWorkingFile, full_name);
+  else
+    renameFile(kWorkingFile, full_name);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <unordered_map>
 
 #include "services/console.h"
 #include "services/control.h"
@@ -98,21 +100,145 @@ std::optional<std::string> findEntry(int dir_fd, const std::string& dos_name, bo
   return found;
 }
 
-// Opens the folder that holds the last part of p (all parts but the last).
-int openFolder(const DosPath& p, std::size_t parts) {
+// Opens the folder of the first `parts` parts of p, scanning each folder on the
+// way for its case-blind name; gives the host path it was reached by.
+int resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path) {
   int fd = openDriveRoot(p.drive);
+  host_path = drives.folders[p.drive];
   for (std::size_t k = 0; k < parts; ++k) {
-    if (!validShortName(p.parts[k])) {
-      ::close(fd);
-      fail("bad folder name");
-    }
     auto host = findEntry(fd, p.parts[k], true);
     int next = host ? openBeneath(fd, *host, O_RDONLY | O_DIRECTORY, 0) : -1;
     ::close(fd);
     if (next < 0) fail("no such folder");
     fd = next;
+    host_path += "/" + *host;
   }
   return fd;
+}
+
+// ---- folder cache ---------------------------------------------------------------
+// Data files are opened and closed per operation, and each opening would scan
+// every folder of its path for the case-blind names. The folders in use stay
+// open here with the names they hold, so that an opening costs one check that
+// the folder at that path is still the same one, and the open itself. The
+// names are only a guess: a cached name that no longer opens, and a name the
+// cache does not know, are looked up in a fresh scan, so files that this or
+// another program created, renamed or deleted are found as a scan finds them.
+
+struct CachedFolder {
+  int drive = 0;
+  std::string key;        // upper-case DOS parts, each followed by '\'
+  std::string host_path;  // the path the folder was reached by
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool scanned = false;
+  // The first entry of each upper-case name, in directory order.
+  std::unordered_map<std::string, std::string> files, dirs;
+};
+
+constexpr std::size_t kCachedFolders = 8;
+std::vector<std::unique_ptr<CachedFolder>> folder_cache;
+
+void dropCachedFolder(std::size_t i) {
+  ::close(folder_cache[i]->fd);
+  folder_cache.erase(folder_cache.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void dropDriveFolders(int drive) {
+  for (std::size_t i = folder_cache.size(); i-- > 0;)
+    if (folder_cache[i]->drive == drive) dropCachedFolder(i);
+}
+
+// Is the folder at the cached path still the one held open?
+bool stillThere(const CachedFolder& c) {
+  struct stat st {};
+  // The drive folder may be reached through a link, as when it is opened.
+  const int r = c.key.empty() ? ::stat(c.host_path.c_str(), &st)
+                              : ::fstatat(AT_FDCWD, c.host_path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return r == 0 && S_ISDIR(st.st_mode) && st.st_dev == c.dev && st.st_ino == c.ino;
+}
+
+void scanNames(CachedFolder& c) {
+  c.files.clear();
+  c.dirs.clear();
+  c.scanned = false;
+  int dup = ::dup(c.fd);
+  DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
+  if (!d) {
+    if (dup >= 0) ::close(dup);
+    return;
+  }
+  ::rewinddir(d);
+  while (dirent* e = ::readdir(d)) {
+    std::string host = e->d_name;
+    if (host == "." || host == "..") continue;
+    auto cpname = utf8ToCp437(host);
+    if (!cpname) continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(c.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
+    }
+    if (type == DT_REG) c.files.emplace(upperCase(*cpname), host);
+    if (type == DT_DIR) c.dirs.emplace(upperCase(*cpname), host);
+  }
+  ::closedir(d);
+  c.scanned = true;
+}
+
+// The open folder of the first `parts` parts of p. Its descriptor belongs to
+// the cache: use it before the next drive operation, never close it.
+CachedFolder& cachedFolder(const DosPath& p, std::size_t parts) {
+  if (p.drive < 1 || p.drive > 3 || drives.folders[p.drive].empty()) fail("drive not ready");
+  std::string key;
+  for (std::size_t k = 0; k < parts; ++k) {
+    if (!validShortName(p.parts[k])) fail("bad folder name");
+    key += upperCase(p.parts[k]) + "\\";
+  }
+  for (std::size_t i = 0; i < folder_cache.size(); ++i) {
+    CachedFolder& c = *folder_cache[i];
+    if (c.drive != p.drive || c.key != key) continue;
+    if (stillThere(c)) return c;
+    dropCachedFolder(i);
+    break;
+  }
+  auto c = std::make_unique<CachedFolder>();
+  c->drive = p.drive;
+  c->key = key;
+  c->fd = resolveFolder(p, parts, c->host_path);
+  struct stat st {};
+  if (::fstat(c->fd, &st) != 0) {
+    ::close(c->fd);
+    fail("no such folder");
+  }
+  c->dev = st.st_dev;
+  c->ino = st.st_ino;
+  if (folder_cache.size() >= kCachedFolders) dropCachedFolder(0);
+  folder_cache.push_back(std::move(c));
+  return *folder_cache.back();
+}
+
+// The host name of a plain file (or folder) of c: from the cache, or from a
+// fresh scan when `fresh` is asked or the cache does not know the name.
+std::optional<std::string> hostName(CachedFolder& c, const std::string& dos_name, bool want_dir, bool fresh) {
+  const std::string want = upperCase(dos_name);
+  if (fresh || !c.scanned) scanNames(c);
+  for (;;) {
+    const auto& names = want_dir ? c.dirs : c.files;
+    auto it = names.find(want);
+    if (it != names.end()) return it->second;
+    if (fresh) return std::nullopt;
+    fresh = true;
+    scanNames(c);
+  }
+}
+
+// After this program changed the entries of a folder of the drive.
+void namesChanged(int drive) {
+  for (auto& c : folder_cache)
+    if (c->drive == drive) c->scanned = false;
 }
 
 std::vector<std::string> listFolder(int dir_fd, bool dirs) {
@@ -123,6 +249,7 @@ std::vector<std::string> listFolder(int dir_fd, bool dirs) {
     if (dup >= 0) ::close(dup);
     return out;
   }
+  ::rewinddir(d);  // the descriptor shares its position with the folder cache's
   while (dirent* e = ::readdir(d)) {
     std::string host = e->d_name;
     auto cpname = utf8ToCp437(host);
@@ -139,7 +266,9 @@ std::vector<std::string> listFolder(int dir_fd, bool dirs) {
 }  // namespace
 
 void setDriveFolder(int drive, const std::string& host_dir) {
-  if (drive >= 1 && drive <= 3) drives.folders[drive] = host_dir;
+  if (drive < 1 || drive > 3) return;
+  dropDriveFolders(drive);
+  drives.folders[drive] = host_dir;
 }
 std::string driveFolder(int drive) { return drive >= 1 && drive <= 3 ? drives.folders[drive] : ""; }
 void setCurrentDrive(int drive) {
@@ -187,24 +316,45 @@ bool maskMatches(const std::string& mask, const std::string& name) {
 OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   DosPath p = parseDosPath(dos_path);
   OpenedFile f;
+  f.owns_dir = false;
   if (!want_file) {
-    f.dir_fd = openFolder(p, p.parts.size());
+    f.dir_fd = cachedFolder(p, p.parts.size()).fd;
     return f;
   }
   if (p.parts.empty()) fail("no file name");
   const std::string& last = p.parts.back();
   if (!validShortName(last)) fail("bad file name");
-  f.dir_fd = openFolder(p, p.parts.size() - 1);
-  auto host = findEntry(f.dir_fd, last, false);
+  CachedFolder& folder = cachedFolder(p, p.parts.size() - 1);
+  f.dir_fd = folder.fd;
+  auto host = hostName(folder, last, false, false);
+  if (host) {
+    // Never create a file beside one of another case: an existing name opens
+    // without O_CREAT, and only a name gone since the scan is looked up again.
+    f.fd = openBeneath(folder.fd, *host, flags & ~O_CREAT, 0);
+    if (f.fd >= 0 || errno != ENOENT) {
+      f.name = *host;
+      return f;
+    }
+    host = hostName(folder, last, false, true);
+  }
   f.name = host ? *host : cp437ToUtf8(upperCase(last));
-  f.fd = openBeneath(f.dir_fd, f.name, flags, 0644);
+  f.fd = openBeneath(folder.fd, f.name, flags, 0644);
+  if (!host && f.fd >= 0) namesChanged(p.drive);
   return f;
+}
+
+void keepFolder(OpenedFile& f) {
+  if (f.owns_dir || f.dir_fd < 0) return;
+  f.dir_fd = ::fcntl(f.dir_fd, F_DUPFD_CLOEXEC, 0);
+  f.owns_dir = true;
+  if (f.dir_fd < 0) fail("cannot keep the folder open");
 }
 
 void closeOpened(OpenedFile& f) {
   if (f.fd >= 0) ::close(f.fd);
-  if (f.dir_fd >= 0) ::close(f.dir_fd);
+  if (f.dir_fd >= 0 && f.owns_dir) ::close(f.dir_fd);
   f.fd = f.dir_fd = -1;
+  f.owns_dir = true;
 }
 
 double freeBytes(int drive) {
@@ -229,9 +379,11 @@ void deleteFile(const std::string& dos_path) {
   try {
     DosPath p = parseDosPath(dos_path);
     if (p.parts.empty() || !validShortName(p.parts.back())) return;
-    int dir = openFolder(p, p.parts.size() - 1);
-    if (auto host = findEntry(dir, p.parts.back(), false)) ::unlinkat(dir, host->c_str(), 0);
-    ::close(dir);
+    CachedFolder& folder = cachedFolder(p, p.parts.size() - 1);
+    if (auto host = hostName(folder, p.parts.back(), false, true)) {
+      ::unlinkat(folder.fd, host->c_str(), 0);
+      namesChanged(p.drive);
+    }
   } catch (const Failure&) {
     // Deleting never fails: a name that cannot be deleted is simply left.
   }
@@ -241,25 +393,27 @@ void renameFile(const std::string& old_path, const std::string& new_path) {
   DosPath a = parseDosPath(old_path), b = parseDosPath(new_path);
   if (a.drive != b.drive || a.parts.empty() || b.parts.empty()) fail("cannot rename");
   if (!validShortName(a.parts.back()) || !validShortName(b.parts.back())) fail("bad name");
-  int da = openFolder(a, a.parts.size() - 1);
+  // Both folders as they are now, held by this function alone.
+  const int da = ::fcntl(cachedFolder(a, a.parts.size() - 1).fd, F_DUPFD_CLOEXEC, 0);
   int db = -1;
   try {
-    db = openFolder(b, b.parts.size() - 1);
+    db = ::fcntl(cachedFolder(b, b.parts.size() - 1).fd, F_DUPFD_CLOEXEC, 0);
   } catch (...) {
     ::close(da);
     throw;
   }
-  auto src = findEntry(da, a.parts.back(), false);
-  auto existing = findEntry(db, b.parts.back(), false);
+  auto src = da >= 0 ? findEntry(da, a.parts.back(), false) : std::nullopt;
+  auto existing = db >= 0 ? findEntry(db, b.parts.back(), false) : std::nullopt;
   bool same = existing && src && da >= 0 && upperCase(a.parts.back()) == upperCase(b.parts.back());
-  bool ok = src && (!existing || same);
+  bool ok = src && db >= 0 && (!existing || same);
   if (ok) {
     std::string target = cp437ToUtf8(upperCase(b.parts.back()));
     // A rename may not replace another file, as on the old system.
     ok = ::renameat2(da, src->c_str(), db, target.c_str(), same ? 0 : RENAME_NOREPLACE) == 0;
   }
-  ::close(da);
-  ::close(db);
+  if (da >= 0) ::close(da);
+  if (db >= 0) ::close(db);
+  namesChanged(a.drive);
   if (!ok) fail("cannot rename");
 }
 
@@ -271,26 +425,22 @@ std::vector<std::string> matchingFiles(const std::string& path_with_mask) {
     mask = p.parts.back();
     --folder_parts;
   }
-  int dir = openFolder(p, folder_parts);
+  const int dir = cachedFolder(p, folder_parts).fd;
   std::vector<std::string> out;
   for (auto& n : listFolder(dir, false))
     if (maskMatches(mask, n)) out.push_back(n);
-  ::close(dir);
   return out;
 }
 
 std::vector<std::string> subfolders(const std::string& dos_dir) {
   DosPath p = parseDosPath(dos_dir);
-  int dir = openFolder(p, p.parts.size());
-  auto out = listFolder(dir, true);
-  ::close(dir);
-  return out;
+  return listFolder(cachedFolder(p, p.parts.size()).fd, true);
 }
 
 bool folderExists(const std::string& dos_dir) {
   try {
     DosPath p = parseDosPath(dos_dir);
-    ::close(openFolder(p, p.parts.size()));
+    cachedFolder(p, p.parts.size());
     return true;
   } catch (const Failure&) {
     return false;

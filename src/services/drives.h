@@ -34,7 +34,8 @@ bool maskMatches(const std::string& mask, const std::string& name);
 // A file opened through the drive layer.
 struct OpenedFile {
   int fd = -1;       // the file (or -1)
-  int dir_fd = -1;   // its folder, kept open for atomic replacement
+  int dir_fd = -1;   // its folder, for atomic replacement
+  bool owns_dir = true;  // false: dir_fd is the drive layer's, valid until the next drive operation
   std::string name;  // host name in its folder (the existing one, or the new upper-case one)
 };
 // Opens a DOS path with open(2) flags. Throws Failure for a bad name, a drive
@@ -42,6 +43,8 @@ struct OpenedFile {
 // errno) when the file itself cannot be opened. `want_file` false opens only
 // the folder (fd stays -1).
 OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file = true);
+// Gives f a folder descriptor of its own, for use after later drive operations.
+void keepFolder(OpenedFile& f);
 void closeOpened(OpenedFile& f);
 
 }  // namespace orv

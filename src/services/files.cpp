@@ -85,6 +85,7 @@ void openFile(FileMode mode, int channel, const std::string& dos_path, int recor
     fresh.file = openDosPath(dos_path, O_RDONLY);
     if (fresh.file.fd >= 0) ::close(fresh.file.fd);
     fresh.file.fd = -1;
+    keepFolder(fresh.file);  // replaced there at the close, after other channels' openings
   } else {
     if (record_len <= 0) fail("bad record length");
     fresh.record_len = record_len;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/cp437.h"
@@ -69,24 +70,35 @@ std::string safeTitle(const std::string& title) {
 }
 
 // dir:DIR: one UTF-8 text file per job, named by time so that the names sort.
+// A job is written under a hidden temporary name and gets its own name only
+// once it ended whole: a job that failed half-way (a full disk) or was cut
+// off leaves no file that looks like a complete printout.
 class DirPrinter : public PrinterDevice {
  public:
-  explicit DirPrinter(std::string dir) : dir_(std::move(dir)) {}
+  explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { removeStaleTemporaries(dir_); }
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
     return ::access(dir_.c_str(), W_OK) == 0;
   }
   bool send(const std::string& bytes) override {
     if (fd_ < 0 && !startJob()) return false;
-    return writeAll(fd_, printerTextToUtf8(bytes));
+    if (!writeAll(fd_, printerTextToUtf8(bytes))) failed_ = true;
+    return !failed_;
   }
   void setJobTitle(const std::string& title) override { title_ = safeTitle(title); }
   bool endJob() override {
     title_.clear();
     if (fd_ < 0) return true;
-    bool ok = ::fsync(fd_) == 0;
+    bool ok = !failed_ && ::fsync(fd_) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
+    failed_ = false;
+    if (ok) {
+      int rc = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE);
+      if (rc != 0 && errno == EINVAL) rc = ::rename(temp_.c_str(), name_.c_str());
+      ok = rc == 0;
+    }
+    if (!ok) ::unlink(temp_.c_str());
     return ok;
   }
   ~DirPrinter() override { endJob(); }
@@ -99,16 +111,20 @@ class DirPrinter : public PrinterDevice {
       char stamp[64];
       std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
                     t.hour, t.minute, t.second, ++seq_ % 1000);
-      std::string name = dir_ + "/" + stamp + (title_.empty() ? "" : "-" + title_) + ".txt";
-      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      const std::string base = stamp + (title_.empty() ? "" : "-" + title_) + ".txt";
+      name_ = dir_ + "/" + base;
+      temp_ = temporaryNameFor(name_);
+      if (::access(name_.c_str(), F_OK) == 0) continue;
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd_ >= 0) return true;
       if (errno != EEXIST) return false;
     }
     return false;
   }
-  std::string dir_, title_;
+  std::string dir_, title_, name_, temp_;
   int fd_ = -1;
   int seq_ = 0;
+  bool failed_ = false;  // a write of this job failed: it is dropped at its end
 };
 
 }  // namespace

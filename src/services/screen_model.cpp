@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "services/cp437.h"
 
@@ -9,7 +10,11 @@ namespace orv {
 
 void ScreenModel::clear() {
   cells.fill(Cell{' ', 0, 0});
-  std::fill(pixels.begin(), pixels.end(), kNoPixel);
+  if (any_inked_) {
+    std::fill(pixels.begin(), pixels.end(), kNoPixel);
+    inked_.fill(0);
+    any_inked_ = false;
+  }
   cursor_col = 1;
   cursor_row = 1;
   ++revision;
@@ -30,9 +35,12 @@ void ScreenModel::setCell(int col, int row, std::uint8_t ch, std::uint8_t f, std
   if (col < 1 || col > kCols || row < 1 || row > kRows) return;
   at(col, row) = Cell{ch, static_cast<std::uint8_t>(f & 15), static_cast<std::uint8_t>(b & 15)};
   // Text is opaque: it hides whatever was drawn on its cell.
-  int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
-  for (int y = y0; y < y0 + kCellH; ++y)
-    std::fill_n(pixels.begin() + y * kPixW + x0, kCellW, kNoPixel);
+  std::uint8_t& inked = inked_[(row - 1) * kCols + (col - 1)];
+  if (inked) {
+    int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
+    for (int y = y0; y < y0 + kCellH; ++y) std::fill_n(pixels.begin() + y * kPixW + x0, kCellW, kNoPixel);
+    inked = 0;
+  }
   ++revision;
 }
 
@@ -63,29 +71,73 @@ void ScreenModel::lineEnd() {
 void ScreenModel::scrollUp() {
   std::move(cells.begin() + kCols, cells.end(), cells.begin());
   std::fill(cells.end() - kCols, cells.end(), Cell{' ', 0, 0});
-  std::move(pixels.begin() + kCellH * kPixW, pixels.end(), pixels.begin());
-  std::fill(pixels.end() - kCellH * kPixW, pixels.end(), kNoPixel);
+  if (any_inked_) {
+    std::move(pixels.begin() + kCellH * kPixW, pixels.end(), pixels.begin());
+    std::fill(pixels.end() - kCellH * kPixW, pixels.end(), kNoPixel);
+    std::move(inked_.begin() + kCols, inked_.end(), inked_.begin());
+    std::fill(inked_.end() - kCols, inked_.end(), 0);
+  }
   ++revision;
 }
 
 void ScreenModel::setPixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || x >= kPixW || y < 0 || y >= kPixH) return;
   pixels[y * kPixW + x] = colour;
+  inked_[(y / kCellH) * kCols + x / kCellW] = 1;
+  any_inked_ = true;
 }
 
 // A cell whose every pixel is painted in one colour looks exactly like a blank
 // cell of that background: keep it as such, so wipes erase text.
 void ScreenModel::settleCell(int col, int row) {
   int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
+  if (!inked_[(row - 1) * kCols + (col - 1)]) return;
   std::uint8_t first = pixels[y0 * kPixW + x0];
   if (first == kNoPixel) return;
-  for (int y = y0; y < y0 + kCellH; ++y)
-    for (int x = x0; x < x0 + kCellW; ++x)
-      if (pixels[y * kPixW + x] != first) return;
+  // A pixel row of a cell is eight bytes: compared as one word.
+  static_assert(kCellW == sizeof(std::uint64_t));
+  const std::uint64_t all_first = 0x0101010101010101ull * first;
+  for (int y = y0; y < y0 + kCellH; ++y) {
+    std::uint64_t row_bytes;
+    std::memcpy(&row_bytes, pixels.data() + y * kPixW + x0, sizeof row_bytes);
+    if (row_bytes != all_first) return;
+  }
   setCell(col, row, ' ', first, first);
 }
 
+void ScreenModel::settleCells(int c1, int c2, int r1, int r2) {
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) settleCell(c, r);
+}
+
+// Upright and level lines (frames, the title wipe) without the stepping: the
+// same pixels as the general walk, clipped to the screen.
+bool ScreenModel::straightLine(int x1, int y1, int x2, int y2) {
+  if (x1 == x2) {
+    const int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), kPixH - 1);
+    if (x1 < 0 || x1 >= kPixW || ya > yb) return true;
+    for (int y = ya; y <= yb; ++y) pixels[y * kPixW + x1] = fg;
+    const int c = x1 / kCellW;
+    for (int r = ya / kCellH; r <= yb / kCellH; ++r) inked_[r * kCols + c] = 1;
+    any_inked_ = true;
+    settleCells(c + 1, c + 1, ya / kCellH + 1, yb / kCellH + 1);
+  } else if (y1 == y2) {
+    const int xa = std::max(std::min(x1, x2), 0), xb = std::min(std::max(x1, x2), kPixW - 1);
+    if (y1 < 0 || y1 >= kPixH || xa > xb) return true;
+    std::fill(pixels.begin() + y1 * kPixW + xa, pixels.begin() + y1 * kPixW + xb + 1, fg);
+    const int r = y1 / kCellH;
+    for (int c = xa / kCellW; c <= xb / kCellW; ++c) inked_[r * kCols + c] = 1;
+    any_inked_ = true;
+    settleCells(xa / kCellW + 1, xb / kCellW + 1, r + 1, r + 1);
+  } else {
+    return false;
+  }
+  ++revision;
+  return true;
+}
+
 void ScreenModel::drawLine(int x1, int y1, int x2, int y2) {
+  if (straightLine(x1, y1, x2, y2)) return;
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -110,8 +162,7 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2) {
     if (e2 >= dy) err += dy, x += sx;
     if (e2 <= dx) err += dx, y += sy;
   }
-  for (int r = rmin; r <= rmax; ++r)
-    for (int c = cmin; c <= cmax; ++c) settleCell(c, r);
+  settleCells(cmin, cmax, rmin, rmax);
   ++revision;
 }
 
@@ -129,27 +180,42 @@ AreaImage ScreenModel::saveArea(int x1, int y1, int x2, int y2) const {
   int r1 = std::clamp(std::min(y1, y2) / kCellH + 1, 1, kRows);
   int r2 = std::clamp(std::max(y1, y2) / kCellH + 1, 1, kRows);
   img.col = c1, img.row = r1, img.cols = c2 - c1 + 1, img.rows = r2 - r1 + 1;
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) img.cells.push_back(at(c, r));
-  for (int y = (r1 - 1) * kCellH; y < r2 * kCellH; ++y)
-    for (int x = (c1 - 1) * kCellW; x < c2 * kCellW; ++x) img.pixels.push_back(pixel(x, y));
+  const std::size_t width = static_cast<std::size_t>(img.cols);
+  img.cells.reserve(width * static_cast<std::size_t>(img.rows));
+  img.inked.reserve(img.cells.capacity());
+  img.pixels.reserve(width * kCellW * static_cast<std::size_t>(img.rows) * kCellH);
+  for (int r = r1; r <= r2; ++r) {
+    const std::size_t at = static_cast<std::size_t>((r - 1) * kCols + (c1 - 1));
+    img.cells.insert(img.cells.end(), cells.begin() + at, cells.begin() + at + width);
+    img.inked.insert(img.inked.end(), inked_.begin() + at, inked_.begin() + at + width);
+  }
+  for (int y = (r1 - 1) * kCellH; y < r2 * kCellH; ++y) {
+    auto from = pixels.begin() + y * kPixW + (c1 - 1) * kCellW;
+    img.pixels.insert(img.pixels.end(), from, from + width * kCellW);
+  }
   return img;
 }
 
 void ScreenModel::restoreArea(int x, int y, const AreaImage& img) {
-  int c0 = x / kCellW + 1, r0 = y / kCellH + 1;
-  for (int r = 0; r < img.rows; ++r)
-    for (int c = 0; c < img.cols; ++c) {
-      int col = c0 + c, row = r0 + r;
-      if (col > kCols || row > kRows) continue;
-      at(col, row) = img.cells[r * img.cols + c];
-      for (int py = 0; py < kCellH; ++py)
-        for (int px = 0; px < kCellW; ++px) {
-          int sx = c * kCellW + px, sy = r * kCellH + py;
-          pixels[((row - 1) * kCellH + py) * kPixW + (col - 1) * kCellW + px] =
-              img.pixels[sy * img.cols * kCellW + sx];
-        }
+  const int c0 = x / kCellW + 1, r0 = y / kCellH + 1;
+  const bool flags = img.inked.size() == img.cells.size();
+  for (int r = 0; r < img.rows; ++r) {
+    const int row = r0 + r;
+    if (row < 1 || row > kRows) continue;
+    const int first = std::max(0, 1 - c0), last = std::min(img.cols, kCols - c0 + 1);
+    if (first >= last) continue;
+    const std::size_t src = static_cast<std::size_t>(r * img.cols + first), n = static_cast<std::size_t>(last - first);
+    const std::size_t dst = static_cast<std::size_t>((row - 1) * kCols + (c0 + first - 1));
+    std::copy_n(img.cells.begin() + src, n, cells.begin() + dst);
+    for (std::size_t k = 0; k < n; ++k) {
+      inked_[dst + k] = flags ? img.inked[src + k] : 1;
+      any_inked_ = any_inked_ || inked_[dst + k];
     }
+    for (int py = 0; py < kCellH; ++py) {
+      auto from = img.pixels.begin() + (r * kCellH + py) * img.cols * kCellW + first * kCellW;
+      std::copy_n(from, n * kCellW, pixels.begin() + ((row - 1) * kCellH + py) * kPixW + (c0 + first - 1) * kCellW);
+    }
+  }
   ++revision;
 }
 
@@ -160,6 +226,7 @@ std::string ScreenModel::rowText(int row) const {
 }
 
 bool ScreenModel::cellHasPixels(int col, int row) const {
+  if (!inked_[(row - 1) * kCols + (col - 1)]) return false;
   int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
   for (int y = y0; y < y0 + kCellH; ++y)
     for (int x = x0; x < x0 + kCellW; ++x)

@@ -28,10 +28,13 @@ struct AreaImage {
   int col = 1, row = 1, cols = 0, rows = 0;
   std::vector<Cell> cells;
   std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> inked;  // per cell: may hold pixels (empty: assume so)
 };
 
 struct ScreenModel {
   std::array<Cell, kCols * kRows> cells{};
+  // Written only by the operations below, which keep track of the cells that
+  // hold pixels, so that text and clearing touch the pixels only where needed.
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kPixW * kPixH, kNoPixel);
   int cursor_col = 1, cursor_row = 1;  // from 1
   std::uint8_t fg = 15, bg = 0;        // colour pair, low four bits
@@ -65,6 +68,11 @@ struct ScreenModel {
  private:
   void setPixel(int x, int y, std::uint8_t colour);
   void settleCell(int col, int row);
+  void settleCells(int c1, int c2, int r1, int r2);
+  bool straightLine(int x1, int y1, int x2, int y2);
+
+  std::array<std::uint8_t, kCols * kRows> inked_{};  // the cell may hold pixels
+  bool any_inked_ = false;
 };
 
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include "services/system.h"
 #include "services/real_time.h"
 #include "services/terminal_frontend.h"
+#include "services/window_frontend.h"
 #include "shell/install.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
@@ -130,10 +131,12 @@ int runProgram(int argc, char** argv) {
 
   std::string ui = o.ui;
   if (ui.empty()) ui = ::isatty(0) && ::isatty(1) ? "terminal" : "headless";
+#ifndef ORV_HAVE_WINDOW
   if (ui == "window") {
     std::cerr << "orvantikus: --ui window ist in diesem Build nicht vorhanden; Terminal wird benutzt.\n";
     ui = "terminal";
   }
+#endif
 
   // The printer: the command line, else the platform settings beside the
   // drive folders, else the PDF job folder.
@@ -155,6 +158,7 @@ int runProgram(int argc, char** argv) {
 
   std::unique_ptr<HeadlessFrontend> headless;
   std::unique_ptr<TerminalFrontend> terminal;
+  std::unique_ptr<WindowFrontend> window;
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
@@ -175,7 +179,20 @@ int runProgram(int argc, char** argv) {
     ::signal(SIGINT, endOnSignal);
     ::signal(SIGTERM, endOnSignal);
     ::signal(SIGHUP, endOnSignal);
-  } else {
+  } else if (ui == "window") {
+#ifdef ORV_HAVE_WINDOW
+    // Without a display or a font the terminal takes over, as where no window is built.
+    std::string why_not;
+    window = makeWindowFrontend(why_not);
+    if (!window) std::cerr << "orvantikus: " << why_not << "; Terminal wird benutzt.\n";
+#endif
+  }
+  if (window) {
+    p.keys = window.get();
+    p.display = window.get();
+    p.sound = window.get();
+    p.time = &realTime();
+  } else if (ui != "headless") {
     terminal = makeTerminalFrontend();
     if (!terminal) return 1;
     p.keys = terminal.get();
@@ -202,6 +219,7 @@ int runProgram(int argc, char** argv) {
     status = runTopLevel(programStart, globalErrorAlert, enterMainMenu);
   } catch (const std::exception& e) {
     terminal.reset();
+    window.reset();
     std::cerr << "orvantikus: interner Fehler: " << e.what() << "\n";
     return 1;
   }

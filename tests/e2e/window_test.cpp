@@ -1,0 +1,604 @@
+// The window front end on a private Xvfb server: the pictures of the title,
+// the wipe, the menu, an alert and the entry screen (saved by the program's
+// screenshot hook and compared with what the X server shows), keys typed and a
+// button clicked through the X server, and the end when the window is closed.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/psf_font.h"
+#include "services/screen_model.h"
+#include "services/window_render.h"
+#include "support/e2e.h"
+
+#ifdef ORV_HAVE_WINDOW
+#include <SDL.h>
+
+#include "services/window_frontend.h"
+#endif
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define ORV_HAVE_XLIB_HEADER 1
+#endif
+
+extern char** environ;
+
+namespace orv::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kWaitSeconds = 30;  // generous: a busy machine may be slow, never this slow
+
+bool haveTool(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A child process; killed when the test ends early.
+struct Child {
+  pid_t pid = -1;
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { kill(); }
+  void kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  // The exit status if the child ends within `seconds`.
+  std::optional<int> waitExit(double seconds) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (pid > 0) {
+      int st = 0;
+      if (::waitpid(pid, &st, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      }
+      if (Clock::now() > end) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+  // Still running (an ended child stays to be waited for).
+  bool running() const {
+    if (pid <= 0) return false;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
+  // CPU seconds used so far (user and system).
+  double cpuSeconds() const {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+};
+
+// Starts args with env entries set ("NAME=value") or removed ("NAME"); output
+// to out_file; keep_fd stays open in the child.
+void start(Child& c, const std::vector<std::string>& args, const std::vector<std::string>& env,
+           const std::string& out_file, int keep_fd = -1) {
+  c.pid = ::fork();
+  if (c.pid != 0) return;
+  for (const auto& e : env) {
+    auto eq = e.find('=');
+    if (eq == std::string::npos) ::unsetenv(e.c_str());
+    else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  int in = ::open("/dev/null", O_RDONLY), out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(in, 0);
+  ::dup2(out, 1);
+  ::dup2(out, 2);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keep_fd) ::close(fd);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+// A private X server on a free display number.
+struct XServer {
+  Child proc;
+  std::string display;  // ":N"
+  bool start(const std::string& log) {
+    int p[2];
+    if (::pipe(p) != 0) return false;
+    test::start(proc, {"Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0", "1280x1024x24",
+                       "-nolisten", "tcp", "-noreset"},
+                {}, log, p[1]);
+    ::close(p[1]);
+    std::string number;
+    auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+      struct pollfd pf {p[0], POLLIN, 0};
+      if (::poll(&pf, 1, 200) <= 0) continue;
+      char buf[32];
+      ssize_t n = ::read(p[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(p[0]);
+    if (number.find('\n') == std::string::npos) return false;
+    display = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+};
+
+// Runs an X client command line with a time limit; its standard output.
+std::string xRun(const std::string& display, const std::string& cmd) {
+  std::string full = "DISPLAY=" + display + " timeout 10 " + cmd + " 2>/dev/null";
+  std::string out;
+  if (FILE* f = ::popen(full.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    ::pclose(f);
+  }
+  return out;
+}
+
+// ---- reading the pictures ----------------------------------------------------
+
+struct Px {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Px&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Px& p) {
+  return os << "rgb(" << p.r << "," << p.g << "," << p.b << ")";
+}
+Px px(const RgbImage& img, int x, int y) {
+  const std::uint8_t* p = img.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+const Px kPalette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+const Px kBlack = kPalette[0], kBlue = kPalette[1], kCyan = kPalette[3], kRed = kPalette[4],
+         kMagenta = kPalette[5], kGrey = kPalette[7], kDarkGrey = kPalette[8], kWhite = kPalette[15];
+
+struct CellLook {
+  char ch = '?';  // '?' when the cell is no plain glyph in two colours
+  Px fg, bg;
+};
+
+// Which printable ASCII glyph of the font a cell shows, exactly, in which colours.
+CellLook readCell(const RgbImage& img, const CellFont& font, int col, int row) {
+  int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
+  for (int ch = ' '; ch < 0x7F; ++ch) {
+    const GlyphRows& g = font.glyphs[ch];
+    std::optional<Px> fg, bg;
+    bool ok = true;
+    for (int y = 0; y < kCellH && ok; ++y)
+      for (int x = 0; x < kCellW && ok; ++x) {
+        auto& want = (g[y] & (0x80 >> x)) ? fg : bg;
+        Px p = px(img, x0 + x, y0 + y);
+        if (!want) want = p;
+        ok = *want == p;
+      }
+    if (ok) return {static_cast<char>(ch), fg.value_or(*bg), *bg};
+  }
+  return {};
+}
+
+std::string rowText(const RgbImage& img, const CellFont& font, int row) {
+  std::string s;
+  for (int col = 1; col <= kCols; ++col) s += readCell(img, font, col, row).ch;
+  return s;
+}
+
+// The cell (col, row) where `text` starts, or (0, 0).
+std::pair<int, int> findText(const RgbImage& img, const CellFont& font, const std::string& text) {
+  for (int row = 1; row <= kRows; ++row) {
+    auto at = rowText(img, font, row).find(text);
+    if (at != std::string::npos) return {static_cast<int>(at) + 1, row};
+  }
+  return {0, 0};
+}
+
+// The screenshots the program writes, in order.
+class Shots {
+ public:
+  explicit Shots(std::string dir) : dir_(std::move(dir)) {}
+  // The first new shot that satisfies `want`, waiting for it.
+  std::optional<RgbImage> waitFor(const std::function<bool(const RgbImage&)>& want, Child& program) {
+    auto end = Clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (Clock::now() < end) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/shot-%04d.bmp", next_);
+      RgbImage img;
+      if (readBmp(readFile(dir_ + name), img)) {
+        ++next_;
+        last_ = img;
+        if (want(img)) return img;
+        continue;
+      }
+      if (!program.running()) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+  const RgbImage& last() const { return last_; }
+
+ private:
+  std::string dir_;
+  int next_ = 1;
+  RgbImage last_;
+};
+
+// An X window dump (xwd) as an image.
+bool readXwd(const std::string& s, RgbImage& out) {
+  auto be32 = [&](std::size_t i) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(s[i * 4 + k]);
+    return v;
+  };
+  if (s.size() < 100) return false;
+  std::uint32_t header = be32(0), format = be32(2), w = be32(4), h = be32(5), order = be32(7);
+  std::uint32_t bpp = be32(11), stride = be32(12), ncolors = be32(19);
+  std::uint32_t masks[3] = {be32(14), be32(15), be32(16)};
+  if (format != 2 || bpp != 32 || w == 0 || h == 0) return false;
+  std::size_t data = header + std::size_t{ncolors} * 12;
+  if (s.size() < data + std::size_t{stride} * h) return false;
+  out.width = static_cast<int>(w), out.height = static_cast<int>(h);
+  out.rgb.assign(std::size_t{w} * h * 3, 0);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::size_t at = data + std::size_t{y} * stride + x * 4;
+      std::uint32_t v = 0;
+      for (int k = 0; k < 4; ++k) {
+        std::uint32_t byte = static_cast<unsigned char>(s[at + k]);
+        v |= order == 0 ? byte << (8 * k) : byte << (8 * (3 - k));
+      }
+      for (int c = 0; c < 3; ++c) {
+        std::uint32_t m = masks[c], shift = 0;
+        while (m && !(m & 1)) m >>= 1, ++shift;
+        out.rgb[(std::size_t{y} * w + x) * 3 + c] = static_cast<std::uint8_t>((v >> shift) & 0xFF);
+      }
+    }
+  return true;
+}
+
+// Asks the window to close as a window manager's close button does.
+bool closeWindow(const std::string& display, unsigned long window) {
+#ifdef ORV_HAVE_XLIB_HEADER
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!lib) return false;
+  auto open = reinterpret_cast<Display* (*)(const char*)>(::dlsym(lib, "XOpenDisplay"));
+  auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(::dlsym(lib, "XInternAtom"));
+  auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(::dlsym(lib, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(Display*)>(::dlsym(lib, "XFlush"));
+  auto close = reinterpret_cast<int (*)(Display*)>(::dlsym(lib, "XCloseDisplay"));
+  Display* d = open && atom && send && flush && close ? open(display.c_str()) : nullptr;
+  if (!d) return false;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = window;
+  ev.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  send(d, window, False, NoEventMask, &ev);
+  flush(d);
+  close(d);
+  return true;
+#else
+  (void)display, (void)window;
+  return false;
+#endif
+}
+
+// ---- the program in its window --------------------------------------------------
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef ORV_HAVE_WINDOW
+    GTEST_SKIP() << "built without SDL2";
+#endif
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+      if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    std::string error, path;
+    auto f = loadWindowFont(path, error);
+    if (!f) GTEST_SKIP() << "no console font: " << error;
+    font_ = *f;
+    ASSERT_TRUE(x_.start(e_.root() + "/xvfb.log")) << readFile(e_.root() + "/xvfb.log");
+    shots_dir_ = e_.root() + "/shots";
+    ASSERT_EQ(::mkdir(shots_dir_.c_str(), 0755), 0);
+    shots_ = Shots(shots_dir_);
+  }
+
+  void startProgram() {
+    start(program_, {ORV_BINARY, "--ui", "window", "--drive-c", e_.root() + "/C", "--printer", "dir:" + e_.root()},
+          {"DISPLAY=" + x_.display, "SDL_AUDIODRIVER=dummy", "ORV_WINDOW_SCREENSHOT_DIR=" + shots_dir_,
+           "XDG_DATA_HOME=" + e_.root() + "/xdg", "ORV_WINDOW_FONT"},
+          e_.root() + "/program.log");
+  }
+  std::string programLog() { return readFile(e_.root() + "/program.log"); }
+
+  // The program's window and its scale.
+  bool findWindow() {
+    auto end = Clock::now() + std::chrono::duration<double>(kWaitSeconds);
+    while (Clock::now() < end && window_.empty()) {
+      std::istringstream in(xRun(x_.display, "xdotool search --name '^ORVANTIKUS PC$'"));
+      in >> window_;
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (window_.empty()) return false;
+    std::istringstream geo(xRun(x_.display, "xdotool getwindowgeometry --shell " + window_));
+    std::string line;
+    int w = 0, h = 0;
+    while (std::getline(geo, line)) {
+      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    scale_ = w / kPixW;
+    return scale_ >= 1 && w == kPixW * scale_ && h == kPixH * scale_;
+  }
+  void keys(const std::string& names) {
+    xRun(x_.display, "xdotool windowfocus " + window_ + " key " + names);
+  }
+  void type(const std::string& text) {
+    xRun(x_.display, "xdotool windowfocus " + window_ + " type '" + text + "'");
+  }
+  // A left click in the middle of a cell.
+  void click(int col, int row) {
+    int x = ((col - 1) * kCellW + kCellW / 2) * scale_, y = ((row - 1) * kCellH + kCellH / 2) * scale_;
+    xRun(x_.display, "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+                         std::to_string(y) + " click 1");
+  }
+  std::optional<RgbImage> waitFor(const std::function<bool(const RgbImage&)>& want) {
+    return shots_.waitFor(want, program_);
+  }
+  bool shows(const RgbImage& img, const std::string& text) { return findText(img, font_, text).first > 0; }
+  std::string screenText(const RgbImage& img) {
+    std::string s;
+    for (int row = 1; row <= kRows; ++row) s += rowText(img, font_, row) + "\n";
+    return s;
+  }
+
+  E2E e_;
+  XServer x_;
+  Child program_;
+  CellFont font_;
+  std::string shots_dir_;
+  Shots shots_{""};
+  std::string window_;
+  int scale_ = 0;
+};
+
+TEST_F(WindowRun, TitleWipeMenuAlertClickEntryAndClose) {
+  startProgram();
+
+  // The title: double magenta frames drawn pixel by pixel, cyan glyphs on black.
+  auto title = waitFor([](const RgbImage&) { return true; });
+  ASSERT_TRUE(title) << programLog();
+  for (auto [x, y] : {std::pair{8, 8}, {632, 32}, {320, 8}, {8, 20}, {10, 20}, {630, 20}, {50, 90}, {55, 95},
+                      {590, 140}, {585, 185}})
+    EXPECT_EQ(px(*title, x, y), kMagenta) << x << "," << y;
+  for (auto [x, y] : {std::pair{9, 20}, {11, 20}, {52, 92}, {320, 60}})
+    EXPECT_EQ(px(*title, x, y), kBlack) << x << "," << y;
+  EXPECT_EQ(findText(*title, font_, "O R V A N T I K U S  P C"), std::pair(27, 9)) << screenText(*title);
+  EXPECT_EQ(findText(*title, font_, "Korlund Software"), std::pair(32, 2));
+  CellLook o = readCell(*title, font_, 27, 9);
+  EXPECT_EQ(o.fg, kCyan);
+  EXPECT_EQ(o.bg, kBlack);
+
+  // The wipe runs from the right: a picture with the right end gone and the left still there.
+  auto wipe = waitFor([](const RgbImage& i) { return px(i, 632, 20) == kBlack && px(i, 8, 20) == kMagenta; });
+  ASSERT_TRUE(wipe) << "no picture of the wipe";
+
+  // The main menu.
+  auto menu = waitFor([&](const RgbImage& i) { return shows(i, "E= Einstellung"); });
+  ASSERT_TRUE(menu) << screenText(shots_.last());
+  EXPECT_EQ(findText(*menu, font_, "F= Freier Platz  I= Infos"), std::pair(1, 2));
+  CellLook e = readCell(*menu, font_, 1, 1);
+  EXPECT_EQ(e.fg, kRed);
+  EXPECT_EQ(e.bg, kCyan);
+  EXPECT_EQ(px(*menu, 639, 27), kCyan);
+  for (auto [x, y] : {std::pair{50, 90}, {590, 190}, {55, 95}, {585, 185}})
+    EXPECT_EQ(px(*menu, x, y), kDarkGrey) << x << "," << y;
+  EXPECT_EQ(findText(*menu, font_, "O R V A N T I K U S  P C"), std::pair(27, 12));
+  EXPECT_EQ(rowText(*menu, font_, 18).substr(35, 8).find_first_not_of("0123456789:"), std::string::npos)
+      << rowText(*menu, font_, 18);
+  ASSERT_TRUE(findWindow()) << "window " << window_ << " scale " << scale_;
+
+  // Idle at the menu, the program sleeps between the seconds of its clock.
+  double cpu = program_.cpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_LT(program_.cpuSeconds() - cpu, 1.0) << "the menu loop spins";
+
+  // I: the info alert, a grey panel with a double frame, its button highlighted.
+  keys("i");
+  auto alert = waitFor([&](const RgbImage& i) { return shows(i, "Fakturierungsprogramm"); });
+  ASSERT_TRUE(alert) << screenText(shots_.last());
+  auto [bcol, brow] = findText(*alert, font_, " O K ");
+  ASSERT_GT(bcol, 0) << screenText(*alert);
+  CellLook ok = readCell(*alert, font_, bcol + 1, brow);
+  EXPECT_EQ(ok.ch, 'O');
+  EXPECT_EQ(ok.fg, kWhite);
+  EXPECT_EQ(ok.bg, kBlue);
+  auto [mcol, mrow] = findText(*alert, font_, "Fakturierungsprogramm");
+  EXPECT_EQ(readCell(*alert, font_, mcol, mrow).bg, kGrey);
+  int y = (mrow - 1) * kCellH + 7, x0 = 0;
+  while (x0 < kPixW && px(*alert, x0, y) != kGrey) ++x0;
+  ASSERT_LT(x0, 320);
+  EXPECT_EQ(px(*alert, x0 + 3, y), kBlack);  // outer frame line
+  EXPECT_EQ(px(*alert, x0 + 4, y), kGrey);
+  EXPECT_EQ(px(*alert, x0 + 5, y), kBlack);  // inner frame line
+  EXPECT_EQ(px(*alert, x0 + 6, y), kGrey);
+
+  // What the X server shows is the same picture, each pixel a square of the scale.
+  RgbImage shown;
+  ASSERT_TRUE(readXwd(xRun(x_.display, "xwd -silent -id " + window_), shown));
+  ASSERT_EQ(shown.width, kPixW * scale_);
+  ASSERT_EQ(shown.height, kPixH * scale_);
+  int wrong = 0;
+  for (int py = 0; py < kPixH; ++py)
+    for (int pxl = 0; pxl < kPixW; ++pxl)
+      for (int k : {0, scale_ - 1})
+        wrong += px(shown, pxl * scale_ + k, py * scale_ + k) != px(*alert, pxl, py);
+  EXPECT_EQ(wrong, 0) << "pixels of the window that differ from the screenshot";
+
+  // A click on the button closes the alert.
+  click(bcol + 1, brow);
+  auto after = waitFor([&](const RgbImage& i) { return !shows(i, "Fakturierungsprogramm"); });
+  ASSERT_TRUE(after) << "the click did not close the alert";
+  EXPECT_TRUE(shows(*after, "E= Einstellung"));
+
+  // Return closes it too.
+  keys("i");
+  ASSERT_TRUE(waitFor([&](const RgbImage& i) { return shows(i, "Fakturierungsprogramm"); }));
+  keys("Return");
+  ASSERT_TRUE(waitFor([&](const RgbImage& i) { return !shows(i, "Fakturierungsprogramm"); }));
+
+  // R: the entry screen, its editing position shown as the cursor bar.
+  keys("r");
+  auto entry = waitFor([&](const RgbImage& i) { return shows(i, "Kundennummer eingeben..."); });
+  ASSERT_TRUE(entry) << screenText(shots_.last());
+  EXPECT_EQ(findText(*entry, font_, " Rechnung"), std::pair(1, 1));
+  CellLook r = readCell(*entry, font_, 2, 1);
+  EXPECT_EQ(r.fg, kRed);
+  EXPECT_EQ(r.bg, kCyan);
+  CellLook k = readCell(*entry, font_, 3, 3);
+  EXPECT_EQ(k.fg, kWhite);
+  EXPECT_EQ(k.bg, kBlack);
+  EXPECT_EQ(findText(*entry, font_, "Korlund Software - ORVANTIKUS PC"), std::pair(2, 24));
+  EXPECT_EQ(readCell(*entry, font_, 2, 24).fg, kDarkGrey);
+  int cx = 25 * kCellW + 3, cy = 3 * kCellH;
+  EXPECT_EQ(px(*entry, cx, cy + 11), kWhite);
+  EXPECT_EQ(px(*entry, cx, cy + 12), kWhite);
+  EXPECT_EQ(px(*entry, cx, cy + 6), kBlack);
+
+  // Typed text reaches the line editor, Backspace takes it back.
+  type("42");
+  auto typed = waitFor([&](const RgbImage& i) { return rowText(i, font_, 4).substr(25, 2) == "42"; });
+  ASSERT_TRUE(typed) << screenText(shots_.last());
+  EXPECT_EQ(px(*typed, 27 * kCellW + 3, cy + 11), kWhite);  // the cursor moved on
+  keys("BackSpace");
+  auto back = waitFor([&](const RgbImage& i) {
+    return rowText(i, font_, 4).substr(25, 1) == "4" && px(i, 26 * kCellW + 3, cy + 11) == kWhite;
+  });
+  ASSERT_TRUE(back) << screenText(shots_.last());
+  EXPECT_EQ(px(*back, 26 * kCellW + 3, cy + 6), kBlack);  // the 2 is gone
+
+  // Closing the window ends the program with status 0.
+  ASSERT_TRUE(closeWindow(x_.display, std::stoul(window_))) << "cannot reach the X server";
+  auto status = program_.waitExit(kWaitSeconds);
+  ASSERT_TRUE(status) << "the program did not end when its window closed";
+  EXPECT_EQ(*status, 0) << programLog();
+}
+
+TEST_F(WindowRun, SigtermEndsTheProgramWithStatusZero) {
+  startProgram();
+  ASSERT_TRUE(waitFor([](const RgbImage&) { return true; })) << programLog();
+  ::kill(program_.pid, SIGTERM);
+  auto status = program_.waitExit(kWaitSeconds);
+  ASSERT_TRUE(status) << "the program did not end on SIGTERM";
+  EXPECT_EQ(*status, 0) << programLog();
+}
+
+// Without a font or a display the terminal takes over (which in turn needs a
+// terminal: here it has none and ends with status 1).
+TEST(WindowFallback, NoFontOrNoDisplayFallsBackToTheTerminal) {
+#ifndef ORV_HAVE_WINDOW
+  GTEST_SKIP() << "built without SDL2";
+#endif
+  E2E e;
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    const char* reason;
+  } cases[] = {
+      {"no font", {"ORV_WINDOW_FONT=" + e.root() + "/none.psf.gz"}, "keine Schrift"},
+      {"no display", {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "Fenster"},
+  };
+  for (const auto& c : cases) {
+    Child p;
+    std::vector<std::string> env = c.env;
+    env.push_back("XDG_DATA_HOME=" + e.root() + "/xdg");
+    start(p, {ORV_BINARY, "--ui", "window", "--drive-c", e.root() + "/C", "--printer", "dir:" + e.root()}, env,
+          e.root() + "/log");
+    auto status = p.waitExit(kWaitSeconds);
+    std::string log = readFile(e.root() + "/log");
+    ASSERT_TRUE(status) << c.what;
+    EXPECT_EQ(*status, 1) << c.what << ": " << log;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << c.what << ": " << log;
+    EXPECT_NE(log.find("Terminal wird benutzt"), std::string::npos) << c.what << ": " << log;
+  }
+}
+
+#ifdef ORV_HAVE_WINDOW
+// The keys without a character, as the terminal delivers them.
+TEST(WindowKeys, KeysWithoutCharacterAsTheTerminalGivesThem) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::uint8_t ch, scan;
+  } cases[] = {
+      {SDLK_RETURN, 0, 13, 0},          {SDLK_KP_ENTER, KMOD_NUM, 13, 0},
+      {SDLK_ESCAPE, 0, 27, 0},          {SDLK_BACKSPACE, 0, 8, 0},
+      {SDLK_TAB, 0, 9, 0},              {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
+      {SDLK_UP, 0, 0, 0x48},            {SDLK_DOWN, 0, 0, 0x50},
+      {SDLK_LEFT, 0, 0, 0x4B},          {SDLK_RIGHT, 0, 0, 0x4D},
+      {SDLK_HOME, 0, 0, 0x47},          {SDLK_END, 0, 0, 0x4F},
+      {SDLK_PAGEUP, 0, 0, 0x49},        {SDLK_PAGEDOWN, 0, 0, 0x51},
+      {SDLK_INSERT, 0, 0, 0x52},        {SDLK_DELETE, 0, 0, 0x53},
+      {SDLK_F1, 0, 0, 0x3B},            {SDLK_F10, 0, 0, 0x44},
+      {SDLK_c, KMOD_LCTRL, 3, 0},       {SDLK_z, KMOD_RCTRL, 26, 0},
+      {SDLK_KP_4, 0, 0, 0x4B},          {SDLK_KP_0, 0, 0, 0x52},
+      {SDLK_KP_PERIOD, 0, 0, 0x53},
+  };
+  for (const auto& c : cases) {
+    auto ev = windowKeyEvent(c.sym, c.mod);
+    ASSERT_TRUE(ev) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(ev->kind, InputEvent::Kind::Key);
+    EXPECT_EQ(ev->ch, c.ch) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(ev->scan, c.scan) << SDL_GetKeyName(c.sym);
+  }
+  // These come as text (or are no key of the program).
+  for (auto [sym, mod] : {std::pair<SDL_Keycode, Uint16>{SDLK_a, 0}, {SDLK_KP_4, KMOD_NUM},
+                          {SDLK_c, KMOD_LCTRL | KMOD_LALT}, {SDLK_LSHIFT, 0}, {SDLK_F13, 0}})
+    EXPECT_FALSE(windowKeyEvent(sym, mod)) << SDL_GetKeyName(sym);
+}
+#endif
+
+}  // namespace
+}  // namespace orv::test
