@@ -1,2 +1,189 @@
+// orv_bench: Google Benchmark of the pure rules and of the pieces every flow
+// repeats (a record read through the file channels, the screen model's
+// drawing, a headless snapshot). Whole flows are measured by orv_flows.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "customers/customer_file.h"
+#include "dunning/dunning_file.h"
+#include "dunning/overdue.h"
+#include "entry/description_layout.h"
+#include "entry/working_file.h"
+#include "services/cp437.h"
+#include "services/drives.h"
+#include "services/headless.h"
+#include "services/number_text.h"
+#include "services/screen_model.h"
+
+namespace orv {
+namespace {
+
+// Amounts as they occur: cents, large and small values, negatives.
+const std::vector<double> kAmounts{0.0,       1.5,       12.34,  99.995,      1234.5,    -85.0,
+                                   30.000001, 2.675,     1.005,  1234567.891, 0.1 + 0.2, 1e-7,
+                                   6601.0,    123456.78, -0.004, 19.0 / 7.0};
+
+void BM_NumberText(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(numberText(kAmounts[i++ % kAmounts.size()]));
+}
+BENCHMARK(BM_NumberText);
+
+void BM_FormatAmount(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(formatAmount(kAmounts[i++ % kAmounts.size()], 2));
+}
+BENCHMARK(BM_FormatAmount);
+
+void BM_DescriptionLayout(benchmark::State& state) {
+  int k = 0;
+  for (auto _ : state) {
+    const double quantity = 1 + k % 50, price = 0.5 + k % 997;
+    const std::string line = describeLine("Fliesen verlegen " + std::to_string(k % 100), formatAmount(quantity, 2),
+                                          "qm.", formatAmount(price, 2));
+    benchmark::DoNotOptimize(line);
+    ++k;
+  }
+}
+BENCHMARK(BM_DescriptionLayout);
+
+void BM_OverdueTest(benchmark::State& state) {
+  const std::vector<std::string> dates{"02.01.1995", "10.07.1995", "--.--.----", "15.11.1994", "31.12.1999"};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(isOverdue(dates[i++ % dates.size()], "14.07.1995", 14));
+}
+BENCHMARK(BM_OverdueTest);
+
+void BM_DunningRecordRoundTrip(benchmark::State& state) {
+  DunningRecord rec{"14.07.1995", 4711, "  1234.50", 42, 2};
+  for (auto _ : state) {
+    const std::string bytes = dunningRecordBytes(rec);
+    benchmark::DoNotOptimize(dunningRecordFromBytes(bytes));
+  }
+}
+BENCHMARK(BM_DunningRecordRoundTrip);
+
+void BM_CustomerRecordRoundTrip(benchmark::State& state) {
+  CustomerRecord rec{"Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin", "", "", "1234.5", "2", "7", "3",
+                     "01.02.1994"};
+  for (auto _ : state) {
+    const std::string bytes = customerRecordBytes(rec);
+    benchmark::DoNotOptimize(customerRecordFromBytes(bytes));
+  }
+}
+BENCHMARK(BM_CustomerRecordRoundTrip);
+
+void BM_Cp437Literal(benchmark::State& state) {
+  const char* texts[] = {"Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) DM=", "Es ist ein Übertrag nötig,"};
+  const char* text = texts[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(cp(text));
+}
+BENCHMARK(BM_Cp437Literal)->Arg(0)->Arg(1);
+
+// ---- records through the file channels ----------------------------------------
+
+// A drive C with C:\FK\INTER.RDM of 100 line records, for the whole benchmark.
+class Drive {
+ public:
+  Drive() {
+    char tmpl[] = "/tmp/orv-bench-drive-XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    std::filesystem::create_directories(root_ + "/C/FK");
+    std::ofstream out(root_ + "/C/FK/INTER.RDM", std::ios::binary);
+    out << std::string(69, ' ');
+    for (int k = 1; k <= 100; ++k) out << (std::string(10, 'p') + std::string(50, 'd') + "    12.50");
+    out.close();
+    setDriveFolder(3, root_ + "/C");
+    setCurrentDrive(3);
+  }
+  ~Drive() { std::filesystem::remove_all(root_); }
+
+ private:
+  std::string root_;
+};
+
+void BM_ReadLineRecord(benchmark::State& state) {
+  Drive drive;
+  int k = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(readLineRecord(kWorkingFile, 1 + k++ % 100));
+}
+BENCHMARK(BM_ReadLineRecord);
+
+void BM_WriteLineRecord(benchmark::State& state) {
+  Drive drive;
+  const LineRecord rec{"1.", "Posten", "    12.50"};
+  int k = 0;
+  for (auto _ : state) writeLineRecord(kWorkingFile, 1 + k++ % 100, rec);
+}
+BENCHMARK(BM_WriteLineRecord);
+
+// ---- the screen model ------------------------------------------------------------
+
+// The title screen's closing wipe: 660 black lines from right to left over text.
+void BM_TitleWipe(benchmark::State& state) {
+  for (auto _ : state) {
+    ScreenModel s;
+    s.clear();
+    s.setColors(3, 0);
+    s.moveCursor(27, 9);
+    s.putText("O R V A N T I K U S  P C");
+    s.setColors(5, 0);
+    s.drawBox(50, 90, 590, 190);
+    s.setColors(0, 0);
+    for (int x = 660; x >= 1; --x) s.drawLine(x, 0, x, 400);
+    benchmark::DoNotOptimize(s.cells);
+  }
+}
+BENCHMARK(BM_TitleWipe);
+
+// An alert box over a full screen of text: the area saved, a framed panel, restored.
+void BM_AlertArea(benchmark::State& state) {
+  ScreenModel s;
+  s.clear();
+  for (int r = 1; r <= 24; ++r) s.putText(std::string(80, 'x'));
+  for (auto _ : state) {
+    AreaImage under = s.saveArea(120, 98, 519, 251);
+    for (int r = 8; r <= 18; ++r)
+      for (int c = 16; c <= 65; ++c) s.setCell(c, r, ' ', 0, 7);
+    s.drawBox(123, 103, 516, 246);
+    s.restoreArea(under.col * 8 - 8, under.row * 14 - 14, under);
+    benchmark::DoNotOptimize(s.pixels.data());
+  }
+}
+BENCHMARK(BM_AlertArea);
+
+// A screen of text written cell by cell, as every flow does (putText).
+void BM_FullScreenOfText(benchmark::State& state) {
+  ScreenModel s;
+  const std::string row(80, 'T');
+  for (auto _ : state) {
+    s.clear();
+    for (int r = 1; r <= 25; ++r) {
+      s.moveCursor(1, r);
+      s.putText(row);
+    }
+    benchmark::DoNotOptimize(s.cells);
+  }
+}
+BENCHMARK(BM_FullScreenOfText);
+
+// The text of one headless snapshot (glyph and colour rows).
+void BM_SnapshotText(benchmark::State& state) {
+  ScreenModel s;
+  s.clear();
+  for (int r = 1; r <= 24; ++r) s.putText(cp("Übertrag ") + std::string(71, 'x'));
+  int n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(snapshotText(s, ++n));
+}
+BENCHMARK(BM_SnapshotText);
+
+}  // namespace
+}  // namespace orv
+
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/files.h"
+#include "services/number_text.h"
 #include "services/text_rules.h"
 
 namespace orv {
@@ -159,6 +160,49 @@ std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& to
   // counter names it.
   if (slot > slot_count) writeSlotCount(slot);
   return slot;
+}
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Only a slot as the program writes it counts: a date dd.mm.yyyy and an amount
+// text right-aligned in its field. Damaged bytes beyond the counter are left alone.
+bool writtenByTheProgram(const std::string& slot) {
+  DunningRecord rec = dunningRecordFromBytes(slot);
+  const std::string& d = rec.invoice_date;
+  auto digits = [&](std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < from + n; ++i)
+      if (d[i] < '0' || d[i] > '9') return false;
+    return true;
+  };
+  if (d.size() != 10 || d[2] != '.' || d[5] != '.' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4))
+    return false;
+  if (!validDate(std::stoi(d.substr(6)), std::stoi(d.substr(3, 2)), std::stoi(d.substr(0, 2))))
+    return false;
+  std::string amount = rec.amount;
+  auto start = amount.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  return amount.substr(start) == formatAmount(parseNumber(amount), 2);
+}
+
+}  // namespace
+
+std::int32_t listOccupiedSlotsBeyondCount() {
+  const std::int32_t count = readSlotCount();
+  const std::int32_t last = withDunningFile([&](int ch) {
+    std::int32_t found = count;
+    for (std::int32_t n = count + 1; n > 0; ++n) {
+      bool beyond_end = false;
+      withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });
+      if (beyond_end) break;
+      if (writtenByTheProgram(field(ch, 0))) found = n;
+    }
+    return found;
+  });
+  if (last > count) writeSlotCount(last);
+  return last;
 }
 
 }  // namespace orv

@@ -26,6 +26,11 @@ void freeDunningSlot(std::int32_t n);
 std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& total_text,
                               std::int32_t customer_number);
 
+// An entry written beyond the counter whose raise was cut off (the program
+// killed between the two writes) would be an open item nobody sees: raises the
+// counter to the last occupied slot of the file. Gives the slot count.
+std::int32_t listOccupiedSlotsBeyondCount();
+
 // The 31 bytes of a record, and back (exposed for tests).
 std::string dunningRecordBytes(const DunningRecord& rec);
 DunningRecord dunningRecordFromBytes(const std::string& bytes);

@@ -81,7 +81,7 @@ void drawListScreen() {
   setColors(15, 0);
   printAt(2, 3);
   say("Ihre Mahndaten...");
-  state.slot_count = readSlotCount();
+  state.slot_count = listOccupiedSlotsBeyondCount();
   if (state.overdue_only) {
     printAt(2, 3);
     say("Ihre Mahndaten  (Ausgabe nur Zahlungsverzug-Daten!)");

@@ -120,6 +120,10 @@ std::optional<std::string> utf8ToCp437(const std::string& utf8) {
 }
 
 std::string cp(const char* utf8) {
+  // Most texts are printable ASCII, the same bytes in both codes.
+  const char* p = utf8;
+  while (*p >= 0x20 && *p < 0x7F) ++p;
+  if (*p == '\0') return std::string(utf8, static_cast<std::size_t>(p - utf8));
   auto r = utf8ToCp437(utf8);
   return r ? *r : std::string(utf8);
 }

@@ -18,9 +18,11 @@ struct Digits {
 
 Digits fifteenDigits(double magnitude) {
   char buf[40];
-  // "%.16e" is a correctly rounded 17-digit conversion: d.dddddddddddddddde+XX.
-  std::snprintf(buf, sizeof buf, "%.16e", magnitude);
-  std::string_view text(buf);
+  // A correctly rounded 17-digit conversion, d.dddddddddddddddde+XX, the same
+  // text as printf's "%.16e" without its multi-precision arithmetic.
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 16).ptr;
+  *end = '\0';
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));
   Digits d;
   d.digits.reserve(17);
   d.digits.push_back(text[0]);

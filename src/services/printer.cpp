@@ -36,25 +36,37 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 // file:PATH: every byte appended, exactly as a character printer receives it.
+// The file stays open for appending while a job runs (a line is one write),
+// and is opened afresh for the next job or after a write it refused.
 class FilePrinter : public PrinterDevice {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  ~FilePrinter() override { endJob(); }
   bool ready() override {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) return true;
+    int fd = openTarget();
     if (fd < 0) return false;
     ::close(fd);
     return true;
   }
   bool send(const std::string& bytes) override {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
+    if (fd_ < 0) fd_ = openTarget();
+    if (fd_ < 0) return false;
+    if (writeAll(fd_, bytes)) return true;
+    endJob();
+    return false;
+  }
+  bool endJob() override {
+    if (fd_ < 0) return true;
+    bool ok = ::close(fd_) == 0;
+    fd_ = -1;
     return ok;
   }
 
  private:
+  int openTarget() const { return ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }
   std::string path_;
+  int fd_ = -1;
 };
 
 std::string safeTitle(const std::string& title) {

@@ -146,6 +146,19 @@ TEST(DunningFile, AFreshInstallationGetsItsFirstEntryListed) {
   EXPECT_EQ(readSlotCount(), 2);
 }
 
+TEST(DunningFile, EntriesLeftBeyondTheCounterAreListedAgain) {
+  FakePlatform fp;
+  // Killed after the record was written but before the counter was raised.
+  writeTable(fp, {occupied(1), occupied(2), kFreeBytes, occupied(4), kFreeBytes}, 2);
+  EXPECT_EQ(listOccupiedSlotsBeyondCount(), 4);
+  EXPECT_EQ(fp.readHost("MDN"), "4\r\n");
+  // Nothing beyond it: the counter file is not rewritten.
+  writeTable(fp, {occupied(1), kFreeBytes}, 2);
+  EXPECT_EQ(listOccupiedSlotsBeyondCount(), 2);
+  EXPECT_EQ(fp.readHost("MDN"), "2\r\n");
+  EXPECT_FALSE(channelOpen(1));
+}
+
 TEST(DunningFile, AMissingCounterFileWritesNoEntry) {
   FakePlatform fp;
   writeTable(fp, {occupied(1)}, 1);

@@ -131,7 +131,7 @@ TEST(ReminderFlow, NumbersThatNameNoOpenItemAskAgain) {
   installCustomers(e);
   std::string file = dunningFile({slotBytes("12.03.1995", 42, "1234.50", 3, 0), freeSlotBytes(),
                                   slotBytes("13.03.1995", 43, "1.00", 3, 0)});
-  e.writeFk("MAHN.RDM", file + slotBytes("14.03.1995", 44, "2.00", 3, 0));  // slot 4 lies beyond the count
+  e.writeFk("MAHN.RDM", file + freeSlotBytes());  // slot 4 lies beyond the count, free
   e.writeFk("MDN", "3\r\n");
   std::string keys = kListAll;
   for (const char* n : {"-1", "4", "2", "999999"}) keys += std::string("2") + n + "{RET}{SNAP}{RET}{SNAP}";
@@ -149,7 +149,8 @@ TEST(ReminderFlow, NumbersThatNameNoOpenItemAskAgain) {
   }
   // 0 at the number: a fresh start.
   EXPECT_EQ(e.snaps[8].text(1, 16, 11), "Hinweise...");
-  EXPECT_EQ(e.readFk("MAHN.RDM"), file + slotBytes("14.03.1995", 44, "2.00", 3, 0));
+  EXPECT_EQ(e.readFk("MAHN.RDM"), file + freeSlotBytes());
+  EXPECT_EQ(e.readFk("MDN"), "3\r\n");
   EXPECT_TRUE(e.printer.empty());
 }
 

@@ -5,25 +5,24 @@
 // temporary is left, and the next start works.
 #include <gtest/gtest.h>
 
-#include "reliability/reliability_support.h"
+#include "reliability/fault_injection.h"
 
 namespace orv::test::rel {
 namespace {
 
-// The flows that write data files, each with the dir: printer for its jobs.
-const std::vector<std::string> kWritingFlows = {"invoice",  "invoice_over", "reprint", "offer",
-                                                "letter",   "addresses",    "dunning", "settings"};
+// The menu functions that write data files.
+const std::vector<std::string> kWritingFlows = {"invoice", "invoice_over", "reprint", "offer",
+                                                "letter",  "addresses",    "dunning", "settings"};
 
 struct Point {
   std::string syscall, action;
 };
 // Every kind of refusal a disk gives at a write point.
 const std::vector<Point> kFaults = {
-    {"write", "error=ENOSPC"},    {"pwrite64", "error=ENOSPC"}, {"write", "error=EIO"},
-    {"pwrite64", "error=EIO"},    {"fsync", "error=EIO"},       {"renameat", "error=ENOSPC"},
+    {"write", "error=ENOSPC"},  {"pwrite64", "error=ENOSPC"}, {"write", "error=EIO"},
+    {"pwrite64", "error=EIO"},  {"fsync", "error=EIO"},       {"renameat", "error=ENOSPC"},
     {"renameat2", "error=EIO"},
 };
-
 
 class FailedWrite : public ::testing::TestWithParam<std::string> {};
 
@@ -32,7 +31,8 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
   const Flow& flow = flowNamed(GetParam());
   E2E e;
   const Recorded rec = recordFlow(e, flow);
-  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run)) << "the undisturbed " << flow.name << " did not finish";
+  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run))
+      << "the undisturbed " << flow.name << " did not finish";
   int injected = 0;
   for (const Point& p : kFaults) {
     for (int n = 1; n <= rec.count(p.syscall); ++n) {
@@ -40,10 +40,11 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
       const ProgramRun run =
           runProgram(e, withAlertSnapshots(flow.keys), {injection(e, p.syscall, p.action, n), "", 30});
       const Files after = filesIn(fkDir(e));
-      const std::string where = std::string(flow.name) + ": " + p.syscall + " " + p.action + " at call " +
-                                std::to_string(n);
+      const std::string where =
+          std::string(flow.name) + ": " + p.syscall + " " + p.action + " at call " + std::to_string(n);
       ++injected;
-      EXPECT_TRUE(run.status == 0 || run.status == 3) << where << ": status " << run.status << "\n" << run.err;
+      EXPECT_TRUE(run.status == 0 || run.status == 3) << where << ": status " << run.status << "\n"
+                                                      << run.err;
       EXPECT_TRUE(sawAnyAlert(run)) << where << ": no alert";
       EXPECT_EQ(tornFiles(rec.states, after), "") << where;
       EXPECT_TRUE(temporariesIn(after).empty()) << where << ": a temporary was left";
@@ -86,9 +87,11 @@ TEST_P(FailedPrintJob, AJobThatCannotBeWrittenLeavesNoTornJob) {
   for (const char* action : {"error=ENOSPC", "signal=SIGKILL"}) {
     for (int n : samplePoints(writes)) {
       resetInstallation(e);
-      std::vector<std::string> prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
-                                         "-e", std::string("inject=write:") + action + ":when=" + std::to_string(n),
-                                         "-P", job_temp};
+      std::vector<std::string> prefix = {
+          "strace",      "-f",        "-qq",
+          "-o",          "/dev/null", "-e",
+          "trace=write", "-e",        std::string("inject=write:") + action + ":when=" + std::to_string(n),
+          "-P",          job_temp};
       const ProgramRun run = runProgram(e, withAlertSnapshots(flow.keys), {prefix, printerSpec(e, true), 30});
       const std::string where = std::string(flow.name) + ": job write " + std::to_string(n) + " " + action;
       const bool killed = std::string(action) == "signal=SIGKILL";
@@ -117,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Flows, FailedPrintJob, ::testing::Values("invoice", "le
 // ---- A small file system that is full ----
 
 bool privateMountsWork() {
-  return std::system("unshare -m --propagation private sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' "
-                     ">/dev/null 2>&1") == 0;
+  return std::system(
+             "unshare -m --propagation private sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' "
+             ">/dev/null 2>&1") == 0;
 }
 
 // Mounts a small tmpfs over the data folder (in a private mount namespace,
@@ -151,11 +155,11 @@ TEST_P(FullFileSystem, TheFlowFinishesOrAlertsAndNoFileIsTorn) {
   const Recorded rec = straceWorks() ? recordFlow(e, flow) : Recorded{};
   resetInstallation(e);
   const std::string out = e.root() + "/after";
-  const ProgramRun run = runProgram(
-      e, withAlertSnapshots(flow.keys),
-      {{"unshare", "-m", "--propagation", "private", "sh", "-c", kFullDiskScript, "sh", fkDir(e), out, GetParam().mode},
-       "",
-       30});
+  const ProgramRun run = runProgram(e, withAlertSnapshots(flow.keys),
+                                    {{"unshare", "-m", "--propagation", "private", "sh", "-c",
+                                      kFullDiskScript, "sh", fkDir(e), out, GetParam().mode},
+                                     "",
+                                     30});
   const Files after = filesIn(out);
   EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
   const bool done = flow.done(after, run);
@@ -164,6 +168,9 @@ TEST_P(FullFileSystem, TheFlowFinishesOrAlertsAndNoFileIsTorn) {
     EXPECT_EQ(tornFiles(rec.states, after), "");
   }
   EXPECT_TRUE(temporariesIn(after).empty()) << "a temporary was left";
+  // The files as the full disk left them start and work on a disk with room.
+  writeFiles(e, after);
+  EXPECT_EQ(nextStartProblems(e), "");
   RecordProperty("outcome", std::string(sawAnyAlert(run) ? (done ? "alert, done" : "alert") : "done"));
 }
 
@@ -187,7 +194,8 @@ TEST(FileSizeLimit, ARecordPastTheLimitBringsTheAlertAndIsTakenBack) {
   resetInstallation(e);
   // 224 records of 146 bytes end 64 bytes before a limit of 64 blocks of 512
   // bytes: the next address fits only in part.
-  std::vector<std::string> customers(223, customerBytes("Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin"));
+  std::vector<std::string> customers(223,
+                                     customerBytes("Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin"));
   spitFile(fkDir(e) + "/KARTEI.RDM", customerFile(customers));
   spitFile(fkDir(e) + "/ADN", "223\r\n");
   const Files before = filesIn(fkDir(e));
