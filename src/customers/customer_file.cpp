@@ -22,14 +22,6 @@ std::array<std::string*, 11> fieldsOf(CustomerRecord& r) {
           &r.turnover, &r.reminders, &r.documents, &r.offers,  &r.last_date};
 }
 
-// Callers may hold channel 1 (a document being read record by record), so the
-// customer file takes the first of the program's two channels that is free.
-int freeChannel() {
-  for (int ch : {1, 2})
-    if (!channelOpen(ch)) return ch;
-  fail("no free file channel");
-}
-
 // Opens the customer file, runs `work` with its channel and closes the file
 // again, also when `work` fails, so a failure never leaves the channel open.
 void withCustomerFile(const std::function<void(int)>& work) {
@@ -79,16 +71,7 @@ std::string plusOne(const std::string& count) { return numberText(parseNumber(co
 }  // namespace
 
 std::int32_t readAddressCount() {
-  int ch = freeChannel();
-  openFile(FileMode::Input, ch, kAddressCounterFile);
-  std::int32_t count = 0;
-  try {
-    count = readInteger(ch);
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
-  closeFile(ch);
+  std::int32_t count = readCounterFile(kAddressCounterFile);
   // A negative count is no count the program ever writes: the file is damaged.
   if (count < 0) fail("address counter damaged");
   return count;

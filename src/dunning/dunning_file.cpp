@@ -11,14 +11,6 @@
 namespace orv {
 namespace {
 
-// Callers may hold channel 1 (a document read record by record), so the
-// dunning files take the first of the program's two channels that is free.
-int freeChannel() {
-  for (int ch : {1, 2})
-    if (!channelOpen(ch)) return ch;
-  fail("no free file channel");
-}
-
 constexpr const char* kFreeSlotAmount = "------,--";
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
@@ -99,19 +91,7 @@ DunningRecord dunningRecordFromBytes(const std::string& bytes) {
   return r;
 }
 
-std::int32_t readSlotCount() {
-  const int ch = freeChannel();
-  openFile(FileMode::Input, ch, kSlotCounterFile);
-  std::int32_t count = 0;
-  try {
-    count = readInteger(ch);
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
-  closeFile(ch);
-  return count;
-}
+std::int32_t readSlotCount() { return readCounterFile(kSlotCounterFile); }
 
 DunningRecord readDunningSlot(std::int32_t n) {
   if (n < 1) fail("no such dunning slot");

@@ -15,13 +15,6 @@
 namespace orv {
 namespace {
 
-// The letter text file takes the first free one of the program's two channels.
-int freeChannel() {
-  for (int ch : {1, 2})
-    if (!channelOpen(ch)) return ch;
-  fail("no free file channel");
-}
-
 // Opens the letter text file, runs `work` on its channel and closes it again on
 // every way out.
 template <class Work>

@@ -18,6 +18,15 @@ std::string dirOf(const std::string& p) {
   return pos == std::string::npos ? "." : (pos == 0 ? "/" : p.substr(0, pos));
 }
 
+}  // namespace
+
+std::string temporaryNameFor(const std::string& host_path) {
+  auto pos = host_path.rfind('/');
+  std::string dir = pos == std::string::npos ? "" : host_path.substr(0, pos + 1);
+  std::string base = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
+  return dir + "." + base + kTempSuffix;
+}
+
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -27,14 +36,6 @@ bool writeAll(int fd, const std::string& data) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-}  // namespace
-
-std::string temporaryNameFor(const std::string& host_path) {
-  auto pos = host_path.rfind('/');
-  std::string dir = pos == std::string::npos ? "" : host_path.substr(0, pos + 1);
-  std::string base = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
-  return dir + "." + base + kTempSuffix;
 }
 
 void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::string& content) {

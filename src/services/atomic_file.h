@@ -14,6 +14,9 @@ void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::strin
 // Name of the temporary file used for `host_path` (same folder, never an 8.3 name).
 std::string temporaryNameFor(const std::string& host_path);
 
+// Writes all of `data` to fd, going on after short writes and interrupts.
+bool writeAll(int fd, const std::string& data);
+
 // Removes temporaries left by an interrupted replacement in a folder.
 void removeStaleTemporaries(const std::string& host_dir);
 

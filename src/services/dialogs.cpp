@@ -29,20 +29,6 @@ void writeCells(int col, int row, const std::string& text, std::uint8_t fg, std:
     screen().setCell(col + static_cast<int>(k), row, static_cast<std::uint8_t>(text[k]), fg, bg);
 }
 
-// A framed panel of cells: filled, with a double pixel frame inside its border cells.
-void drawPanel(int col, int row, int cols, int rows) {
-  auto& s = screen();
-  for (int r = row; r < row + rows; ++r)
-    for (int c = col; c < col + cols; ++c) s.setCell(c, r, ' ', kBoxFg, kBoxBg);
-  std::uint8_t fg = s.fg, bg = s.bg;
-  s.setColors(kBoxFg, kBoxBg);
-  int x1 = (col - 1) * kCellW + 3, y1 = (row - 1) * kCellH + 5;
-  int x2 = (col + cols - 1) * kCellW - 4, y2 = (row + rows - 1) * kCellH - 6;
-  s.drawBox(x1, y1, x2, y2);
-  s.drawBox(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
-  s.setColors(fg, bg);
-}
-
 struct Saved {
   AreaImage image;
   int x, y, cursor_col, cursor_row;
@@ -76,6 +62,19 @@ const char* iconText(int icon) {
 
 }  // namespace
 
+void drawDialogPanel(int col, int row, int cols, int rows) {
+  auto& s = screen();
+  for (int r = row; r < row + rows; ++r)
+    for (int c = col; c < col + cols; ++c) s.setCell(c, r, ' ', kBoxFg, kBoxBg);
+  std::uint8_t fg = s.fg, bg = s.bg;
+  s.setColors(kBoxFg, kBoxBg);
+  int x1 = (col - 1) * kCellW + 3, y1 = (row - 1) * kCellH + 5;
+  int x2 = (col + cols - 1) * kCellW - 4, y2 = (row + rows - 1) * kCellH - 6;
+  s.drawBox(x1, y1, x2, y2);
+  s.drawBox(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
+  s.setColors(fg, bg);
+}
+
 std::vector<std::string> alertLines(const std::string& message) {
   std::vector<std::string> out(1);
   for (std::size_t i = 0; i < message.size(); ++i) {
@@ -107,7 +106,7 @@ int alert(int icon, const std::string& message, int default_button, const std::s
   int col = (kCols - cols) / 2 + 1, row = (kRows - rows) / 2 + 1;
 
   Saved saved = saveCells(col, row, cols, rows);
-  drawPanel(col, row, cols, rows);
+  drawDialogPanel(col, row, cols, rows);
   if (icon_w) writeCells(col + 3, row + 2, iconText(icon), 15, icon == 3 ? 4 : icon == 2 ? 1 : 6);
   for (std::size_t k = 0; k < lines.size(); ++k)
     writeCells(col + 3 + icon_w, row + 2 + static_cast<int>(k), lines[k], kBoxFg, kBoxBg);

@@ -16,6 +16,10 @@ int alert(int icon, const std::string& message, int default_button, const std::s
 // point at its very end dropped).
 std::string fileSelect(const std::string& path_with_mask, const std::string& default_name);
 
+// A dialog panel of cells: filled in the dialog colours, with a double pixel
+// frame inside its border cells (the alert and the file selector share it).
+void drawDialogPanel(int col, int row, int cols, int rows);
+
 // The message lines of an alert, escapes resolved (exposed for tests).
 std::vector<std::string> alertLines(const std::string& message);
 

@@ -78,15 +78,7 @@ void text(int col, int row, const std::string& t, std::uint8_t fg = kFg, std::ui
 
 void draw(Selector& s) {
   auto& sc = screen();
-  for (int r = kRow; r < kRow + kHeight; ++r)
-    for (int c = kCol; c < kCol + kWidth; ++c) sc.setCell(c, r, ' ', kFg, kBg);
-  std::uint8_t fg = sc.fg, bg = sc.bg;
-  sc.setColors(kFg, kBg);
-  int x1 = (kCol - 1) * kCellW + 3, y1 = (kRow - 1) * kCellH + 5;
-  int x2 = (kCol + kWidth - 1) * kCellW - 4, y2 = (kRow + kHeight - 1) * kCellH - 6;
-  sc.drawBox(x1, y1, x2, y2);
-  sc.drawBox(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
-  sc.setColors(fg, bg);
+  drawDialogPanel(kCol, kRow, kWidth, kHeight);
   text(kCol + 2, kRow + 1, "Verzeichnis: " + padRight(s.folder + "\\" + s.mask, kWidth - 17));
   text(kCol + 2, kRow + 3, "Name:");
   std::string shown = s.name.text;

@@ -229,4 +229,24 @@ void setBytes(int channel, int index, const std::string& bytes) {
   c.fields[static_cast<std::size_t>(index)] = b;
 }
 
+int freeChannel() {
+  for (int ch : {1, 2})
+    if (!channelOpen(ch)) return ch;
+  fail("no free file channel");
+}
+
+std::int32_t readCounterFile(const std::string& dos_path) {
+  const int ch = freeChannel();
+  openFile(FileMode::Input, ch, dos_path);
+  std::int32_t value = 0;
+  try {
+    value = readInteger(ch);
+  } catch (...) {
+    closeFile(ch);
+    throw;
+  }
+  closeFile(ch);
+  return value;
+}
+
 }  // namespace orv

@@ -24,6 +24,12 @@ void closeFile(int channel);
 void closeAllChannels(bool abandon);
 bool channelOpen(int channel);
 
+// The first of the program's two channels that is free (a caller may hold
+// channel 1 while a file operation runs); a failure when both are taken.
+int freeChannel();
+// Reads the one integer of a counter file, on a free channel closed again after.
+std::int32_t readCounterFile(const std::string& dos_path);
+
 std::int32_t readInteger(int channel);
 void writeInteger(int channel, std::int32_t value);
 

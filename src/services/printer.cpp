@@ -24,17 +24,6 @@ struct PrinterServiceState {
 };
 PrinterServiceState ps;
 
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // file:PATH: every byte appended, exactly as a character printer receives it.
 // The file stays open for appending while a job runs (a line is one write),
 // and is opened afresh for the next job or after a write it refused.

@@ -1,3 +1,4 @@
+#include "services/atomic_file.h"
 #include "services/printer_spooler.h"
 
 #include <fcntl.h>
@@ -22,17 +23,6 @@ namespace orv {
 namespace {
 
 constexpr const char* kDefaultTitle = "ORVANTIKUS PC";
-
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The job's text in a memory file, read from the start: no pipe, so a
 // program that stops reading early can neither block nor signal us.

@@ -168,6 +168,8 @@ struct TerminalFrontend::Impl {
   const ScreenModel* model = nullptr;  // the screen request() shows
   GlyphScreen drawn{};                 // what the terminal shows now
   bool drawn_valid = false;
+  const ScreenModel* drawn_model = nullptr;  // the model `drawn` was rendered from,
+  std::uint64_t drawn_revision = 0;          // at this revision
   bool cursor_valid = false, cursor_shown = false;
   int cursor_col = 0, cursor_row = 0;
   int rows = 0, cols = 0;
@@ -431,15 +433,21 @@ void TerminalFrontend::Impl::show(const ScreenModel& s) {
     showSizeRequest();
     return;
   }
-  GlyphScreen g = renderScreen(s);
   bool painted = false;
-  for (int i = 0; i < kCols * kRows; ++i) {
-    if (drawn_valid && g[i] == drawn[i]) continue;
-    paint(i % kCols + 1, i / kCols + 1, g[i]);
-    painted = true;
+  // A screen model unchanged since it was drawn needs no rendering: the idle
+  // menu loop shows its screen more often than its clock changes it.
+  if (!drawn_valid || drawn_model != &s || drawn_revision != s.revision) {
+    GlyphScreen g = renderScreen(s);
+    for (int i = 0; i < kCols * kRows; ++i) {
+      if (drawn_valid && g[i] == drawn[i]) continue;
+      paint(i % kCols + 1, i / kCols + 1, g[i]);
+      painted = true;
+    }
+    drawn = g;
+    drawn_valid = true;
+    drawn_model = &s;
+    drawn_revision = s.revision;
   }
-  drawn = g;
-  drawn_valid = true;
   bool cursor_same = cursor_valid && cursor_shown == s.cursor_visible &&
                      (!s.cursor_visible || (cursor_col == s.cursor_col && cursor_row == s.cursor_row));
   if (painted || !cursor_same) {

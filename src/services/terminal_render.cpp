@@ -211,21 +211,65 @@ char32_t boxGlyph(unsigned arms, bool double_h, bool double_v) {
   return kTable[arms & 15][(double_h ? 1 : 0) + (double_v ? 2 : 0)];
 }
 
-GlyphScreen renderScreen(const ScreenModel& s) {
-  GlyphScreen out;
+namespace {
+
+// What the line finder made of one cell.
+struct CellLines {
+  bool dense = false;   // so much ink that the cell shows as a full block
+  char32_t glyph = 0;   // else its box-drawing character, or 0
+  std::uint8_t colour = 0;
+};
+
+// The lines found in the last pixel layer looked at. They depend only on the
+// pixels and the cells' backgrounds, which rarely change: an idle menu, whose
+// clock is the only thing that changes, is not scanned again every second.
+struct LineCache {
+  bool valid = false;
+  std::vector<std::uint8_t> pixels;
+  std::array<std::uint8_t, kCols * kRows> backgrounds{};
+  std::array<CellLines, kCols * kRows> cells{};
+};
+
+const std::array<CellLines, kCols * kRows>& cellLines(const ScreenModel& s) {
+  static LineCache cache;
+  std::array<std::uint8_t, kCols * kRows> backgrounds;
+  for (int i = 0; i < kCols * kRows; ++i) backgrounds[i] = s.cells[i].bg & 15;
+  if (cache.valid && cache.backgrounds == backgrounds && cache.pixels == s.pixels) return cache.cells;
   LineFinder lines(s);
   lines.run();
+  for (int i = 0; i < kCols * kRows; ++i) {
+    CellLines& c = cache.cells[i];
+    c = CellLines{};
+    if (lines.inkCount(i) >= kDenseInk) {
+      c.dense = true;
+      c.colour = lines.inkColour(i);
+    } else if (lines.arms(i)) {
+      c.glyph = boxGlyph(lines.arms(i), lines.doubleH(i), lines.doubleV(i));
+      c.colour = lines.inkColour(i);
+    }
+  }
+  cache.pixels = s.pixels;
+  cache.backgrounds = backgrounds;
+  cache.valid = true;
+  return cache.cells;
+}
+
+}  // namespace
+
+GlyphScreen renderScreen(const ScreenModel& s) {
+  GlyphScreen out;
+  const auto& lines = cellLines(s);
   for (int i = 0; i < kCols * kRows; ++i) {
     const Cell& cell = s.cells[i];
     GlyphCell g{cp437ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
                 static_cast<std::uint8_t>(cell.bg & 15)};
     if (blankText(cell.ch)) {
-      if (lines.inkCount(i) >= kDenseInk) {
+      if (lines[i].dense) {
         g.glyph = U'█';
-        g.fg = lines.inkColour(i);
-      } else if (lines.arms(i)) {
-        g.glyph = boxGlyph(lines.arms(i), lines.doubleH(i), lines.doubleV(i));
-        g.fg = lines.inkColour(i);
+        g.fg = lines[i].colour;
+      } else if (lines[i].glyph) {
+        g.glyph = lines[i].glyph;
+        g.fg = lines[i].colour;
       }
     }
     out[i] = g;
