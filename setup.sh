@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux
           libcairo2-dev fonts-dejavu-core poppler-utils strace
-          libsdl2-dev zlib1g-dev console-setup-linux xvfb xdotool x11-apps)
+          libsdl2-dev zlib1g-dev console-setup-linux xvfb xdotool x11-apps libbenchmark-dev)
 
 install_missing() {
   local missing=()

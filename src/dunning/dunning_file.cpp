@@ -173,7 +173,8 @@ std::int32_t listOccupiedSlotsBeyondCount() {
   const std::int32_t count = readSlotCount();
   const std::int32_t last = withDunningFile([&](int ch) {
     std::int32_t found = count;
-    for (std::int32_t n = count + 1; n > 0; ++n) {
+    for (std::int64_t next = std::int64_t{count} + 1; next <= INT32_MAX; ++next) {
+      const auto n = static_cast<std::int32_t>(next);
       bool beyond_end = false;
       withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });
       if (beyond_end) break;

@@ -380,15 +380,20 @@ void WindowFrontend::discardTypeAhead() {
   m.queue.clear();
 }
 
+// Closing the window or a signal ends the program at the next picture too,
+// not only at the next key request: the title screen asks for none.
 void WindowFrontend::show(const ScreenModel& screen) {
-  impl_->pump();
-  impl_->present(screen);
+  Impl& m = *impl_;
+  m.pump();
+  if (m.quit || g_end_signal) m.end();
+  m.present(screen);
 }
 
 void WindowFrontend::animate(const ScreenModel& screen) {
   Impl& m = *impl_;
   if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) {
     m.pump();
+    if (m.quit || g_end_signal) m.end();
     m.present(screen);
   } else {
     m.model = &screen;
