@@ -59,8 +59,6 @@ std::string savedDocument(int n) {
   return bytes + lineRecord("----------", "", "0.00");
 }
 
-std::string numberedPrinterLines(const std::string& printer) { return std::to_string(occurrences(printer, "Posten ")); }
-
 // ---- the cases -----------------------------------------------------------------
 
 FlowCase startupCase() {
@@ -84,7 +82,7 @@ FlowCase printCase(int n) {
   c.check = [n, alerts](const std::string& fk, const std::string& printer) -> std::string {
     if (printer.find("Gesamtbetrag") == std::string::npos) return "no totals printed";
     if (occurrences(printer, "Posten ") != static_cast<std::size_t>(n))
-      return "printed " + numberedPrinterLines(printer) + " position lines";
+      return "printed " + std::to_string(occurrences(printer, "Posten ")) + " position lines";
     if (occurrences(printer, " b e r t r a g") != static_cast<std::size_t>(2 * alerts)) return "carry-overs differ";
     if (slurp(fk + "/MAHN.RDM").size() != 62) return "no dunning entry";
     return "";

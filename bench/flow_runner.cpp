@@ -128,14 +128,15 @@ Sample measureOnce(const Options& o, const FlowCase& c, const std::string& tmpl,
   resetRun(tmpl, run);
   const Sample s = runChild(floor ? floorArgs(o, c, run) : programArgs(o, run), run + "/output.txt");
   if (s.status != 0) {
-    std::cerr << (floor ? "floor of " : "") << c.label << ": exit status " << s.status << "\n"
+    std::cerr << (floor ? "floor of " : "") << c.label << ": exit status " << s.status << " (kept in " << run
+              << ")\n"
               << slurp(run + "/output.txt");
     std::exit(1);
   }
   if (!floor) {
     const std::string problem = c.check(run + "/C/FK", slurp(run + "/printer.prn"));
     if (!problem.empty()) {
-      std::cerr << c.label << ": " << problem << " (the key script left the flow)\n";
+      std::cerr << c.label << ": " << problem << " (the key script left the flow; kept in " << run << ")\n";
       std::exit(1);
     }
   }

@@ -235,6 +235,15 @@ std::optional<std::string> hostName(CachedFolder& c, const std::string& dos_name
   }
 }
 
+// Only the folders of drive C, the data drive, stay open between operations:
+// a diskette drive's folder may be a mount the user wants to take away.
+struct FolderUse {
+  int drive;
+  ~FolderUse() {
+    if (drive != 3) dropDriveFolders(drive);
+  }
+};
+
 // After this program changed the entries of a folder of the drive.
 void namesChanged(int drive) {
   for (auto& c : folder_cache)
@@ -313,12 +322,25 @@ bool maskMatches(const std::string& mask, const std::string& name) {
   return part(mb, nb) && part(me, ne);
 }
 
+// A file of a drive whose folders are not kept gets a folder descriptor of its own.
+static void ownFolderUnlessDataDrive(OpenedFile& f, int drive) {
+  if (drive == 3 || f.dir_fd < 0) return;
+  f.dir_fd = ::fcntl(f.dir_fd, F_DUPFD_CLOEXEC, 0);
+  f.owns_dir = true;
+  if (f.dir_fd >= 0) return;
+  if (f.fd >= 0) ::close(f.fd);
+  f.fd = -1;
+  fail("cannot keep the folder open");
+}
+
 OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   DosPath p = parseDosPath(dos_path);
+  FolderUse use{p.drive};
   OpenedFile f;
   f.owns_dir = false;
   if (!want_file) {
     f.dir_fd = cachedFolder(p, p.parts.size()).fd;
+    ownFolderUnlessDataDrive(f, p.drive);
     return f;
   }
   if (p.parts.empty()) fail("no file name");
@@ -333,13 +355,17 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
     f.fd = openBeneath(folder.fd, *host, flags & ~O_CREAT, 0);
     if (f.fd >= 0 || errno != ENOENT) {
       f.name = *host;
+      ownFolderUnlessDataDrive(f, p.drive);
       return f;
     }
     host = hostName(folder, last, false, true);
   }
   f.name = host ? *host : cp437ToUtf8(upperCase(last));
   f.fd = openBeneath(folder.fd, f.name, flags, 0644);
+  const int open_errno = errno;
   if (!host && f.fd >= 0) namesChanged(p.drive);
+  ownFolderUnlessDataDrive(f, p.drive);
+  errno = open_errno;
   return f;
 }
 
@@ -379,6 +405,7 @@ void deleteFile(const std::string& dos_path) {
   try {
     DosPath p = parseDosPath(dos_path);
     if (p.parts.empty() || !validShortName(p.parts.back())) return;
+    FolderUse use{p.drive};
     CachedFolder& folder = cachedFolder(p, p.parts.size() - 1);
     if (auto host = hostName(folder, p.parts.back(), false, true)) {
       ::unlinkat(folder.fd, host->c_str(), 0);
@@ -393,6 +420,7 @@ void renameFile(const std::string& old_path, const std::string& new_path) {
   DosPath a = parseDosPath(old_path), b = parseDosPath(new_path);
   if (a.drive != b.drive || a.parts.empty() || b.parts.empty()) fail("cannot rename");
   if (!validShortName(a.parts.back()) || !validShortName(b.parts.back())) fail("bad name");
+  FolderUse use{a.drive};
   // Both folders as they are now, held by this function alone.
   const int da = ::fcntl(cachedFolder(a, a.parts.size() - 1).fd, F_DUPFD_CLOEXEC, 0);
   int db = -1;
@@ -425,6 +453,7 @@ std::vector<std::string> matchingFiles(const std::string& path_with_mask) {
     mask = p.parts.back();
     --folder_parts;
   }
+  FolderUse use{p.drive};
   const int dir = cachedFolder(p, folder_parts).fd;
   std::vector<std::string> out;
   for (auto& n : listFolder(dir, false))
@@ -434,12 +463,14 @@ std::vector<std::string> matchingFiles(const std::string& path_with_mask) {
 
 std::vector<std::string> subfolders(const std::string& dos_dir) {
   DosPath p = parseDosPath(dos_dir);
+  FolderUse use{p.drive};
   return listFolder(cachedFolder(p, p.parts.size()).fd, true);
 }
 
 bool folderExists(const std::string& dos_dir) {
   try {
     DosPath p = parseDosPath(dos_dir);
+    FolderUse use{p.drive};
     cachedFolder(p, p.parts.size());
     return true;
   } catch (const Failure&) {

@@ -106,5 +106,39 @@ TEST(DriveFolders, FilesMadeDeletedAndRenamedByTheProgramAreSeen) {
   EXPECT_EQ(fp.readHost("B"), "7\r\n");
 }
 
+// Descriptors of this process that lead into `dir`.
+int descriptorsInto(const std::string& dir) {
+  int n = 0;
+  for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(dir, 0) == 0) ++n;
+  }
+  return n;
+}
+
+// A diskette drive is a folder the user may unmount while the program waits:
+// no descriptor of it stays open between operations, unlike drive C's folders.
+TEST(DriveFolders, OnlyTheDataDriveStaysOpen) {
+  FakePlatform fp;
+  const std::string a = fp.root() + "/A";
+  fs::create_directories(a + "/SUB");
+  std::ofstream(a + "/SUB/X.RDX") << "1\r\n";
+  setDriveFolder(1, a);
+  EXPECT_TRUE(fileExists("A:\\SUB\\X.RDX"));
+  EXPECT_EQ(matchingFiles("A:\\SUB\\*.RDX"), std::vector<std::string>{"X.RDX"});
+  openFile(FileMode::Output, 1, "A:\\SUB\\Y");
+  writeInteger(1, 3);
+  closeFile(1);
+  EXPECT_EQ(subfolders("A:\\"), std::vector<std::string>{"SUB"});
+  renameFile("A:\\SUB\\Y", "A:\\SUB\\Z");
+  deleteFile("A:\\SUB\\X.RDX");
+  EXPECT_EQ(matchingFiles("A:\\SUB\\*.*"), std::vector<std::string>{"Z"});
+  EXPECT_EQ(descriptorsInto(fs::canonical(a).string()), 0);
+  fp.writeHost("N", "1\r\n");
+  EXPECT_TRUE(fileExists("C:\\FK\\N"));
+  EXPECT_GT(descriptorsInto(fs::canonical(fp.root() + "/C").string()), 0);
+}
+
 }  // namespace
 }  // namespace orv::test
