@@ -2,11 +2,7 @@
 
 #include "services/sha256.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,16 +14,12 @@
 #include <optional>
 
 #include "services/cp437.h"
+#include "services/module_loader.h"
+#include "services/pdf_render.h"
 #include "services/printer.h"
 
 namespace orv {
 namespace {
-
-constexpr double kA4WidthPt = 595.2756;  // 210 mm
-constexpr double kA4HeightPt = 841.8898; // 297 mm
-constexpr double kFontPt = 11.96;        // DejaVu Sans Mono advances 0.602 em: 7.2 pt, 10 per inch
-constexpr double kBaselinePt = 9.5;      // from the top of a line's 12-point cell
-constexpr const char* kFontPattern = "DejaVu Sans Mono:spacing=mono";
 
 // ---- Layout --------------------------------------------------------------
 
@@ -78,131 +70,11 @@ class PageLayout {
   bool used_ = false;  // anything printed or fed on the current page
 };
 
-// ---- Drawing -------------------------------------------------------------
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-struct WriteTarget {
-  int fd = -1;
-  bool failed = false;
-};
-
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
-  auto* target = static_cast<WriteTarget*>(closure);
-  if (target->failed || !writeAll(target->fd, data, length)) {
-    target->failed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
-std::size_t utf8Length(std::uint8_t lead) {
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
-// Draws the cells of one line, each at its own column, so the columns stay
-// exact whatever the advance widths of the face. The text goes along with the
-// glyphs, so that the PDF can be searched and copied.
-void drawRun(cairo_t* cr, const PdfCell* cells, std::size_t count) {
-  std::string utf8;
-  for (std::size_t i = 0; i < count; ++i) appendUtf8(utf8, cells[i].glyph);
-  double y = kPdfTopPt + cells[0].line * kPdfLinePt + kBaselinePt;
-  cairo_glyph_t* glyphs = nullptr;
-  cairo_text_cluster_t* clusters = nullptr;
-  int num_glyphs = 0, num_clusters = 0;
-  cairo_text_cluster_flags_t flags{};
-  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, y, utf8.data(),
-                                       static_cast<int>(utf8.size()), &glyphs, &num_glyphs,
-                                       &clusters, &num_clusters, &flags) != CAIRO_STATUS_SUCCESS)
-    return;
-  std::size_t byte = 0, cell = 0;
-  int g = 0;
-  for (int c = 0; c < num_clusters && cell < count; ++c) {
-    double shift = kPdfLeftPt + cells[cell].col * kPdfPitchPt - (g < num_glyphs ? glyphs[g].x : 0);
-    for (int k = 0; k < clusters[c].num_glyphs && g + k < num_glyphs; ++k) glyphs[g + k].x += shift;
-    g += clusters[c].num_glyphs;
-    for (std::size_t end = byte + static_cast<std::size_t>(clusters[c].num_bytes); byte < end; ++cell)
-      byte += utf8Length(static_cast<std::uint8_t>(utf8[byte]));
-  }
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, num_glyphs,
-                         clusters, num_clusters, flags);
-  cairo_glyph_free(glyphs);
-  cairo_text_cluster_free(clusters);
-}
-
-void drawPage(cairo_t* cr, const PdfPage& page) {
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= page.size(); ++i) {
-    if (i == page.size() || page[i].line != page[start].line) {
-      drawRun(cr, page.data() + start, i - start);
-      start = i;
-    }
-  }
-}
-
 std::string isoTime(const CivilTime& t) {
   char b[32];
   std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   return b;
-}
-
-bool renderPdf(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-               const CivilTime& start, cairo_font_face_t* face) {
-  WriteTarget target{fd};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ORVANTIKUS PC");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, isoTime(start).c_str());
-  if (!title_utf8.empty())
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_utf8.c_str());
-  cairo_t* cr = cairo_create(surface);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  cairo_set_font_face(cr, face);
-  cairo_set_font_size(cr, kFontPt);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (p > 0) cairo_show_page(cr);
-    drawPage(cr, pages[p]);
-  }
-  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !target.failed;
-  cairo_surface_destroy(surface);
-  return ok;
-}
-
-// The monospaced face fontconfig gives for DejaVu Sans Mono (or its best stand-in).
-cairo_font_face_t* loadFace() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontPattern));
-  if (!pattern) return nullptr;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return nullptr;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    return nullptr;
-  }
-  return face;
 }
 
 std::string readWhole(const std::string& path) {
@@ -257,7 +129,7 @@ class PdfPrinter : public PrinterDevice {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     if (::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !face()) return false;
+    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !fontAvailable()) return false;
     while (!unwritten_.empty()) {
       if (!writeJob(unwritten_.front())) return false;
       unwritten_.pop_front();
@@ -291,32 +163,41 @@ class PdfPrinter : public PrinterDevice {
   }
 
  private:
-  cairo_font_face_t* face() {
-    if (!face_) face_ = loadFace();
-    return face_;
+  // The drawing module, loaded at the first job; without it the printer is not ready.
+  const PdfRenderer* renderer() {
+    if (renderer_) return renderer_;
+    std::string why_not;
+    renderer_ = pdfRenderer(why_not);
+    if (!renderer_ && !told_missing_) {
+      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << why_not << "\n";
+      told_missing_ = true;
+    }
+    return renderer_;
   }
+  bool fontAvailable() { return renderer() && renderer()->font_available(); }
   bool writeJob(const PdfJob& job);
   bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
   std::string dir_, title_;
   std::optional<PdfJob> job_;
   std::deque<PdfJob> unwritten_;
-  cairo_font_face_t* face_ = nullptr;
+  const PdfRenderer* renderer_ = nullptr;
+  bool told_missing_ = false;
   int sequence_ = 0;
 };
 
 // The PDF is written under a hidden temporary name and only renamed when
 // complete, so a job file is never a half file.
 bool PdfPrinter::writeJob(const PdfJob& job) {
-  if (!face()) return false;
+  if (!fontAvailable()) return false;
   std::string temp = dir_ + "/.job-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  bool ok = renderPdf(fd, layOutPages(job.bytes, job.sheet_starts), cp437ToUtf8(job.title),
-                      job.start, face());
+  bool ok = renderer()->render(fd, layOutPages(job.bytes, job.sheet_starts),
+                               cp437ToUtf8(job.title), isoTime(job.start));
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -370,7 +251,6 @@ PdfPrinter::~PdfPrinter() {
               << " geschrieben werden. Sein Text:\n"
               << printerTextToUtf8(job.bytes) << "\n";
   }
-  if (face_) cairo_font_face_destroy(face_);
 }
 
 }  // namespace
@@ -412,6 +292,11 @@ std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& 
   return stamp + (title.empty() ? "" : "-" + title) + ".pdf";
 }
 
+const PdfRenderer* pdfRenderer(std::string& why_not) {
+  auto entry = reinterpret_cast<PdfRendererFn>(moduleSymbol(kPdfModuleName, kPdfModuleEntry, why_not));
+  return entry ? entry() : nullptr;
+}
+
 std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) {
   return std::make_unique<PdfPrinter>(dir);
 }
@@ -419,7 +304,8 @@ std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) {
 }  // namespace orv
 
 #if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds: fontconfig loses a block while it parses its own
-// configuration; that is not ours to free.
+// Sanitizer builds: fontconfig (in the PDF module) loses a block while it
+// parses its own configuration; that is not ours to free. The suppression has
+// to be in the program, where the sanitizer looks for it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif

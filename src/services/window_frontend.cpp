@@ -57,52 +57,7 @@ int chooseScale() {
   return std::max(1, std::min(r.w / kPixW, (r.h - kDesktopReserveH) / kPixH));
 }
 
-}  // namespace
-
-std::optional<InputEvent> windowKeyEvent(std::int32_t sym, std::uint16_t mod) {
-  auto key = [](std::uint8_t ch) { return InputEvent{InputEvent::Kind::Key, ch, 0, 0, 0}; };
-  auto scan = [](std::uint8_t sc) { return InputEvent{InputEvent::Kind::Key, 0, sc, 0, 0}; };
-  bool ctrl = (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_MODE | KMOD_GUI));
-  if (ctrl && sym >= SDLK_a && sym <= SDLK_z)  // as a terminal sends them: Ctrl-C is 3
-    return key(static_cast<std::uint8_t>(sym - SDLK_a + 1));
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return scan(static_cast<std::uint8_t>(kScanF1 + (sym - SDLK_F1)));
-  bool numlock = mod & KMOD_NUM;
-  switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return key(kKeyReturn);
-    case SDLK_ESCAPE: return key(kKeyEsc);
-    case SDLK_BACKSPACE: return key(kKeyBackspace);
-    case SDLK_TAB: return (mod & KMOD_SHIFT) ? scan(kScanBackTab) : key(kKeyTab);
-    case SDLK_UP: return scan(kScanUp);
-    case SDLK_DOWN: return scan(kScanDown);
-    case SDLK_LEFT: return scan(kScanLeft);
-    case SDLK_RIGHT: return scan(kScanRight);
-    case SDLK_HOME: return scan(kScanHome);
-    case SDLK_END: return scan(kScanEnd);
-    case SDLK_PAGEUP: return scan(kScanPgUp);
-    case SDLK_PAGEDOWN: return scan(kScanPgDn);
-    case SDLK_INSERT: return scan(kScanIns);
-    case SDLK_DELETE: return scan(kScanDel);
-    case SDLK_F11: return scan(kScanF11);
-    case SDLK_F12: return scan(kScanF12);
-    default: break;
-  }
-  if (numlock) return std::nullopt;  // the keypad types digits (as text)
-  switch (sym) {
-    case SDLK_KP_8: return scan(kScanUp);
-    case SDLK_KP_2: return scan(kScanDown);
-    case SDLK_KP_4: return scan(kScanLeft);
-    case SDLK_KP_6: return scan(kScanRight);
-    case SDLK_KP_7: return scan(kScanHome);
-    case SDLK_KP_1: return scan(kScanEnd);
-    case SDLK_KP_9: return scan(kScanPgUp);
-    case SDLK_KP_3: return scan(kScanPgDn);
-    case SDLK_KP_0: return scan(kScanIns);
-    case SDLK_KP_PERIOD: return scan(kScanDel);
-    default: return std::nullopt;
-  }
-}
-
-struct WindowFrontend::Impl {
+struct Impl {
   CellFont font;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -146,7 +101,7 @@ struct WindowFrontend::Impl {
   [[noreturn]] void end();
 };
 
-bool WindowFrontend::Impl::start(std::string& why_not) {
+bool Impl::start(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // A click that brings the window to the front also counts (a button under it is chosen).
@@ -183,7 +138,7 @@ bool WindowFrontend::Impl::start(std::string& why_not) {
   return true;
 }
 
-void WindowFrontend::Impl::stop() {
+void Impl::stop() {
   if (audio) SDL_CloseAudioDevice(audio);
   if (hand) SDL_FreeCursor(hand);
   if (arrow) SDL_FreeCursor(arrow);
@@ -196,7 +151,7 @@ void WindowFrontend::Impl::stop() {
 }
 
 // No sound card is no fault: tones are then quiet waits, as in the terminal.
-void WindowFrontend::Impl::openAudio() {
+void Impl::openAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRate;
@@ -211,7 +166,7 @@ void WindowFrontend::Impl::openAudio() {
 
 // The hand of shape 3 from our own bitmap, at the window's scale so that it
 // keeps its size against the screen.
-void WindowFrontend::Impl::makePointers() {
+void Impl::makePointers() {
   int k = std::min(scale, kMaxPointerScale), side = 16 * k, bytes = side / 8;
   std::vector<Uint8> data(static_cast<std::size_t>(bytes * side), 0), mask(data.size(), 0);
   for (int y = 0; y < side; ++y)
@@ -227,7 +182,7 @@ void WindowFrontend::Impl::makePointers() {
   arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
 }
 
-void WindowFrontend::Impl::takeText(const char* utf8) {
+void Impl::takeText(const char* utf8) {
   std::string text(utf8);
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = decodeUtf8(text, i);
@@ -241,12 +196,12 @@ void WindowFrontend::Impl::takeText(const char* utf8) {
 }
 
 // Coordinates come in screen pixels (the renderer maps them from the window).
-void WindowFrontend::Impl::takeClick(int x, int y) {
+void Impl::takeClick(int x, int y) {
   if (x < 0 || x >= kPixW || y < 0 || y >= kPixH) return;  // the border of a larger window
   queue.push_back(InputEvent{InputEvent::Kind::Click, 0, 0, x / kCellW + 1, y / kCellH + 1});
 }
 
-void WindowFrontend::Impl::handle(const SDL_Event& e) {
+void Impl::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       quit = true;
@@ -274,12 +229,12 @@ void WindowFrontend::Impl::handle(const SDL_Event& e) {
   }
 }
 
-void WindowFrontend::Impl::pump() {
+void Impl::pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }
 
-void WindowFrontend::Impl::present(const ScreenModel& s) {
+void Impl::present(const ScreenModel& s) {
   model = &s;
   last_present = std::chrono::steady_clock::now();
   if (s.pointer_shape != shown_pointer) {
@@ -306,7 +261,7 @@ void WindowFrontend::Impl::present(const ScreenModel& s) {
 }
 
 // Written under a temporary name and renamed, so a reader never sees half a file.
-void WindowFrontend::Impl::saveShot() {
+void Impl::saveShot() {
   if (shots > 0 && image == shot) return;
   shot = image;
   char name[32];
@@ -320,7 +275,7 @@ void WindowFrontend::Impl::saveShot() {
   std::rename(tmp.c_str(), path.c_str());
 }
 
-void WindowFrontend::Impl::playSquare(int hertz, int ms) {
+void Impl::playSquare(int hertz, int ms) {
   if (!audio || hertz <= 0 || ms <= 0) return;
   int n = static_cast<int>(static_cast<long long>(audio_rate) * ms / 1000);
   std::vector<Sint16> samples(static_cast<std::size_t>(n));
@@ -332,22 +287,39 @@ void WindowFrontend::Impl::playSquare(int hertz, int ms) {
   SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
 }
 
-void WindowFrontend::Impl::beep() {
+void Impl::beep() {
   if (audio) SDL_ClearQueuedAudio(audio);  // held keys must not pile up beeps
   playSquare(kBeepHertz, kBeepMs);
 }
 
-void WindowFrontend::Impl::end() {
+void Impl::end() {
   quit = false;
   g_end_signal = 0;
   endProgram();
 }
 
-WindowFrontend::WindowFrontend() : impl_(std::make_unique<Impl>()) {}
+// The window the module gives out; the program owns it through WindowFrontend.
+class SdlWindow final : public WindowFrontend {
+ public:
+  SdlWindow() : impl_(std::make_unique<Impl>()) {}
+  ~SdlWindow() override { impl_->stop(); }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
 
-WindowFrontend::~WindowFrontend() { impl_->stop(); }
+  std::optional<InputEvent> request(KeyWait wait) override;
+  void discardTypeAhead() override;
+  void show(const ScreenModel& screen) override;
+  void animate(const ScreenModel& screen) override;
+  void beep() override;
+  void tone(int hertz, int ticks) override;
 
-std::optional<InputEvent> WindowFrontend::request(KeyWait wait) {
+  bool open(std::string& why_not);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+std::optional<InputEvent> SdlWindow::request(KeyWait wait) {
   Impl& m = *impl_;
   // A poll sleeps to just past the next second of the program's clock, so an
   // idle menu loop costs nothing and its clock stays current.
@@ -374,7 +346,7 @@ std::optional<InputEvent> WindowFrontend::request(KeyWait wait) {
   }
 }
 
-void WindowFrontend::discardTypeAhead() {
+void SdlWindow::discardTypeAhead() {
   Impl& m = *impl_;
   m.pump();
   m.queue.clear();
@@ -382,14 +354,14 @@ void WindowFrontend::discardTypeAhead() {
 
 // Closing the window or a signal ends the program at the next picture too,
 // not only at the next key request: the title screen asks for none.
-void WindowFrontend::show(const ScreenModel& screen) {
+void SdlWindow::show(const ScreenModel& screen) {
   Impl& m = *impl_;
   m.pump();
   if (m.quit || g_end_signal) m.end();
   m.present(screen);
 }
 
-void WindowFrontend::animate(const ScreenModel& screen) {
+void SdlWindow::animate(const ScreenModel& screen) {
   Impl& m = *impl_;
   if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) {
     m.pump();
@@ -403,26 +375,31 @@ void WindowFrontend::animate(const ScreenModel& screen) {
   std::this_thread::sleep_for(kAnimateStep);
 }
 
-void WindowFrontend::beep() { impl_->beep(); }
+void SdlWindow::beep() { impl_->beep(); }
 
 // The program's clock (TimeDevice::passTicks) lets the ticks pass meanwhile.
-void WindowFrontend::tone(int hertz, int ticks) {
+void SdlWindow::tone(int hertz, int ticks) {
   impl_->playSquare(hertz, static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
 }
 
-std::unique_ptr<WindowFrontend> makeWindowFrontend(std::string& why_not) {
-  std::unique_ptr<WindowFrontend> f(new WindowFrontend());
+bool SdlWindow::open(std::string& why_not) {
   std::string path, error;
   auto font = loadWindowFont(path, error);
   if (!font) {
     why_not = "keine Schrift für das Fenster (Paket console-setup-linux): " + error;
-    return nullptr;
+    return false;
   }
-  f->impl_->font = *font;
-  if (!f->impl_->start(why_not)) return nullptr;
-  return f;
+  impl_->font = *font;
+  return impl_->start(why_not);
 }
 
+}  // namespace
 }  // namespace orv
+
+extern "C" __attribute__((visibility("default"))) orv::WindowFrontend* orvOpenWindow(std::string* why_not) {
+  auto window = std::make_unique<orv::SdlWindow>();
+  if (!window->open(*why_not)) return nullptr;
+  return window.release();
+}
 
 #endif  // ORV_HAVE_WINDOW
