@@ -138,7 +138,9 @@ TEST_F(SaveFlow, EveryOtherAnswerKeepsTheOldFile) {
     EXPECT_EQ(runFrom(endOfPrintQuestion, &passed), c.end) << c.answers;
     EXPECT_EQ(fp.readHost("R_X.RDX"), "old") << c.answers;
     EXPECT_EQ(fp.readHost("INTER.RDM"), working) << c.answers;
-    if (c.end == End::KeysRanOut) EXPECT_EQ(passed.back(), saveDialog) << c.answers;
+    if (c.end == End::KeysRanOut) {
+      EXPECT_EQ(passed.back(), saveDialog) << c.answers;
+    }
     fp.keys.clear();
   }
 }
