@@ -81,25 +81,6 @@ TEST(AddressTakeOverFlow, TheDocumentGoesOnWithTheStoredRecord) {
   EXPECT_NE(all.find(kLongName.substr(0, 22)), std::string::npos) << all;
 }
 
-// The whole program in this process until the keys run out; gives the deepest
-// stack seen at a key request.
-std::size_t deepestStack(FakePlatform& fp, const std::string& keys) {
-  fp.keys.clear();
-  fp.type(keys);
-  setRestartHooks(resetAllSubsystems, programStart);
-  resetStackDepth();
-  try {
-    runTopLevel(programStart, globalErrorAlert, enterMainMenu);
-  } catch (const KeysExhausted&) {
-  }
-  return maxStackDepth();
-}
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 TEST(AddressManagerDepth, RoundsThroughItsErrorAlertDoNotNest) {
   FakePlatform fp;
@@ -107,8 +88,8 @@ TEST(AddressManagerDepth, RoundsThroughItsErrorAlertDoNotNest) {
   // A number below 1 (error alert), a number above the count, the master data
   // alert, a view ended with "0": each ends in a fresh main screen.
   std::string round = "10{RET}{RET}15{RET}{RET}6{RET}";
-  std::size_t few = deepestStack(fp, "d" + repeat(round, 2));
-  std::size_t many = deepestStack(fp, "d" + repeat(round, 200));
+  std::size_t few = deepestStack(fp, "d" + repeatText(round, 2));
+  std::size_t many = deepestStack(fp, "d" + repeatText(round, 200));
   EXPECT_GT(few, 0u);
   EXPECT_EQ(many, few);
 }

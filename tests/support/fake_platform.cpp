@@ -10,6 +10,9 @@
 #include "services/headless.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
+#include "services/control.h"
+#include "services/system.h"
+#include "shell/main_menu.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +80,24 @@ std::string FakePlatform::readHost(const std::string& name) const {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::size_t deepestStack(FakePlatform& fp, const std::string& keys) {
+  fp.keys.clear();
+  fp.type(keys);
+  setRestartHooks(resetAllSubsystems, programStart);
+  resetStackDepth();
+  try {
+    runTopLevel(programStart, globalErrorAlert, enterMainMenu);
+  } catch (const KeysExhausted&) {
+  }
+  return maxStackDepth();
+}
+
+std::string repeatText(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
 }
 
 }  // namespace orv::test

@@ -47,4 +47,10 @@ class FakePlatform : public KeyDevice, public SoundDevice, public TimeDevice, pu
 // Thrown by the fake keyboard when it runs out of keys.
 struct KeysExhausted {};
 
+// Runs the whole program in this process with these keys until they run out;
+// gives the deepest stack seen at a key request.
+std::size_t deepestStack(FakePlatform& fp, const std::string& keys);
+// `s` written n times.
+std::string repeatText(const std::string& s, int n);
+
 }  // namespace orv::test
