@@ -48,17 +48,12 @@ void drawEntryScreen() {
     if (d.mode == DocumentMode::Loaded) transferTo(helpMode);
     setColors(20, 3);
     printAt(1, 1);
-    say(std::string(48, ' ') + (isOffer() ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus"));
+    say(entryTitleBar());
     printAt(2, 1);
     say(d.kind);
     if (isOffer()) sayAt(2, 1, "Angebot oder Auftragsbestätigung");
   }
-  setColors(15, 0);
-  drawBox(10, 20, 450, 60);
-  drawBox(500, 20, 600, 60);
-  drawBox(10, 80, 600, 142);
-  drawBox(10, 145, 600, 310);
-  drawLine(10, 290, 600, 290);
+  drawEntryBoxes(142);
   setColors(8, 0);
   sayAt(2, 24, "Korlund Software - ORVANTIKUS PC - Vers. 3,O ");
   printAt(49, 24);
@@ -300,6 +295,20 @@ void startLetter() {
   setColors(15, 0);
   document().kind = kKindLetter;
   transferTo(documentStart);
+}
+
+std::string entryTitleBar() {
+  return std::string(48, ' ') + (document().kind == kKindOffer ? "POS'-'= ENDE oder Hilfemodus"
+                                                                : "DAT'-'= ENDE oder Hilfemodus");
+}
+
+void drawEntryBoxes(int input_box_bottom) {
+  setColors(15, 0);
+  drawBox(10, 20, 450, 60);
+  drawBox(500, 20, 600, 60);
+  drawBox(10, 80, 600, input_box_bottom);
+  drawBox(10, 145, 600, 310);
+  drawLine(10, 290, 600, 290);
 }
 
 }  // namespace orv

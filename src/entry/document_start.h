@@ -14,4 +14,10 @@ inline constexpr int kNameSearchLimit = 999;
 // it byte for byte (case counts, the field's blanks too); "" matches nothing.
 bool nameMatches(const std::string& name_field, const std::string& search);
 
+// The entry screen's title bar text, by document kind.
+std::string entryTitleBar();
+// The entry screen's boxes and line in colour pair (15,0); the input box ends at
+// `input_box_bottom` (the document start draws it lower than continued entry).
+void drawEntryBoxes(int input_box_bottom);
+
 }  // namespace orv

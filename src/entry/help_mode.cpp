@@ -2,6 +2,7 @@
 
 #include "entry/description_layout.h"
 #include "entry/document.h"
+#include "entry/document_start.h"
 #include "entry/flow.h"
 #include "entry/position_entry.h"
 #include "services/clock.h"
@@ -75,13 +76,8 @@ void drawHelpMenu() {
   EntryState& es = entryState();
   es.record_number = endMarkerRecord(documentFile()) - 1;
   clearScreen();
-  titleBar(std::string(48, ' ') + (isOffer() ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus"));
-  setColors(15, 0);
-  drawBox(10, 20, 450, 60);
-  drawBox(500, 20, 600, 60);
-  drawBox(10, 80, 600, 120);
-  drawBox(10, 145, 600, 310);
-  drawLine(10, 290, 600, 290);
+  titleBar(entryTitleBar());
+  drawEntryBoxes(120);
   setColors(8, 0);
   sayAt(3, 12, "...letzte Eingabe");
   writeAt(60, 24, dateText());
