@@ -44,11 +44,17 @@ std::string two(int v) {
   return b;
 }
 
+std::int64_t dayOf(std::int64_t ms) { return ms >= 0 ? ms / kDayMs : (ms - kDayMs + 1) / kDayMs; }
+
 // The offset is kept in whole days relative to the host's own date, so that the
-// set date goes on from day to day like a PC's.
+// set date goes on from day to day like a PC's. It is the difference of the two
+// dates, not of the two instants: the program's time of day may differ from the
+// host's by more than half a day (a start time given), and rounding the instants
+// would then keep the day before or after.
 void storeOffset() {
   if (clock_state.offset_file.empty()) return;
-  std::int64_t days = (clock_state.offset_ms + (clock_state.offset_ms < 0 ? -kDayMs / 2 : kDayMs / 2)) / kDayMs;
+  std::int64_t host = deviceNow();
+  std::int64_t days = dayOf(host + clock_state.offset_ms) - dayOf(host);
   try {
     writeFileAtomically(clock_state.offset_file, std::to_string(days) + "\n");
   } catch (...) {
@@ -88,7 +94,7 @@ void initClock(const std::string& offset_file, const CivilTime* start) {
 
 CivilTime clockNow() {
   std::int64_t ms = deviceNow() + clock_state.offset_ms;
-  std::int64_t days = ms >= 0 ? ms / kDayMs : (ms - kDayMs + 1) / kDayMs;
+  std::int64_t days = dayOf(ms);
   std::int64_t rest = (ms - days * kDayMs) / 1000;
   CivilTime t;
   civilFromDays(days, t.year, t.month, t.day);
