@@ -101,7 +101,9 @@ std::string euroLine(std::string line, bool screen_row) {
     line.replace(p, 8, "Cent");
     if (screen_row) line.append(4, ' ');
   }
-  if (screen_row) EXPECT_EQ(line.size(), width) << line;
+  if (screen_row) {
+    EXPECT_EQ(line.size(), width) << line;
+  }
   return line;
 }
 
@@ -310,10 +312,12 @@ void noSetup(E2E&) {}
 INSTANTIATE_TEST_SUITE_P(
     Screens, ShownInBothCurrencies,
     ::testing::Values(
-        // The price prompt, the last entry and the running total, then the line browser.
-        ScreenFlow{"entryAndBrowser", noSetup,
+        // The price prompt, the last entry and the running total, then the line
+        // browser and the line editor with line 1 and its price prompt.
+        ScreenFlow{"entryBrowserEditor", noSetup,
                    "r" + kTypedAddress + "01.03.1995{RET}Montage{RET}10{RET}6{RET}{SNAP}45,5{RET} {SNAP}" +
-                       lineKeys({"15.03.1995", "Nur Text", "", "", ""}) + "-{RET}1{SNAP}"},
+                       lineKeys({"15.03.1995", "Nur Text", "", "", ""}) + "-{RET}1{SNAP}" +
+                       "51{RET}{SNAP}01.03.1995{RET}Montage{RET}10{RET}6{RET}{SNAP}"},
         ScreenFlow{"partialPayment", noSetup,
                    "r" + kTypedAddress + lineKeys({"01.03.1995", "Montage", "10", "6", "45,5"}) +
                        "-{RET}2{RET}{LEFT}{RET}01.03.1995{RET}{SNAP}500,5{RET}{SNAP}"},
