@@ -48,7 +48,7 @@ void noSuchItemAlert() { alert(1, "Mahndatenzeile existiert nicht!", 1, cp("ZURÃ
 
 // " DM= " before the amount column; " EUR=" takes the blank after it instead,
 // so that the amount keeps its column and the customer number its blank.
-std::string currencyTag() { return currency() == Currency::EUR ? " EUR=" : " DM= "; }
+std::string currencyTag() { return padRight(" " + currencyLabel() + "=", 5); }
 
 // The common part of every line that names an item, after "Nr." and the slot.
 std::string itemDetails(const DunningRecord& rec) {

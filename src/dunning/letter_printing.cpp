@@ -85,9 +85,10 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
   lines.push_back("");
   if (level >= 2) {
     double fee = level == 3 ? 2.0 * dunning_fee : dunning_fee;
-    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00 " + currencyLabel());
+    const std::string currency_word = " " + currencyLabel();
+    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00" + currency_word);
     lines.push_back("");
-    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + shownAmount(formatAmount(amount + fee, 2)) + " " + currencyLabel());
+    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + shownAmount(formatAmount(amount + fee, 2)) + currency_word);
   }
   lines.push_back("");
   lines.push_back("");

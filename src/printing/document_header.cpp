@@ -40,8 +40,9 @@ std::string columnHeading(const std::string& kind) {
   const std::string unit_price = currencyField() + "/ME";
   const std::string total_label = "Ges." + currencyLabel();
   const std::string total = std::string(8 - total_label.size(), ' ') + total_label;
-  if (kind == kKindInvoice) return "Datum        Bezeichnung                     Menge   ME " + unit_price + "   " + total;
-  return "Position     Bezeichnung                     Menge   ME " + unit_price + "  " + total;
+  const std::string columns = "Bezeichnung                     Menge   ME " + unit_price;
+  if (kind == kKindInvoice) return "Datum        " + columns + "   " + total;
+  return "Position     " + columns + "  " + total;
 }
 
 HeaderValues currentValues() {

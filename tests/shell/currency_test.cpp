@@ -173,7 +173,8 @@ int expectEuroLines(const std::vector<std::string>& dm, const std::vector<std::s
   return changed;
 }
 
-const std::string kTypedAddress = "0{RET}{RET}Herrn{RET}Hans Meier{RET}Hauptstr. 5{RET}12345 Musterort{RET}{RIGHT}{RET}{RET}";
+const std::string kTypedAddress =
+    "0{RET}{RET}Herrn{RET}Hans Meier{RET}Hauptstr. 5{RET}12345 Musterort{RET}{RIGHT}{RET}{RET}";
 // Four lines, the second one text only: with two lines a page, a carry-over.
 const std::string kLines = lineKeys({"01.03.1995", "Montage", "10", "6", "45,5"}) +
                            lineKeys({"15.03.1995", "Nur Text", "", "", ""}) +
@@ -183,8 +184,10 @@ const std::string kLines = lineKeys({"01.03.1995", "Montage", "10", "6", "45,5"}
 const std::string kInvoice = "r" + kTypedAddress + kLines + "-{RET}2{RET}{RET}" +
                              "{LEFT}{RET}01.03.1995{RET}500,5{RET}{LEFT}{RET}15.04.1995{RET}100{RET}{RET}" +
                              "{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RET}{RET}q";
-// An offer with 2 % on receipt; an order confirmation with the time limit only.
-const std::string kOffer = "a" + kTypedAddress + kLines + "-{RET}2{RET}{RET}{RET}" + "{RET}{RIGHT}{RET}{LEFT}{RET}{RET}" + "{RET}q";
+// An offer with 2 % on receipt (its kind asked again for the second sheet);
+// an order confirmation with the time limit only.
+const std::string kOffer =
+    "a" + kTypedAddress + kLines + "-{RET}2{RET}{RET}{RET}{RET}" + "{RET}{RIGHT}{RET}{LEFT}{RET}{RET}" + "{RET}q";
 const std::string kConfirmation = "a" + kTypedAddress + kLines + "-{RET}2{RIGHT}{RET}{RET}{RET}" +
                                   "{RET}{LEFT}{RET}{RIGHT}{RIGHT}{RIGHT}{RET}" + "{RET}q";
 
@@ -210,8 +213,9 @@ void dunnedItem(E2E& e) {
 
 void dunningSlots(E2E& e) {
   threeCustomers(e);
-  e.writeFk("MAHN.RDM", dunningFile({slotBytes("30.06.1995", 7, "1234.50", 1, 0), slotBytes("01.07.1995", 42, "99.95", 2, 1),
-                                     freeSlotBytes(), slotBytes("13.07.1995", 1234, "100000.00", 3, 0),
+  e.writeFk("MAHN.RDM", dunningFile({slotBytes("30.06.1995", 7, "1234.50", 1, 0),
+                                     slotBytes("01.07.1995", 42, "99.95", 2, 1), freeSlotBytes(),
+                                     slotBytes("13.07.1995", 1234, "100000.00", 3, 0),
                                      slotBytes("12.03.1995", 123, "-0.50", 0, 2)}));
   e.writeFk("MDN", "5\r\n");
 }
@@ -226,7 +230,8 @@ struct PrintFlow {
   const char* name;
   void (*setup)(E2E&);
   std::string keys;
-  bool has_currency;  // whether any line may differ
+  bool has_currency;     // whether any line may differ
+  const char* eur_line;  // the start of one line the EUR printout holds
 };
 
 class PrintedInBothCurrencies : public ::testing::TestWithParam<PrintFlow> {};
@@ -236,6 +241,7 @@ TEST_P(PrintedInBothCurrencies, EuroLinesAreTheDmLinesByRule) {
   Runs r;
   runBoth(r, f.setup, f.keys);
   ASSERT_FALSE(r.dm.printer.empty());
+  EXPECT_NE(utf8(r.eur.printer).find("\n" + std::string(f.eur_line)), std::string::npos) << f.eur_line;
   const int changed = expectEuroLines(linesOf(utf8(r.dm.printer), "\r\n"), linesOf(utf8(r.eur.printer), "\r\n"), false);
   if (f.has_currency)
     EXPECT_GT(changed, 0);
@@ -245,15 +251,20 @@ TEST_P(PrintedInBothCurrencies, EuroLinesAreTheDmLinesByRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flows, PrintedInBothCurrencies,
-    ::testing::Values(PrintFlow{"invoice", carryOverAfterTwoLines, kInvoice, true},
-                      PrintFlow{"offer", carryOverAfterTwoLines, kOffer, true},
-                      PrintFlow{"confirmation", carryOverAfterTwoLines, kConfirmation, true},
-                      PrintFlow{"reminder1", dunnedItem<0>, kReminder, true},
-                      PrintFlow{"reminder2", dunnedItem<1>, kReminder, true},
-                      PrintFlow{"reminder3", dunnedItem<2>, kReminder, true},
-                      PrintFlow{"dunningList", dunningSlots, kPrintAll + "0q", true},
-                      PrintFlow{"letter", threeCustomers, kLetter, false},
-                      PrintFlow{"labels", threeCustomers, kLabels, false}),
+    ::testing::Values(
+        PrintFlow{"invoice", carryOverAfterTwoLines, kInvoice, true,
+                  "Zahlbar innerhalb 10 Tage mit 3 % Skonto = 552,72 EUR Abzug."},
+        PrintFlow{"offer", carryOverAfterTwoLines, kOffer, true,
+                  "Zahlung bei Rechnungserhalt, 2 % Skonto = 380,49 EUR Abzug"},
+        PrintFlow{"confirmation", carryOverAfterTwoLines, kConfirmation, true, "Zahlbar innerhalb 14 Tage ohne Abzug!"},
+        PrintFlow{"reminder1", dunnedItem<0>, kReminder, true,
+                  "Rechnung vom 12.03.1995 Rechn.Nr.0042 Rechnungsbetrag= 1234,50"},
+        PrintFlow{"reminder2", dunnedItem<1>, kReminder, true, "Gesamtbetrag der Fälligkeiten = 1239,50 EUR"},
+        PrintFlow{"reminder3", dunnedItem<2>, kReminder, true, "Gesamtbetrag der Fälligkeiten = 1244,50 EUR"},
+        PrintFlow{"dunningList", dunningSlots, kPrintAll + "0q", true,
+                  "Nr.  4 vom 13.07.1995 Rechn.Nr.1234 Kdn.Nr.0003 EUR=100000,00...M=0"},
+        PrintFlow{"letter", threeCustomers, kLetter, false, "wie besprochen"},
+        PrintFlow{"labels", threeCustomers, kLabels, false, "22222 Zwei"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintedInEuro, TotalsAndNotesReadEuroWithTheAmountColumnKept) {
