@@ -366,6 +366,21 @@ TEST(CurrencyChoice, PlatformSettingsChooseAndTheCommandLineWins) {
   }
 }
 
+TEST(CurrencyChoice, TheTextPrinterGetsTheSameEuroLines) {
+  E2E e;
+  carryOverAfterTwoLines(e);
+  const std::string dir = e.root() + "/jobs";
+  ASSERT_EQ(e.run(kInvoice, "14.07.1995", "09:00:00", {"--currency", "EUR", "--printer", "dir:" + dir}), 0)
+      << e.stderr_text;
+  std::string text;
+  for (const auto& job : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(job.path(), std::ios::binary);
+    text += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  EXPECT_NE(text.find("             Gesamtbetrag                                  EUR = 18424,02"), std::string::npos)
+      << text;
+}
+
 TEST(CurrencyChoice, AnotherValueIsAUsageError) {
   struct Case {
     const char* name;
