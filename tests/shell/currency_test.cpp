@@ -334,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "-{RET}2{RET}{LEFT}{RET}01.03.1995{RET}{SNAP}500,5{RET}{SNAP}"},
         ScreenFlow{"dunningList", dunningSlots, kListAll + "{SNAP}0q"},
         ScreenFlow{"reminderItem", dunnedItem<3>, kListAll + "22{RET}{SNAP}"},
+        // The program restarts after a reminder; the list after it is still in the currency.
+        ScreenFlow{"listAfterRestart", dunnedItem<0>, kListAll + "22{RET}{RET}{RET}" + kListAll + "{SNAP}0q"},
         ScreenFlow{"settings", noSetup, "e{SNAP}0{RET}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
