@@ -8,6 +8,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -45,10 +46,14 @@ void blankAt(int col, int row, int count) {
 
 void noSuchItemAlert() { alert(1, "Mahndatenzeile existiert nicht!", 1, cp("ZURÜCK")); }
 
+// " DM= " before the amount column; " EUR=" takes the blank after it instead,
+// so that the amount keeps its column and the customer number its blank.
+std::string currencyTag() { return padRight(" " + currencyLabel() + "=", 5); }
+
 // The common part of every line that names an item, after "Nr." and the slot.
 std::string itemDetails(const DunningRecord& rec) {
   return " vom " + rec.invoice_date + " Rechn.Nr." + fourDigitNumber(rec.invoice_number) + " Kdn.Nr." +
-         fourDigitNumber(rec.customer_number) + " DM= " + rec.amount;
+         fourDigitNumber(rec.customer_number) + currencyTag() + shownAmount(rec.amount);
 }
 
 // Hint screen and the two questions; ENDE leaves for the main menu.

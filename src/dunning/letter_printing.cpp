@@ -9,6 +9,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/system.h"
@@ -80,13 +81,14 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
   double amount = parseNumber(rec.amount);
   lines.push_back("");
   lines.push_back("Rechnung vom " + rec.invoice_date + " Rechn.Nr." + fourDigitNumber(rec.invoice_number) +
-                  " Rechnungsbetrag= " + formatAmount(amount, 2));
+                  " Rechnungsbetrag= " + shownAmount(formatAmount(amount, 2)));
   lines.push_back("");
   if (level >= 2) {
     double fee = level == 3 ? 2.0 * dunning_fee : dunning_fee;
-    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00 DM");
+    const std::string currency_word = " " + currencyLabel();
+    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00" + currency_word);
     lines.push_back("");
-    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + formatAmount(amount + fee, 2) + " DM");
+    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + shownAmount(formatAmount(amount + fee, 2)) + currency_word);
   }
   lines.push_back("");
   lines.push_back("");

@@ -1,11 +1,24 @@
 #include "entry/description_layout.h"
 
+#include <cctype>
+
+#include "services/currency.h"
 #include "services/text_rules.h"
 
 namespace orv {
 namespace {
 
 constexpr const char* kZeroAmount = "0.00";
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The point of a two-decimal value that ends at position `end` turns into a comma.
+void commaInValueEndingAt(std::string& field, int end) {
+  const auto point = static_cast<std::size_t>(end - 3);
+  if (field.size() < static_cast<std::size_t>(end)) return;
+  if (field[point] == '.' && isDigit(field[point - 1]) && isDigit(field[point + 1]) && isDigit(field[point + 2]))
+    field[point] = ',';
+}
 
 // Writes `value` so that its last character stands at position `end`; what
 // would fall before position 1 is left out.
@@ -81,6 +94,15 @@ std::string describeLine(const std::string& text, const std::string& quantity_te
   placeEndingAt(field, quantity_text, kQuantityEnd);
   replaceMid(field, kUnitStart, unit, 3);
   placeEndingAt(field, price_text, kPriceEnd);
+  return field;
+}
+
+std::string shownDescription(const std::string& stored) {
+  if (currency() == Currency::DM) return stored;
+  std::string field = stored;
+  // Every formatted value has two decimals, so its point stands two before its end.
+  commaInValueEndingAt(field, kQuantityEnd);
+  commaInValueEndingAt(field, kPriceEnd);
   return field;
 }
 

@@ -49,5 +49,8 @@ bool amountFits(const std::string& amount_text);
 // (quantityFits, priceFits); whatever would fall outside the field is cut.
 std::string describeLine(const std::string& text, const std::string& quantity_text, const std::string& unit,
                          const std::string& price_text);
+// A stored description as shown or printed: in EUR the quantity and unit price in
+// their columns get the decimal comma; the text before them stays as typed.
+std::string shownDescription(const std::string& stored);
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/files.h"
 #include "services/keyboard.h"
@@ -58,7 +59,7 @@ void drawEntryScreen() {
   sayAt(2, 24, "Korlund Software - ORVANTIKUS PC - Vers. 3,O ");
   printAt(49, 24);
   say("Zeile: " + numberText(entryState().line_counter));
-  if (!isLetter()) sayAt(3, 22, "Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) DM=");
+  if (!isLetter()) sayAt(3, 22, ("Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) " + currencyLabel() + "=").c_str());
   printAt(60, 24);
   say(dateText());
   printAt(71, 24);

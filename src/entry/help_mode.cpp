@@ -9,6 +9,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -131,8 +132,8 @@ void drawEditorScreen(std::int32_t line, bool appending, const std::string& file
   if (!appending) {
     const LineRecord old = readLineRecord(file, line);
     writeAt(4, 8, old.position);
-    writeAt(20, 8, old.description);
-    writeAt(70, 8, old.amount);
+    writeAt(20, 8, shownDescription(old.description));
+    writeAt(70, 8, shownAmount(old.amount));
     sayAt(4, 6, "Bisherige Eingabe:");
   }
   setColors(15, 0);
@@ -187,7 +188,9 @@ std::string askUnit() {
 double askPrice(const std::string& text, const std::string& quantity_text, double quantity,
                 const std::string& unit) {
   for (;;) {
-    sayAt(60, 14, "DM/EH.");
+    // "EUR/EH." grows to the left, so that the typed price keeps its column.
+    const std::string prompt = currencyLabel() + "/EH.";
+    sayAt(66 - static_cast<int>(prompt.size()), 14, prompt.c_str());
     std::string typed = inputLine();
     const double price = enteredNumber(typed);
     const std::string price_text = formatAmount(price, 2);
@@ -264,22 +267,25 @@ void browserPageHead(bool first_page) {
   setColors(15, 0);
   if (isOffer()) sayAt(3, 3, "Position");
   if (isInvoice()) sayAt(3, 3, "Datum");
+  // "Betrag EUR" grows to the left, over the blank before it.
+  const std::string amount_head = "Betrag " + currencyLabel();
+  const int head_len = static_cast<int>(amount_head.size());
   if (first_page) {
-    sayAt(20, 3, "Bezeichnung / Menge / ME / DM-ME");
-    sayAt(70, 3, "Betrag DM");
+    sayAt(20, 3, ("Bezeichnung / Menge / ME / " + currencyLabel() + "-ME").c_str());
+    sayAt(79 - head_len, 3, amount_head.c_str());
   } else {
     sayAt(20, 3, "Bezeichnung");
-    sayAt(59, 3, "Betrag DM");
+    sayAt(68 - head_len, 3, amount_head.c_str());
   }
 }
 
 void showLine(std::int32_t number, int row, const LineRecord& rec) {
   writeAt(4, row, rec.position);
-  writeAt(20, row, rec.description);
+  writeAt(20, row, shownDescription(rec.description));
   setColors(6, 7);
   writeAt(number < 10 ? 2 : 1, row, integerText(number));
   setColors(15, 0);
-  if (rec.amount != "     0.00" && rec.amount != "     0,00") writeAt(70, row, rec.amount);
+  if (rec.amount != "     0.00" && rec.amount != "     0,00") writeAt(70, row, shownAmount(rec.amount));
 }
 
 // At a full page; gives only when the next page is asked for.

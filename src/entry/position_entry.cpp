@@ -10,6 +10,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -93,7 +94,9 @@ std::string askUnit() {
 PriceAnswer askPrice(const std::string& text, double quantity, const std::string& unit) {
   std::string quantity_text = formatAmount(quantity, 2);
   for (;;) {
-    sayAt(60, 8, "DM/EH.");
+    // "EUR/EH." grows to the left, so that the typed price keeps its column.
+    const std::string prompt = currencyLabel() + "/EH.";
+    sayAt(66 - static_cast<int>(prompt.size()), 8, prompt.c_str());
     std::string typed = inputLine();
     PriceAnswer a{enteredNumber(typed), ""};
     a.price_text = formatAmount(a.price, 2);
@@ -136,7 +139,7 @@ void storeLine(const LineRecord& rec, double amount) {
   e.running_total += amount;
   printAt(61, 22);
   // Blanks after it clear what a longer total left; the field ends inside the box.
-  say(padTo(formatAmount(e.running_total, 2), 15));
+  say(padTo(orv::shownAmount(formatAmount(e.running_total, 2)), 15));
   e.line_counter += 1;
   printAt(49, 24);
   say("Zeile: " + numberText(e.line_counter));
@@ -146,10 +149,10 @@ void storeLine(const LineRecord& rec, double amount) {
   setColors(7, 0);
 }
 
-// A text line shows no amount under "Ges.DM".
+// A text line shows no amount under the total heading.
 std::string shownAmount(double amount) {
   std::string text = formatAmount(amount, 2);
-  return text == kZeroAmount ? std::string(7, ' ') : text;
+  return text == kZeroAmount ? std::string(7, ' ') : orv::shownAmount(text);
 }
 
 void showLastEntry(const std::string& position, const std::string& description, double amount) {
@@ -159,14 +162,15 @@ void showLastEntry(const std::string& position, const std::string& description, 
   blankAt(3, 18, 71);
   sayAt(3, 12, "...letzte Eingabe");
   sayAt(3, 14, isOffer() ? "Position" : "Datum");
-  sayAt(16, 14, "Bezeichnung                    Menge   ME   DM/ME");
-  sayAt(68, 14, "Ges.DM");
+  sayAt(16, 14, ("Bezeichnung                    Menge   ME  " + currencyField() + "/ME").c_str());
+  const std::string total_head = "Ges." + currencyLabel();  // ends in column 73
+  sayAt(74 - static_cast<int>(total_head.size()), 14, total_head.c_str());
   printAt(3, 15);
   say(std::string(67, '_'));
   printAt(3, 18);
   say(leftText(position, kCols - 2));  // whole, but not wrapped into the rows below
   printAt(16, 18);
-  say(description);
+  say(shownDescription(description));
   printAt(68, 18);
   say(padTo(shownAmount(amount), before));  // over all of a longer amount before it
   setColors(15, 0);

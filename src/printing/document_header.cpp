@@ -8,6 +8,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
 
@@ -35,8 +36,13 @@ void addTitle(std::vector<std::string>& out, const std::string& kind) {
 }
 
 std::string columnHeading(const std::string& kind) {
-  if (kind == kKindInvoice) return "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM";
-  return "Position     Bezeichnung                     Menge   ME  DM/ME    Ges.DM";
+  // The currency labels grow to the left; "Ges.EUR" ends in column 73 as "Ges.DM" does.
+  const std::string unit_price = currencyField() + "/ME";
+  const std::string total_label = "Ges." + currencyLabel();
+  const std::string total = std::string(8 - total_label.size(), ' ') + total_label;
+  const std::string columns = "Bezeichnung                     Menge   ME " + unit_price;
+  if (kind == kKindInvoice) return "Datum        " + columns + "   " + total;
+  return "Position     " + columns + "  " + total;
 }
 
 HeaderValues currentValues() {

@@ -1,11 +1,13 @@
 #include "printing/position_list.h"
 
+#include "entry/description_layout.h"
 #include "entry/document.h"
 #include "entry/flow.h"
 #include "printing/printing_state.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
@@ -34,13 +36,13 @@ void carryOver() {
 
 std::string carryOverLine(double carried_total) {
   return std::string(13, ' ') + cp("Ü b e r t r a g") + std::string(35, ' ') + " " +
-         amountColumn(formatAmount(carried_total, 2));
+         amountColumn(shownAmount(formatAmount(carried_total, 2)));
 }
 
 std::string positionLine(const LineRecord& rec) {
   const std::string amount = formatAmount(parseNumber(rec.amount), 2);
-  std::string line = rec.position + "   " + rec.description;
-  if (amount != kZeroAmount) line += " " + amountColumn(amount);
+  std::string line = rec.position + "   " + shownDescription(rec.description);
+  if (amount != kZeroAmount) line += " " + amountColumn(shownAmount(amount));
   return line;
 }
 

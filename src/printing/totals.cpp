@@ -8,6 +8,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -22,7 +23,7 @@ TotalsState totals_state;
 constexpr int kPaymentTextWidth = 45;
 constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
 
-std::string amountText(double v) { return formatAmount(v, 2); }
+std::string amountText(double v) { return shownAmount(formatAmount(v, 2)); }
 std::string column(double v) { return amountColumn(amountText(v)); }
 
 void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
@@ -50,7 +51,7 @@ void settleOnePayment(double& amount_due) {
   sayAt(2, 12, "Abschlagszahlung vom...");
   sayAt(2, 14, "Datum.......");
   std::string date_text = inputLine();
-  sayAt(2, 16, "Betrag DM...");
+  sayAt(2, 16, ("Betrag " + currencyLabel() + "...").c_str());
   double amount = readPaymentAmount();
   amount_due -= amount;
   printLine(sumRule());
@@ -100,19 +101,19 @@ double vatAmount(double net, std::int32_t vat_percent) {
 double discountAmount(double amount_due, int percent) { return roundTo(amount_due * percent / 100.0, 2); }
 
 std::string netLine(double net) {
-  return "             Nettobetrag                                    DM =" + column(net);
+  return "             Nettobetrag                                   " + currencyField() + " =" + column(net);
 }
 
 std::string vatLine(std::int32_t vat_percent, double vat) {
   // Two blanks before a one-digit rate keep the percent sign in column 26.
   return cp("             zuzüglich") + (vat_percent < 10 ? "  " : " ") + integerText(vat_percent) +
-         "% Mehrwertsteuer                   DM +" + column(vat);
+         "% Mehrwertsteuer                  " + currencyField() + " +" + column(vat);
 }
 
 std::string sumRule() { return std::string(60, ' ') + std::string(13, '-'); }
 
 std::string grossLine(double amount) {
-  return "             Gesamtbetrag                                   DM =" + column(amount);
+  return "             Gesamtbetrag                                  " + currencyField() + " =" + column(amount);
 }
 
 std::string paymentLine(const std::string& date_text, double amount) {
@@ -127,8 +128,9 @@ std::string paymentNote(int percent, int days, double amount_due) {
   if (percent == 0) return "Zahlbar innerhalb " + day_text + " Tage ohne Abzug!";
   const std::string discount = amountText(discountAmount(amount_due, percent));
   const std::string percent_text = numberText(percent);
-  if (days == 0) return "Zahlung bei Rechnungserhalt, " + percent_text + " % Skonto = " + discount + " DM Abzug";
-  return "Zahlbar innerhalb " + day_text + " Tage mit " + percent_text + " % Skonto = " + discount + " DM Abzug.";
+  const std::string deduction = " " + currencyLabel() + " Abzug";
+  if (days == 0) return "Zahlung bei Rechnungserhalt, " + percent_text + " % Skonto = " + discount + deduction;
+  return "Zahlbar innerhalb " + day_text + " Tage mit " + percent_text + " % Skonto = " + discount + deduction + ".";
 }
 
 std::string thirtyDayLine() { return "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug."; }

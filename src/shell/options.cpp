@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/currency.h"
+
 namespace orv {
 
 std::string dataHome() {
@@ -15,6 +17,7 @@ std::string dataHome() {
 std::string usageText() {
   return "Aufruf: orvantikus [--drive-c DIR] [--drive-a DIR] [--drive-b DIR]\n"
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
+         "                  [--currency DM|EUR]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
@@ -41,6 +44,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return error = "--ui: terminal, window oder headless", false;
     } else if (a == "--printer") {
       if (!value(o.printer)) return false;
+    } else if (a == "--currency") {
+      if (!value(o.currency)) return false;
+      Currency c;
+      if (!parseCurrency(o.currency, c)) return error = "--currency: DM oder EUR erwartet", false;
     } else if (a == "--keys") {
       if (!value(o.keys)) return false;
     } else if (a == "--screen") {

@@ -11,6 +11,7 @@ struct Options {
   std::string drive_c, drive_a, drive_b;
   std::string ui;  // terminal, headless, window; "" = by the terminal
   std::string printer;
+  std::string currency;  // DM, EUR; "" = from the platform settings, else DM
   std::string keys, screen;
   std::optional<CivilTime> date;  // day, month, year
   std::optional<CivilTime> time;  // hour, minute, second

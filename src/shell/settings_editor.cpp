@@ -4,6 +4,7 @@
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/currency.h"
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kSettingsHints[] = {
     "Alle Eingaben müssen Sie als Ziffer (keine Buchstaben) eingeben.",
     "Den jeweils gültigen Mehrwertsteuersatz geben Sie bitte nur ohne",
-    "Prozentzeichen ein! Mahngebühr nur ganze DM ohne Pfennige!",
+    nullptr,  // the fee hint, in the currency (feeHint)
     "Zu letzt geben Sie bitte ein,nach wievielen Zeilen Sie beim Aus-",
     "drucken einen Übertrag (wg.Blattlänge!) benötigen. Allgemein= 27",
     "Mahnung nach...Tagen. Hier geben Sie bitte ein, nach wieviel Ta-",
@@ -73,8 +74,13 @@ void prompt(const char* utf8) {
   printAt(col, row);
 }
 
-void valueRow(int row, const char* label, std::int32_t value) {
-  sayAt(1, row, label);
+// The dunning fee is whole units of the currency.
+std::string feeHint() {
+  return "Prozentzeichen ein! Mahngebühr nur ganze " + currencyLabel() + " ohne " + smallUnitName() + "!";
+}
+
+void valueRow(int row, const std::string& label, std::int32_t value) {
+  sayAt(1, row, label.c_str());
   printInteger(Target::Screen, value, true);
 }
 
@@ -93,7 +99,7 @@ void showSettings() {
   setColors(8, 0);
   sayAt(1, 15, "Hinweise...");
   int row = 16;
-  for (const char* hint : kSettingsHints) sayAt(1, row++, hint);
+  for (const char* hint : kSettingsHints) sayAt(1, row++, hint ? hint : feeHint().c_str());
 
   // A missing or unreadable settings file fails here, with the hints on the screen.
   setColors(7, 0);
@@ -102,7 +108,7 @@ void showSettings() {
   closeFile(1);
 
   const Settings& s = settings();
-  valueRow(2, "Bisherige Mahngebühr (2./3.Mahnung) je  DM = ", s.dunningFee);
+  valueRow(2, "Bisherige Mahngebühr (2./3.Mahnung) je " + currencyField() + " = ", s.dunningFee);
   valueRow(3, "Bisheriger Mehrwertsteuersatz in Prozent   = ", s.vatPercent);
   valueRow(4, "Mahnung nach...Tagen (automat.Mahnverfahr.)= ", s.dunningDelayDays);
   sayAt(1, 5, "Bisheriges Speicher-Laufwerk (A,B,Festpl.) =  Festpl.", true);

@@ -13,6 +13,7 @@
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
+#include "services/currency.h"
 #include "services/drives.h"
 #include "services/headless.h"
 #include "services/platform.h"
@@ -155,6 +156,19 @@ int runProgram(int argc, char** argv) {
     std::cerr << "orvantikus: " << error << "\n";
     return 2;
   }
+
+  // The currency, chosen the same way; it converts no amount, it only labels them.
+  std::string currency_text = o.currency;
+  if (currency_text.empty() && !readPlatformSetting(conf, "currency", currency_text, error)) {
+    std::cerr << "orvantikus: " << error << "\n";
+    return 2;
+  }
+  Currency chosen_currency = Currency::DM;
+  if (!currency_text.empty() && !parseCurrency(currency_text, chosen_currency)) {
+    std::cerr << "orvantikus: " << conf << ": currency: DM oder EUR erwartet, nicht " << currency_text << "\n";
+    return 2;
+  }
+  setCurrency(chosen_currency);
 
   std::unique_ptr<HeadlessFrontend> headless;
   std::unique_ptr<TerminalFrontend> terminal;
