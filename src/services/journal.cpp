@@ -24,7 +24,9 @@ const std::string kChainStart(64, '0');
 int openPlain(const std::string& path, int flags, std::string& why) {
   int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    why = errno == ELOOP ? "ist ein symbolischer Link" : std::strerror(errno);
+    why = errno == ELOOP    ? "ist ein symbolischer Link"
+          : errno == ENOENT ? "fehlt"
+                            : std::string("ist nicht lesbar (") + std::strerror(errno) + ")";
     return -1;
   }
   struct stat st {};
@@ -116,7 +118,7 @@ std::string checkLine(const std::string& dir, const std::string& line, long numb
     return "der Dateiname \"" + name + "\" ist keiner in diesem Ordner";
   std::string why;
   const int fd = openPlain(dir + "/" + name, O_RDONLY, why);
-  if (fd < 0) return "die Datei " + name + " fehlt oder " + why;
+  if (fd < 0) return "die Datei " + name + " " + why;
   const std::string digest = sha256Hex(readAll(fd));
   ::close(fd);
   if (digest != cols[3]) return "die Datei " + name + " ist nicht mehr die gedruckte (andere Prüfsumme)";
