@@ -72,8 +72,8 @@ void removeUnlocked(int dir_fd, const std::string& name, const struct stat& seen
 }  // namespace
 
 void noteProgramStart() {
-  // The coarse clock is the one file times are taken from.
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &sweep.start);
+  // The fine clock: no file time taken before this moment, coarse or fine, is later.
+  ::clock_gettime(CLOCK_REALTIME, &sweep.start);
   sweep.started = true;
 }
 
