@@ -35,7 +35,8 @@ enum class Locked { Yes, Busy, Unlockable };
 // Locks the file kLockName in the folder open as dir_fd (writing this
 // process's id into it), or the folder itself when `with_file` is false.
 Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
-  int fd = with_file ? ::openat(dir_fd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644) : -1;
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = with_file ? ::openat(dir_fd, kLockName, flags, 0644) : -1;
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);

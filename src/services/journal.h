@@ -5,6 +5,7 @@
 // sixth column, the SHA-256 of the line before it (its bytes without the LF
 // that ends it; 64 zeros for the first line). Later columns may follow the
 // sixth. Lines written without the sixth column are continued as they are.
+#include <cstddef>
 #include <string>
 
 namespace orv {

@@ -186,7 +186,8 @@ class PdfPrinter : public PrinterDevice {
   }
   void sayJournal(const std::string& why) {
     if (!why.empty() && why != told_journal_)
-      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why << "\n";
+      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why
+                << "\n";
     told_journal_ = why;
   }
   bool writeJob(const PdfJob& job);

@@ -47,7 +47,9 @@ long pidInName(const std::string& name) {
   return allDigits(digits) ? std::stol(digits) : 0;
 }
 
-bool processRunning(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool processRunning(long pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 // A file written in the clock tick of the start counts as older: nothing else
 // writes into the data folder while the program holds its lock, and a print
@@ -77,13 +79,13 @@ void noteProgramStart() {
   sweep.started = true;
 }
 
-bool isTemporaryName(const std::string& name) {
+bool isTemporaryName(const std::string& name, bool print_folder) {
   if (name.size() < 2 || name[0] != '.') return false;
-  if (name.rfind(kPdfJobPrefix, 0) == 0) return true;
+  if (name.rfind(kPdfJobPrefix, 0) == 0) return print_folder;
   return endsWith(name, kTempSuffix) && name.size() > std::string(kTempSuffix).size() + 1;
 }
 
-void sweepTemporaries(int dir_fd) {
+void sweepTemporaries(int dir_fd, bool print_folder) {
   if (!sweep.started) noteProgramStart();
   const int dup = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
   DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
@@ -94,7 +96,7 @@ void sweepTemporaries(int dir_fd) {
   ::rewinddir(d);  // the descriptor may share its position with the drive layer's
   while (dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
-    if (!isTemporaryName(n)) continue;
+    if (!isTemporaryName(n, print_folder)) continue;
     struct stat st {};
     if (::fstatat(dir_fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     if (!notAfterStart(st) || processRunning(pidInName(n))) continue;
@@ -106,14 +108,14 @@ void sweepTemporaries(int dir_fd) {
 void sweepTemporariesIn(const std::string& host_dir) {
   const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  sweepTemporaries(fd);
+  sweepTemporaries(fd, true);
   ::close(fd);
 }
 
 void sweepDataFolder() {
   try {
     OpenedFile fk = openDosPath("C:\\FK", O_RDONLY, false);
-    sweepTemporaries(fk.dir_fd);
+    sweepTemporaries(fk.dir_fd, false);
     closeOpened(fk);
   } catch (const Failure&) {
     // A data folder that is missing or refused is not swept.

@@ -151,7 +151,8 @@ TEST_F(PrintJournal, AJournalThatIsNoPlainFileMakesThePrinterNotReady) {
     if (std::string(kind) == "link") ::symlink(outside.c_str(), j.c_str());
     if (std::string(kind) == "dangling link") ::symlink((e_.root() + "/new.txt").c_str(), j.c_str());
     resetInstallation(e_);
-    const ProgramRun r = runProgram(e_, withAlertSnapshots(flowNamed("invoice").keys), {{}, "pdf:" + dir_, 30});
+    const ProgramRun r =
+        runProgram(e_, withAlertSnapshots(flowNamed("invoice").keys), {{}, "pdf:" + dir_, 30});
     EXPECT_NE(r.status, 124) << kind << ": hangs";
     EXPECT_TRUE(sawGlobalAlert(r)) << kind;
     EXPECT_TRUE(contains(r.err, "journal.txt")) << kind << ": " << r.err;

@@ -100,7 +100,8 @@ TEST_P(SecondProgram, IsRefusedWhileTheFirstRunsAndStartsAfterIt) {
     const SecondRun r = secondProgram(e, args);
     const std::string where = args[args.size() - 3] + " " + args[args.size() - 2];
     EXPECT_EQ(r.status, 2) << where;
-    EXPECT_TRUE(contains(r.err, "werden gerade von einem anderen Programm " + by + " benutzt")) << where << ": " << r.err;
+    EXPECT_TRUE(contains(r.err, "werden gerade von einem anderen Programm " + by + " benutzt"))
+        << where << ": " << r.err;
     EXPECT_EQ(filesIn(fkDir(e)), before) << where;
   }
   if (how_first_ends == "kill")
