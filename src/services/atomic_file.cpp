@@ -1,6 +1,5 @@
 #include "services/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,18 +64,6 @@ void writeFileAtomically(const std::string& host_path, const std::string& conten
     throw;
   }
   ::close(dfd);
-}
-
-void removeStaleTemporaries(const std::string& host_dir) {
-  DIR* d = ::opendir(host_dir.c_str());
-  if (!d) return;
-  std::size_t slen = std::strlen(kTempSuffix);
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > slen + 1 && n[0] == '.' && n.compare(n.size() - slen, slen, kTempSuffix) == 0)
-      ::unlinkat(::dirfd(d), n.c_str(), 0);
-  }
-  ::closedir(d);
 }
 
 }  // namespace orv

@@ -17,7 +17,4 @@ std::string temporaryNameFor(const std::string& host_path);
 // Writes all of `data` to fd, going on after short writes and interrupts.
 bool writeAll(int fd, const std::string& data);
 
-// Removes temporaries left by an interrupted replacement in a folder.
-void removeStaleTemporaries(const std::string& host_dir);
-
 }  // namespace orv

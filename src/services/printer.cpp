@@ -1,6 +1,7 @@
 #include "services/printer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "services/platform.h"
 #include "services/printer_pdf.h"
 #include "services/printer_spooler.h"
+#include "services/temp_sweep.h"
 
 namespace orv {
 namespace {
@@ -76,7 +78,7 @@ std::string safeTitle(const std::string& title) {
 // off leaves no file that looks like a complete printout.
 class DirPrinter : public PrinterDevice {
  public:
-  explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { removeStaleTemporaries(dir_); }
+  explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { sweepTemporariesIn(dir_); }
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
     return ::access(dir_.c_str(), W_OK) == 0;
@@ -117,6 +119,9 @@ class DirPrinter : public PrinterDevice {
       temp_ = temporaryNameFor(name_);
       if (::access(name_.c_str(), F_OK) == 0) continue;
       fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      // Locked while the job runs, so that the start-up sweep of another
+      // program printing into this folder leaves it alone.
+      if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
       if (fd_ >= 0) return true;
       if (errno != EEXIST) return false;
     }

@@ -3,6 +3,7 @@
 #include "services/sha256.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "services/module_loader.h"
 #include "services/pdf_render.h"
 #include "services/printer.h"
+#include "services/temp_sweep.h"
 
 namespace orv {
 namespace {
@@ -99,16 +101,6 @@ std::string journalLine(const CivilTime& when, const std::string& file_name,
          bytes_sha256 + "\n";
 }
 
-// The journal is only ever appended to: each line is written whole with one
-// write and flushed, so earlier lines are never touched.
-void appendJournal(const std::string& dir, const std::string& line) {
-  std::string path = dir + "/" + kJournalName;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  bool ok = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  if (fd >= 0) ok = ::fsync(fd) == 0 && ok, ::close(fd);
-  if (!ok) std::cerr << "orvantikus: Eintrag ins Druckjournal " << path << " fehlgeschlagen: " << line;
-}
-
 namespace {
 
 // ---- The printer ---------------------------------------------------------
@@ -122,14 +114,14 @@ struct PdfJob {
 
 class PdfPrinter : public PrinterDevice {
  public:
-  explicit PdfPrinter(std::string dir) : dir_(std::move(dir)) {}
+  explicit PdfPrinter(std::string dir) : dir_(std::move(dir)) { sweepTemporariesIn(dir_); }
   ~PdfPrinter() override;
 
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     if (::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !fontAvailable()) return false;
+    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !journalUsable() || !fontAvailable()) return false;
     while (!unwritten_.empty()) {
       if (!writeJob(unwritten_.front())) return false;
       unwritten_.pop_front();
@@ -175,6 +167,29 @@ class PdfPrinter : public PrinterDevice {
     return renderer_;
   }
   bool fontAvailable() { return renderer() && renderer()->font_available(); }
+  // The journal opened for the next line; -1 (the cause said once on
+  // standard error) while it is no plain file.
+  int openJournalOrSay() {
+    std::string why;
+    const int fd = openJournal(dir_, why);
+    sayJournal(fd < 0 ? why : "");
+    return fd;
+  }
+  // Asked before a job: a missing journal is created with the job's line.
+  bool journalUsable() {
+    struct stat st {};
+    const std::string path = dir_ + "/" + kJournalName;
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+    std::string why = S_ISLNK(st.st_mode) ? "ist ein symbolischer Link" : "ist keine gewöhnliche Datei";
+    sayJournal(S_ISREG(st.st_mode) ? "" : why);
+    return S_ISREG(st.st_mode);
+  }
+  void sayJournal(const std::string& why) {
+    if (!why.empty() && why != told_journal_)
+      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why
+                << "\n";
+    told_journal_ = why;
+  }
   bool writeJob(const PdfJob& job);
   bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
@@ -183,6 +198,7 @@ class PdfPrinter : public PrinterDevice {
   std::deque<PdfJob> unwritten_;
   const PdfRenderer* renderer_ = nullptr;
   bool told_missing_ = false;
+  std::string told_journal_;
   int sequence_ = 0;
 };
 
@@ -190,9 +206,15 @@ class PdfPrinter : public PrinterDevice {
 // complete, so a job file is never a half file.
 bool PdfPrinter::writeJob(const PdfJob& job) {
   if (!fontAvailable()) return false;
-  std::string temp = dir_ + "/.job-XXXXXX";
+  const int journal = openJournalOrSay();
+  if (journal < 0) return false;
+  std::string temp = dir_ + "/.job-" + std::to_string(::getpid()) + "-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    ::close(journal);
+    return false;
+  }
+  ::flock(fd, LOCK_EX | LOCK_NB);  // a live job, for the start-up sweep of a program beside this one
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
@@ -205,10 +227,16 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   ok = ok && placeUnderFinalName(temp, job, final_name);
   if (!ok) {
     ::unlink(temp.c_str());
+    ::close(journal);
     return false;
   }
-  appendJournal(dir_, journalLine(job.start, final_name.substr(final_name.rfind('/') + 1),
-                                  job.title, pdf_hash, sha256Hex(job.bytes)));
+  std::string line = journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title,
+                                 pdf_hash, sha256Hex(job.bytes));
+  line.pop_back();
+  if (!appendJournalLine(journal, line))
+    std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName
+              << " fehlgeschlagen: " << line << "\n";
+  ::close(journal);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "services/clock.h"
 #include "services/devices.h"
+#include "services/journal.h"
 
 namespace orv {
 
@@ -44,18 +45,18 @@ std::string jobFileTitle(const std::string& cp437_title);
 // "YYYYMMDD-HHMMSS-NNN[-title].pdf": names that sort by the job's start time.
 std::string pdfJobFileName(const CivilTime& start, int sequence, const std::string& cp437_title);
 
-// The job folder's append-only journal: one line per job written, with the
-// job's start time, file name, title, SHA-256 of the PDF and of the byte
-// stream, separated by tabs. A job file is never rewritten or deleted.
-inline constexpr const char* kJournalName = "journal.txt";
+// The job folder's append-only journal (services/journal.h): one line per job
+// written, with the job's start time, file name, title, SHA-256 of the PDF and
+// of the byte stream, separated by tabs, ended by LF; the chain column follows
+// when it is appended. A job file is never rewritten or deleted.
 std::string journalLine(const CivilTime& when, const std::string& file_name,
                         const std::string& title_cp437, const std::string& pdf_sha256,
                         const std::string& bytes_sha256);
-void appendJournal(const std::string& dir, const std::string& line);
 
 // The printer for "pdf:DIR". Not ready while DIR cannot be written (it is
-// created when missing, one level), while no font can be found, or while an
-// earlier job that could not be written still fails.
+// created when missing, one level), while its journal is no plain file, while
+// no font can be found, or while an earlier job that could not be written
+// still fails.
 std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir);
 
 }  // namespace orv

@@ -46,6 +46,7 @@ constexpr const char* kEnlarge =
 // use async-signal-safe calls on it.
 volatile sig_atomic_t g_terminal_active = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;  // continued after a stop: curses takes the terminal again
 int g_wake[2] = {-1, -1};
 struct termios g_shell_modes;
 char g_restore[256];
@@ -66,12 +67,69 @@ void writeAll(const char* p, std::size_t n) {
 }
 void writeAll(const std::string& s) { writeAll(s.data(), s.size()); }
 
+// Normal screen, mouse reporting off, cursor shown, the shell's terminal modes.
+void giveTerminalBack() {
+  if (!g_terminal_active) return;
+  writeAll(g_restore, g_restore_len);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+}
+
+// Lets `sig` take its default effect on this process now.
+void raiseDefault(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+}
+
 extern "C" void onEndSignal(int) {
-  if (g_terminal_active) {
-    writeAll(g_restore, g_restore_len);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
-  }
+  giveTerminalBack();
   _exit(0);
+}
+
+// A fault of the program or a signal that ends it: the terminal is given back
+// first, then the signal ends the program as it would any other.
+extern "C" void onFatalSignal(int sig) {
+  giveTerminalBack();
+  g_terminal_active = 0;
+  raiseDefault(sig);
+}
+
+extern "C" void onStop(int);
+
+void catchStop() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Stopped, the shell gets its terminal back (mouse reporting off too); once
+// continued, the program's modes return at once and the screen is drawn anew.
+extern "C" void onStop(int) {
+  const int saved = errno;
+  struct termios program_modes {};
+  const bool active = g_terminal_active && ::tcgetattr(STDIN_FILENO, &program_modes) == 0;
+  if (active) giveTerminalBack();
+  raiseDefault(SIGTSTP);
+  catchStop();
+  if (active) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
+    g_resumed = 1;
+    g_resized = 1;
+    if (g_wake[1] >= 0) {
+      char c = 'w';
+      if (::write(g_wake[1], &c, 1) < 0) {
+      }  // a full pipe already holds a wake-up
+    }
+  }
+  errno = saved;
 }
 
 extern "C" void onResize(int) {
@@ -142,6 +200,19 @@ void installTerminalSignals() {
   sa.sa_handler = onEndSignal;
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGHUP, &sa, nullptr);
+  // On a stack of their own, so that a stack overflow too gives the terminal back.
+  static char alt_stack[64 * 1024];
+  stack_t ss {};
+  ss.ss_sp = alt_stack;
+  ss.ss_size = sizeof alt_stack;
+  const bool on_alt = ::sigaltstack(&ss, nullptr) == 0;
+  sa.sa_handler = onFatalSignal;
+  sa.sa_flags = on_alt ? SA_ONSTACK : 0;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2,
+                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU})
+    ::sigaction(sig, &sa, nullptr);
+  sa.sa_flags = 0;
+  catchStop();
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onResize;
   sa.sa_flags = SA_RESTART;
@@ -286,6 +357,14 @@ void TerminalFrontend::Impl::handleResize(bool force) {
   if (!g_resized && !force) return;
   g_resized = 0;
   drainWake();
+  if (g_resumed && active) {
+    // Curses did not see the stop: it leaves and takes the terminal again,
+    // which puts back its screen and modes.
+    g_resumed = 0;
+    curs_set(1);
+    endwin();
+    refresh();
+  }
   if (too_small && active) {  // what was typed at the enlarge request is dropped
     readAvailable();
     keys.clear();

@@ -9,8 +9,11 @@
 namespace orv {
 
 // SIGTERM and SIGHUP end the program with status 0 after the terminal is given
-// back; SIGINT, SIGPIPE and SIGXFSZ are ignored; SIGWINCH wakes a waiting key
-// request and SIGCONT redraws the screen. Safe to call more than once.
+// back; SIGINT, SIGPIPE and SIGXFSZ are ignored; the other signals that end a
+// program (faults, SIGQUIT, SIGUSR1/2, the timers) give the terminal back and
+// then take their usual effect; SIGTSTP gives it back for the stop; SIGWINCH
+// wakes a waiting key request and SIGCONT redraws the screen. Safe to call
+// more than once.
 void installTerminalSignals();
 
 class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDevice {

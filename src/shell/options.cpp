@@ -19,7 +19,7 @@ std::string usageText() {
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
          "                  [--currency DM|EUR]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
-         "                  [--install] [--help] [--version]\n"
+         "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -75,6 +75,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--verify-journal") {
+      if (!value(o.verify_journal)) return false;
+      if (o.verify_journal.empty()) return error = "--verify-journal braucht einen Ordner", false;
     } else {
       return error = "unbekannte Option: " + a, false;
     }

@@ -16,6 +16,7 @@ struct Options {
   std::optional<CivilTime> date;  // day, month, year
   std::optional<CivilTime> time;  // hour, minute, second
   bool install = false, help = false, version = false;
+  std::string verify_journal;  // --verify-journal DIR: check that print folder's journal
 };
 
 // Gives false and an error text for a usage error.

@@ -16,9 +16,12 @@
 #include "services/currency.h"
 #include "services/drives.h"
 #include "services/headless.h"
+#include "services/instance_lock.h"
+#include "services/journal.h"
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
+#include "services/temp_sweep.h"
 #include "services/real_time.h"
 #include "services/terminal_frontend.h"
 #include "services/window_frontend.h"
@@ -93,9 +96,19 @@ bool readPlatformSetting(const std::string& path, const std::string& key, std::s
   return true;
 }
 
+// Takes the data folders for this run; a second program on them is refused
+// before it touches any file.
+bool lockOrRefuse(const std::string& drive_c) {
+  long other = 0;
+  if (lockDataFolders(drive_c, other)) return true;
+  std::cerr << dataInUseMessage(drive_c, other);
+  return false;
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  noteProgramStart();
   Options o;
   std::string error;
   if (!parseOptions(argc, argv, o, error)) {
@@ -110,10 +123,13 @@ int runProgram(int argc, char** argv) {
     std::cout << "ORVANTIKUS PC 3.0\n";
     return 0;
   }
+  if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
+    setDriveFolder(3, o.drive_c);
+    if (!lockOrRefuse(o.drive_c)) return 2;
     try {
       for (auto& line : installData(o.drive_c + "/FK")) std::cout << line << "\n";
     } catch (const Failure& f) {
@@ -128,7 +144,8 @@ int runProgram(int argc, char** argv) {
   setDriveFolder(3, o.drive_c);
   setDriveFolder(1, o.drive_a);
   setDriveFolder(2, o.drive_b);
-  removeStaleTemporaries(o.drive_c + "/FK");
+  if (!lockOrRefuse(o.drive_c)) return 2;
+  sweepDataFolder();
 
   std::string ui = o.ui;
   if (ui.empty()) ui = ::isatty(0) && ::isatty(1) ? "terminal" : "headless";

@@ -174,14 +174,16 @@ TEST_F(PdfFolder, AJobOfTwoSheetsBecomesOnePdfWithAPagePerSheet) {
 
   ASSERT_EQ(filesIn(dir_), std::vector<std::string>{"19950714-090530-001-Rechnung-42.pdf"});
   std::string pdf = dir_ + "/19950714-090530-001-Rechnung-42.pdf";
-  // The journal names the job with the digests of the PDF and of the bytes sent.
+  // The journal names the job with the digests of the PDF and of the bytes sent;
+  // the first line of the chain carries its start value.
   {
     std::ifstream pdf_in(pdf, std::ios::binary), journal(dir_ + "/" + kJournalName);
     std::string pdf_bytes((std::istreambuf_iterator<char>(pdf_in)), {});
     std::string entry;
     ASSERT_TRUE(std::getline(journal, entry));
     EXPECT_EQ(entry, "1995-07-14T09:05:30\t19950714-090530-001-Rechnung-42.pdf\tRechnung 42\t" +
-                         sha256Hex(pdf_bytes) + "\t" + sha256Hex(sheet1 + sheet2));
+                         sha256Hex(pdf_bytes) + "\t" + sha256Hex(sheet1 + sheet2) + "\t" +
+                         std::string(64, '0'));
     EXPECT_FALSE(std::getline(journal, entry));
   }
   std::string info = commandOutput("pdfinfo '" + pdf + "'");

@@ -1,0 +1,94 @@
+#include "services/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "services/control.h"
+#include "services/drives.h"
+
+namespace orv {
+namespace {
+
+// Not a valid 8.3 name, so no listing of the program shows it.
+constexpr const char* kLockName = ".orvantikus.lock";
+
+// The descriptors that hold the locks: never closed, as the locks must last
+// as long as the process.
+std::vector<int> held_locks;
+
+long readPid(int fd) {
+  char buf[24];
+  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  long pid = 0;
+  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i)
+    pid = pid * 10 + (buf[i] - '0');
+  return pid;
+}
+
+enum class Locked { Yes, Busy, Unlockable };
+
+// Locks the file kLockName in the folder open as dir_fd (writing this
+// process's id into it), or the folder itself when `with_file` is false.
+Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = with_file ? ::openat(dir_fd, kLockName, flags, 0644) : -1;
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  // Where no lock file can be kept (a read-only folder, something else under
+  // its name), the folder itself carries the lock.
+  const int target = fd >= 0 ? fd : ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (target < 0) return Locked::Unlockable;
+  if (::flock(target, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    if (busy && fd >= 0) other_pid = readPid(fd);
+    ::close(target);
+    return busy ? Locked::Busy : Locked::Unlockable;
+  }
+  if (fd >= 0) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+      // The process id is only a hint for the refusal of a second program.
+    }
+  }
+  held_locks.push_back(target);
+  return Locked::Yes;
+}
+
+}  // namespace
+
+bool lockDataFolders(const std::string& drive_c, long& other_pid) {
+  other_pid = 0;
+  // The drive folder may be reached through a link, as every opening reaches it.
+  const int c_fd = ::open(drive_c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (c_fd < 0) return true;  // no drive C: no data that two programs could share
+  const Locked c = lockIn(c_fd, true, other_pid);
+  ::close(c_fd);
+  if (c == Locked::Busy) return false;
+  // The data folder too, should it be shared by another drive folder (a bind
+  // mount); it holds only the program's files, so the folder itself is locked.
+  try {
+    OpenedFile fk = openDosPath("C:\\FK", O_RDONLY, false);
+    const Locked f = lockIn(fk.dir_fd, false, other_pid);
+    closeOpened(fk);
+    if (f == Locked::Busy) return false;
+  } catch (const Failure&) {
+    // No FK folder (or one that is refused): nothing in it to protect.
+  }
+  return true;
+}
+
+std::string dataInUseMessage(const std::string& drive_c, long other_pid) {
+  std::string by = other_pid > 0 ? " (Prozess " + std::to_string(other_pid) + ")" : "";
+  return "orvantikus: Die Daten in " + drive_c + " werden gerade von einem anderen Programm" + by +
+         " benutzt. Bitte jenes zuerst beenden.\n";
+}
+
+}  // namespace orv
