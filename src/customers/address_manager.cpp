@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "customers/customer_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/customer_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,8 +15,8 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
+#include "flow/menu_functions.h"
 
 namespace orv {
 namespace {

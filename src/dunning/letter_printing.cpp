@@ -1,10 +1,10 @@
 #include "dunning/letter_printing.h"
 
-#include "customers/customer_file.h"
+#include "flow/customer_file.h"
 #include "dunning/dunning_management.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/letter_entry.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/letter_text.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -13,8 +13,8 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/menu_functions.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -1,9 +1,9 @@
 #include "entry/help_mode.h"
 
 #include "entry/description_layout.h"
-#include "entry/document.h"
+#include "flow/document.h"
 #include "entry/document_start.h"
-#include "entry/flow.h"
+#include "flow/flow.h"
 #include "entry/position_entry.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -13,7 +13,7 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
-#include "entry/letter_entry.h"
+#include "flow/letter_text.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -10,7 +10,7 @@
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {

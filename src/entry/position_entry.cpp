@@ -3,9 +3,9 @@
 #include <string>
 
 #include "entry/description_layout.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/working_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"

@@ -1,9 +1,9 @@
 #include "printing/document_header.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "printing/position_list.h"
-#include "printing/printing_state.h"
+#include "flow/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"

@@ -1,15 +1,15 @@
 #include "printing/position_list.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

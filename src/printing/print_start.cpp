@@ -1,8 +1,8 @@
 #include "printing/print_start.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -10,7 +10,7 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/printer.h"
-#include "shell/letterhead_file.h"
+#include "flow/letterhead_file.h"
 
 namespace orv {
 namespace {

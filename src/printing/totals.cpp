@@ -1,9 +1,9 @@
 #include "printing/totals.h"
 
-#include "customers/customer_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/customer_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "printing/saving.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -12,7 +12,7 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-#include "services/window_frontend.h"
+#include "services/frontends/window_frontend.h"
 
 namespace orv {
 namespace {

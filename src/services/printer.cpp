@@ -12,8 +12,8 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
-#include "services/printer_pdf.h"
-#include "services/printer_spooler.h"
+#include "services/printers/printer_pdf.h"
+#include "services/printers/printer_spooler.h"
 
 namespace orv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -12,8 +12,8 @@
 #include "services/drives.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
+#include "flow/menu_functions.h"
 
 namespace orv {
 namespace {

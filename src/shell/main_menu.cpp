@@ -1,11 +1,11 @@
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 #include <cctype>
 
 #include "customers/address_manager.h"
 #include "dunning/dunning_management.h"
-#include "entry/document.h"
-#include "printing/printing_state.h"
+#include "flow/document.h"
+#include "flow/printing_state.h"
 #include "printing/totals.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -19,8 +19,8 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "shell/file_utilities.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/menu_functions.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -8,10 +8,10 @@
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/letterhead_file.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/letterhead_file.h"
+#include "flow/main_menu.h"
+#include "flow/menu_functions.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 #include "services/control.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -2,9 +2,9 @@
 
 #include "dunning/dunning_test_data.h"
 #include "dunning/letter_printing.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/letter_entry.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/letter_text.h"
 #include "services/control.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

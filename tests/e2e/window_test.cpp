@@ -9,15 +9,15 @@
 #include <functional>
 
 #include "e2e/x_session.h"
-#include "services/psf_font.h"
+#include "services/frontends/psf_font.h"
 #include "services/screen_model.h"
-#include "services/window_render.h"
+#include "services/frontends/window_render.h"
 #include "support/e2e.h"
 
 #ifdef ORV_HAVE_WINDOW
 #include <SDL.h>
 
-#include "services/window_frontend.h"
+#include "services/frontends/window_frontend.h"
 #endif
 
 namespace orv::test {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "services/window_render.h"
+#include "services/frontends/window_render.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>

@@ -1,13 +1,13 @@
 // Where the document start passes control, run in-process over the fakes.
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
+#include "flow/document.h"
 #include "entry/document_start.h"
-#include "entry/flow.h"
+#include "flow/flow.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
+#include "flow/menu_functions.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

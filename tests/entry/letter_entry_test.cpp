@@ -1,13 +1,13 @@
-#include "entry/letter_entry.h"
+#include "flow/letter_text.h"
 
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/control.h"
 #include "services/platform.h"
 #include "services/printer.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 #include "services/text_rules.h"
 #include "printing/document_keys.h"
 #include "support/e2e.h"

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dunning/dunning_file.h"
-#include "entry/document.h"
+#include "flow/dunning_file.h"
+#include "flow/document.h"
 #include "printing/totals.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/drives.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -5,17 +5,17 @@
 #include <sstream>
 #include <vector>
 
-#include "customers/customer_file.h"
-#include "dunning/dunning_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/customer_file.h"
+#include "flow/dunning_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/settings_file.h"
+#include "flow/main_menu.h"
+#include "flow/settings_file.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

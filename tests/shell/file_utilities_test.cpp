@@ -8,14 +8,14 @@
 #include <sstream>
 #include <algorithm>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
+#include "flow/menu_functions.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -7,12 +7,12 @@
 #include "services/clock.h"
 #include "services/drives.h"
 #include "services/files.h"
-#include "services/headless.h"
+#include "services/frontends/headless.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/control.h"
 #include "services/system.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace fs = std::filesystem;
 
