@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/subsystems.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/drives.h"
@@ -16,6 +17,7 @@
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/printer.h"
+#include "services/printers/printers.h"
 #include "services/system.h"
 #include "shell/install.h"
 #include "flow/main_menu.h"

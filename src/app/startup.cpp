@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/subsystems.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
@@ -17,6 +18,7 @@
 #include "services/frontends/headless.h"
 #include "services/platform.h"
 #include "services/printer.h"
+#include "services/printers/printers.h"
 #include "services/system.h"
 #include "services/frontends/real_time.h"
 #include "services/frontends/terminal_frontend.h"

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "customers/entries.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -16,7 +17,6 @@
 #include "services/system.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
 
 namespace orv {
 namespace {
@@ -304,7 +304,7 @@ AddressManagerState& addressManagerState() { return state; }
 
 void resetCustomerSubsystem() { state = AddressManagerState{}; }
 
-void addressManager() {
+void runAddressManager() {
   for (;;) withHandler(mainScreenRound, managerErrorAlert);
 }
 

@@ -1,5 +1,6 @@
 #include "dunning/dunning_management.h"
 
+#include "dunning/entries.h"
 #include "flow/customer_file.h"
 #include "dunning/overdue.h"
 #include "flow/document.h"
@@ -14,7 +15,6 @@
 #include "services/printer.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
 #include "flow/settings_file.h"
 
 namespace orv {
@@ -273,7 +273,7 @@ std::string remindedSoFarText(std::uint16_t dunning_count) {
 
 bool isFreeSlot(const DunningRecord& rec) { return rec.invoice_date == kFreeSlotDate; }
 
-void dunningManagement() {
+void runDunningManagement() {
   askWhatToList();
   drawListScreen();
   listSlots();

@@ -1,5 +1,6 @@
 #include "dunning/letter_printing.h"
 
+#include "dunning/entries.h"
 #include "flow/customer_file.h"
 #include "dunning/dunning_management.h"
 #include "flow/document.h"
@@ -13,7 +14,6 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "flow/menu_functions.h"
 #include "flow/settings_file.h"
 
 namespace orv {
@@ -94,7 +94,7 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
   return lines;
 }
 
-void letterBody() {
+void runLetterBody() {
   const auto& doc = document();
   printLines(letterHead(doc.kind, doc.customer_number, dateText()));
   if (doc.kind == kKindReminder) printReminder();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "entry/entries.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -17,7 +18,6 @@
 #include "services/screen_model.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
 
 namespace orv {
 namespace {
@@ -267,7 +267,7 @@ bool nameMatches(const std::string& name_field, const std::string& search) {
   return !search.empty() && name_field.find(search) != std::string::npos;
 }
 
-void documentStart() {
+void runDocumentStart() {
   drawEntryScreen();
   establishCustomer();
   showAddress();
@@ -277,17 +277,17 @@ void documentStart() {
   transferTo(positionEntry);
 }
 
-void startInvoice() {
+void runStartInvoice() {
   document().kind = kKindInvoice;
   transferTo(documentStart);
 }
 
-void startOffer() {
+void runStartOffer() {
   document().kind = kKindOffer;
   transferTo(documentStart);
 }
 
-void startLetter() {
+void runStartLetter() {
   clearScreen();
   setColors(20, 3);
   printAt(1, 1);

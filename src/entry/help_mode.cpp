@@ -1,6 +1,7 @@
 #include "entry/help_mode.h"
 
 #include "entry/description_layout.h"
+#include "entry/entries.h"
 #include "flow/document.h"
 #include "entry/document_start.h"
 #include "flow/flow.h"
@@ -345,7 +346,7 @@ double runningTotalChange(const LineRecord* before, const LineRecord& now, doubl
   return change;
 }
 
-void helpMode() {
+void runHelpMode() {
   drawHelpMenu();
   for (;;) {
     switch (awaitKey("1230")) {

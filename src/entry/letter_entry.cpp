@@ -1,3 +1,4 @@
+#include "entry/entries.h"
 #include "flow/letter_text.h"
 
 #include "flow/document.h"
@@ -14,22 +15,6 @@
 
 namespace orv {
 namespace {
-
-// Opens the letter text file, runs `work` on its channel and closes it again on
-// every way out.
-template <class Work>
-void withLetterFile(Work&& work) {
-  int ch = freeChannel();
-  openFile(FileMode::Random, ch, kLetterTextFile, kLetterLineLen);
-  try {
-    defineFields(ch, {{kLetterLineLen}});
-    work(ch);
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
-  closeFile(ch);
-}
 
 void showLineNumber() {
   printAt(66, 3);
@@ -89,28 +74,7 @@ void echoLine(const std::string& stored) {
 
 }  // namespace
 
-void writeLetterLine(std::int32_t n, const std::string& line) {
-  withLetterFile([&](int ch) {
-    setLeft(ch, 0, line);
-    putRecord(ch, n);
-  });
-}
-
-std::string readLetterLine(std::int32_t n) {
-  std::string line;
-  withLetterFile([&](int ch) {
-    getRecord(ch, n);
-    line = field(ch, 0);
-  });
-  return line;
-}
-
-bool isLetterTextEnd(const std::string& line) {
-  std::string stored = padRight(line, kLetterLineLen);
-  return stored == "-" + std::string(kLetterLineLen - 1, ' ');
-}
-
-void letterTextEntry() {
+void runLetterTextEntry() {
   auto& doc = document();
   printAt(3, 20);
   say("Ende? bitte '-' eingeben!");

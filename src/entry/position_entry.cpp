@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entry/description_layout.h"
+#include "entry/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/working_file.h"
@@ -205,7 +206,7 @@ void saveEntrySnapshot() {
   s[2] = saveArea(10, 180, 580, 250);
 }
 
-void positionEntry() {
+void runPositionEntry() {
   for (;;) {
     std::string position = askPosition();
     if (position == "-" || position == "- ") endEntry();

@@ -1,17 +1,44 @@
 #pragma once
-// The entries of the document flows. Each passes control on with transferTo
-// and never returns to its caller.
+// The entries of the flows: the steps one subsystem hands control to in
+// another, and the functions the main menu hands its keys to. Each passes
+// control on with transferTo and never returns to its caller.
+//
+// A subsystem names only these; the table behind them is filled by app/
+// (app/subsystems.cpp) with each subsystem's own functions (its entries.h),
+// so that no subsystem includes or calls another one directly.
+#include "services/control.h"
+
 namespace orv {
 
-void documentStart();    // entry/document_start.cpp: kind and mode set by the caller
-void positionEntry();    // entry/position_entry.cpp
-void helpMode();         // entry/help_mode.cpp
-void letterTextEntry();  // entry/letter_entry.cpp
+struct FlowEntries {
+  Entry document_start, position_entry, help_mode, letter_text_entry;
+  Entry print_start, document_header, position_list, print_totals;
+  Entry letter_body;
+  Entry address_manager, delete_saved_documents, show_free_space, settings_editor;
+  Entry start_invoice, start_offer, start_letter, dunning_management, load_saved_document;
+};
+FlowEntries& flowEntries();
 
-void printStart();       // printing/print_start.cpp: every page of every document
-void documentHeader();   // printing/document_header.cpp
-void positionList();     // printing/position_list.cpp
-void printTotals();      // printing/totals.cpp: totals, payments, notes, then saving
-void letterBody();       // dunning/letter_printing.cpp: reminder or free letter after the page top
+inline void documentStart() { flowEntries().document_start(); }  // entry: kind and mode set by the caller
+inline void positionEntry() { flowEntries().position_entry(); }  // entry
+inline void helpMode() { flowEntries().help_mode(); }            // entry
+inline void letterTextEntry() { flowEntries().letter_text_entry(); }  // entry
+
+inline void printStart() { flowEntries().print_start(); }          // printing: every page of every document
+inline void documentHeader() { flowEntries().document_header(); }  // printing
+inline void positionList() { flowEntries().position_list(); }      // printing
+inline void printTotals() { flowEntries().print_totals(); }  // printing: totals, payments, notes, then saving
+inline void letterBody() { flowEntries().letter_body(); }    // dunning: reminder or free letter after the page top
+
+// The main menu's keys.
+inline void addressManager() { flowEntries().address_manager(); }               // D  customers
+inline void deleteSavedDocuments() { flowEntries().delete_saved_documents(); }  // K  shell
+inline void showFreeSpace() { flowEntries().show_free_space(); }                // F  shell
+inline void settingsEditor() { flowEntries().settings_editor(); }               // E  shell
+inline void startInvoice() { flowEntries().start_invoice(); }                   // R  entry
+inline void startOffer() { flowEntries().start_offer(); }                       // A  entry
+inline void startLetter() { flowEntries().start_letter(); }                     // B  entry
+inline void dunningManagement() { flowEntries().dunning_management(); }         // M  dunning
+inline void loadSavedDocument() { flowEntries().load_saved_document(); }        // L  shell
 
 }  // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
-// Letter text entry and the letter text file C:\FK\brtex.rdm: one line of the
-// letter per 60-byte record, record 1 first, the end of the text stored as a
-// record of its own.
+// The letter text file C:\FK\brtex.rdm (written by letter entry, read by the
+// letter printout): one line of the letter per 60-byte record, record 1
+// first, the end of the text stored as a record of its own.
 #include <cstdint>
 #include <string>
 

@@ -18,7 +18,4 @@ void infoAlert();
 // The main menu without reading the settings file (marks them current first).
 [[noreturn]] void toMainMenuKeepingSettings();
 
-// Resets the state of every subsystem (restartProgram uses it).
-void resetAllSubsystems();
-
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "printing/document_header.h"
 
+#include "printing/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "printing/position_list.h"
@@ -76,7 +77,7 @@ std::vector<std::string> headerLines(const HeaderValues& v) {
   return out;
 }
 
-void documentHeader() {
+void runDocumentHeader() {
   for (const std::string& line : headerLines(currentValues())) printText(Target::Printer, line, true);
   transferTo(positionList);
 }

@@ -1,5 +1,6 @@
 #include "printing/position_list.h"
 
+#include "printing/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
@@ -48,7 +49,7 @@ bool pageFull(std::int32_t page_lines, std::int32_t carry_over_setting) {
   return static_cast<std::int64_t>(page_lines) == static_cast<std::int64_t>(carry_over_setting) + 1;
 }
 
-void positionList() {
+void runPositionList() {
   PrintingState& p = printing();
   const std::string file = documentFile();
   for (;;) {

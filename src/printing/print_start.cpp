@@ -1,5 +1,6 @@
 #include "printing/print_start.h"
 
+#include "printing/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
@@ -112,7 +113,7 @@ std::string printJobTitle() {
   return kind;
 }
 
-void printStart() {
+void runPrintStart() {
   askOfferOrConfirmation();
   if (printing().page_number >= 2)
     printerNewSheet();

@@ -1,5 +1,6 @@
 #include "printing/totals.h"
 
+#include "printing/entries.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -133,7 +134,7 @@ std::string paymentNote(int percent, int days, double amount_due) {
 
 std::string thirtyDayLine() { return "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug."; }
 
-void printTotals() {
+void runPrintTotals() {
   // A new document's totals: nothing of the one before counts.
   totals_state = TotalsState{};
   const DocumentState& doc = document();

@@ -2,11 +2,8 @@
 
 #include <cctype>
 
-#include "customers/address_manager.h"
-#include "dunning/dunning_management.h"
 #include "flow/document.h"
 #include "flow/printing_state.h"
-#include "printing/totals.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -19,7 +16,7 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "shell/file_utilities.h"
-#include "flow/menu_functions.h"
+#include "flow/flow.h"
 #include "flow/settings_file.h"
 
 namespace orv {
@@ -62,17 +59,6 @@ void drawMenuScreen() {
 }  // namespace
 
 ShellState& shellState() { return shell_state; }
-
-void resetAllSubsystems() {
-  shell_state = ShellState{};
-  settings() = Settings{};
-  resetEntrySubsystem();
-  resetPrintingSubsystem();
-  resetCustomerSubsystem();
-  resetTotalsSubsystem();
-  resetDunningSubsystem();
-  resetFileUtilities();
-}
 
 void programStart() {
   screen().setColors(15, 0);

@@ -8,9 +8,10 @@
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
+#include "shell/entries.h"
 #include "flow/letterhead_file.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
+#include "flow/flow.h"
 #include "flow/settings_file.h"
 
 namespace orv {
@@ -169,7 +170,7 @@ Letterhead takeNewLetterhead() {
 
 }  // namespace
 
-void settingsEditor() {
+void runSettingsEditor() {
   showSettings();
   if (askYes(10, "Daten ändern???  (1=JA 0=NEIN) = ")) takeNewSettings();
 

@@ -7,7 +7,6 @@
 #include "services/control.h"
 #include "services/platform.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

@@ -15,7 +15,6 @@
 #include "services/platform.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
-#include "flow/menu_functions.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -3,7 +3,7 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
-#include "flow/menu_functions.h"
+#include "flow/flow.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/subsystems.h"
 #include "services/clock.h"
 #include "services/drives.h"
 #include "services/files.h"

@@ -13,6 +13,7 @@
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
+#include "services/printers/printers.h"
 #include "printing/document_keys.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
