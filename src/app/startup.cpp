@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/subsystems.h"
@@ -94,10 +95,16 @@ bool readPlatformSetting(const std::string& path, const std::string& key, std::s
   return true;
 }
 
-}  // namespace
+// The front ends chosen; the one in use is also in platform().
+struct FrontEnds {
+  std::unique_ptr<HeadlessFrontend> headless;
+  std::unique_ptr<TerminalFrontend> terminal;
+  std::unique_ptr<WindowFrontend> window;
+};
 
-int runProgram(int argc, char** argv) {
-  Options o;
+// The command line; a status when the program ends here (usage, --help,
+// --version, --install).
+std::optional<int> parse(int argc, char** argv, Options& o) {
   std::string error;
   if (!parseOptions(argc, argv, o, error)) {
     std::cerr << "orvantikus: " << error << "\n" << usageText();
@@ -123,14 +130,19 @@ int runProgram(int argc, char** argv) {
     }
     return 0;
   }
+  return std::nullopt;
+}
 
+void setUpDrives(const Options& o) {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
   setDriveFolder(3, o.drive_c);
   setDriveFolder(1, o.drive_a);
   setDriveFolder(2, o.drive_b);
   removeStaleTemporaries(o.drive_c + "/FK");
+}
 
+std::string chosenUi(const Options& o) {
   std::string ui = o.ui;
   if (ui.empty()) ui = ::isatty(0) && ::isatty(1) ? "terminal" : "headless";
 #ifndef ORV_HAVE_WINDOW
@@ -139,28 +151,33 @@ int runProgram(int argc, char** argv) {
     ui = "terminal";
   }
 #endif
+  return ui;
+}
 
-  // The printer: the command line, else the platform settings beside the
-  // drive folders, else the PDF job folder.
+// The printer: the command line, else the platform settings beside the
+// drive folders, else the PDF job folder. nullptr after saying why.
+std::unique_ptr<PrinterDevice> choosePrinter(const Options& o) {
+  std::string error;
+  std::string home = dataHome();
   std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
   std::string printer_spec = o.printer;
   if (printer_spec.empty() && !readPlatformSetting(conf, "printer", printer_spec, error)) {
     std::cerr << "orvantikus: " << error << "\n";
-    return 2;
+    return nullptr;
   }
   if (printer_spec.empty()) {
     printer_spec = "pdf:" + home + "/print";
     makeFolders(home + "/print");
   }
   auto printer = makePrinter(printer_spec, error);
-  if (!printer) {
-    std::cerr << "orvantikus: " << error << "\n";
-    return 2;
-  }
+  if (!printer) std::cerr << "orvantikus: " << error << "\n";
+  return printer;
+}
 
-  std::unique_ptr<HeadlessFrontend> headless;
-  std::unique_ptr<TerminalFrontend> terminal;
-  std::unique_ptr<WindowFrontend> window;
+// Opens the front end `ui` names and makes it the platform's; a status when
+// the program cannot start with it.
+std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, FrontEnds& f) {
+  std::string error;
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
@@ -173,11 +190,11 @@ int runProgram(int argc, char** argv) {
       std::cerr << "orvantikus: " << error << "\n";
       return 2;
     }
-    headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
-    p.keys = headless.get();
-    p.display = headless.get();
-    p.sound = headless.get();
-    p.time = headless.get();
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
+    p.keys = f.headless.get();
+    p.display = f.headless.get();
+    p.sound = f.headless.get();
+    p.time = f.headless.get();
     ::signal(SIGINT, endOnSignal);
     ::signal(SIGTERM, endOnSignal);
     ::signal(SIGHUP, endOnSignal);
@@ -185,25 +202,27 @@ int runProgram(int argc, char** argv) {
 #ifdef ORV_HAVE_WINDOW
     // Without a display or a font the terminal takes over, as where no window is built.
     std::string why_not;
-    window = makeWindowFrontend(why_not);
-    if (!window) std::cerr << "orvantikus: " << why_not << "; Terminal wird benutzt.\n";
+    f.window = makeWindowFrontend(why_not);
+    if (!f.window) std::cerr << "orvantikus: " << why_not << "; Terminal wird benutzt.\n";
 #endif
   }
-  if (window) {
-    p.keys = window.get();
-    p.display = window.get();
-    p.sound = window.get();
+  if (f.window) {
+    p.keys = f.window.get();
+    p.display = f.window.get();
+    p.sound = f.window.get();
     p.time = &realTime();
   } else if (ui != "headless") {
-    terminal = makeTerminalFrontend();
-    if (!terminal) return 1;
-    p.keys = terminal.get();
-    p.display = terminal.get();
-    p.sound = terminal.get();
+    f.terminal = makeTerminalFrontend();
+    if (!f.terminal) return 1;
+    p.keys = f.terminal.get();
+    p.display = f.terminal.get();
+    p.sound = f.terminal.get();
     p.time = &realTime();
   }
-  p.printer = printer.get();
+  return std::nullopt;
+}
 
+void startClock(const Options& o) {
   CivilTime start;
   bool have_start = o.date || o.time;
   if (have_start) {
@@ -214,14 +233,18 @@ int runProgram(int argc, char** argv) {
     if (o.time) start.hour = o.time->hour, start.minute = o.time->minute, start.second = o.time->second;
   }
   initClock(parentOf(o.drive_c) + "/date-offset", have_start ? &start : nullptr);
+}
 
+// The top loop until the program ends; then the devices are let go.
+int run(FrontEnds& f) {
+  auto& p = platform();
   setRestartHooks(resetAllSubsystems, programStart);
   int status = 1;
   try {
     status = runTopLevel(programStart, globalErrorAlert, enterMainMenu);
   } catch (const std::exception& e) {
-    terminal.reset();
-    window.reset();
+    f.terminal.reset();
+    f.window.reset();
     std::cerr << "orvantikus: interner Fehler: " << e.what() << "\n";
     return 1;
   }
@@ -232,6 +255,22 @@ int runProgram(int argc, char** argv) {
   p.time = nullptr;
   p.printer = nullptr;
   return status;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  Options o;
+  if (auto end = parse(argc, argv, o)) return *end;
+  setUpDrives(o);
+  std::string ui = chosenUi(o);
+  auto printer = choosePrinter(o);
+  if (!printer) return 2;
+  FrontEnds front_ends;
+  if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
+  platform().printer = printer.get();
+  startClock(o);
+  return run(front_ends);
 }
 
 }  // namespace orv
