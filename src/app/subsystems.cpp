@@ -21,6 +21,11 @@ namespace {
 // Constant-initialised, so the table is whole before any code runs (the tests
 // run flows without the program's start).
 FlowEntries flow_entries{
+    .program_start = runProgramStart,
+    .show_title_screen = runShowTitleScreen,
+    .enter_main_menu = runEnterMainMenu,
+    .main_menu = runMainMenu,
+    .global_error_alert = runGlobalErrorAlert,
     .document_start = runDocumentStart,
     .position_entry = runPositionEntry,
     .help_mode = runHelpMode,

@@ -11,6 +11,7 @@
 namespace orv {
 
 struct FlowEntries {
+  Entry program_start, show_title_screen, enter_main_menu, main_menu, global_error_alert;  // flow/main_menu.h
   Entry document_start, position_entry, help_mode, letter_text_entry;
   Entry print_start, document_header, position_list, print_totals;
   Entry letter_body;

@@ -1,5 +1,7 @@
 #pragma once
-// Start-up, the title screen, the main menu and the global error alert.
+// Start-up, the title screen, the main menu and the global error alert: the
+// shell's entries every flow may pass control to (through flow/flow.h's table).
+#include "flow/flow.h"
 
 namespace orv {
 
@@ -8,12 +10,11 @@ struct ShellState {
 };
 ShellState& shellState();
 
-void programStart();
-void showTitleScreen();
-void enterMainMenu();
-void mainMenu();
-void globalErrorAlert();
-void infoAlert();
+inline void programStart() { flowEntries().program_start(); }
+inline void showTitleScreen() { flowEntries().show_title_screen(); }
+inline void enterMainMenu() { flowEntries().enter_main_menu(); }
+inline void mainMenu() { flowEntries().main_menu(); }
+inline void globalErrorAlert() { flowEntries().global_error_alert(); }
 
 // The main menu without reading the settings file (marks them current first).
 [[noreturn]] void toMainMenuKeepingSettings();

@@ -17,12 +17,11 @@
 #include "services/system.h"
 #include "shell/file_utilities.h"
 #include "flow/flow.h"
+#include "shell/entries.h"
 #include "flow/settings_file.h"
 
 namespace orv {
 namespace {
-
-ShellState shell_state;
 
 void quit() {
   clearScreen();
@@ -58,17 +57,15 @@ void drawMenuScreen() {
 
 }  // namespace
 
-ShellState& shellState() { return shell_state; }
-
-void programStart() {
+void runProgramStart() {
   screen().setColors(15, 0);
   clearScreen();
   showTitleScreen();
 }
 
-void showTitleScreen() {
+void runShowTitleScreen() {
   clearScreen();
-  shell_state.settings_current = false;
+  shellState().settings_current = false;
   setPointerShape(3);
   setColors(5, 0);
   drawBox(8, 8, 632, 32);
@@ -90,16 +87,16 @@ void showTitleScreen() {
   transferTo(enterMainMenu);
 }
 
-void enterMainMenu() {
-  if (!shell_state.settings_current) {
+void runEnterMainMenu() {
+  if (!shellState().settings_current) {
     setCurrentDrive(3);
     openFile(FileMode::Input, 1, kSettingsPath);
   }
   mainMenu();
 }
 
-void mainMenu() {
-  if (!shell_state.settings_current) loadSettings(1);
+void runMainMenu() {
+  if (!shellState().settings_current) loadSettings(1);
   drawMenuScreen();
   for (;;) {
     resetEntryCounters();
@@ -117,17 +114,12 @@ void mainMenu() {
   }
 }
 
-void toMainMenuKeepingSettings() {
-  shell_state.settings_current = true;
-  transferTo(mainMenu);
-}
-
 void infoAlert() {
   alert(1, cp("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1,
         " O K ");
 }
 
-void globalErrorAlert() {
+void runGlobalErrorAlert() {
   // Every channel, not only channel 1: one left open would fail every later open.
   closeAllChannels(true);
   tone(300, 2);

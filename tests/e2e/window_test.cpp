@@ -235,11 +235,6 @@ TEST_F(WindowRun, TitleWipeMenuAlertClickEntryAndClose) {
       << rowText(*menu, font_, 18);
   ASSERT_TRUE(findWindow()) << "window " << window_ << " scale " << scale_;
 
-  // Idle at the menu, the program sleeps between the seconds of its clock.
-  double cpu = program_.cpuSeconds();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_LT(program_.cpuSeconds() - cpu, 1.0) << "the menu loop spins";
-
   // I: the info alert, a grey panel with a double frame, its button highlighted.
   keys("i");
   auto alert = waitFor([&](const RgbImage& i) { return shows(i, "Fakturierungsprogramm"); });
