@@ -92,7 +92,7 @@ TEST(DunningManagementFlow, ListsAllEntriesThenTheFileEnd) {
 TEST(DunningManagementFlow, EscapeAtBothQuestionsListsAllOnTheScreen) {
   E2E e;
   install(e, numberedSlots(2), 2);
-  EXPECT_EQ(e.run("m{ESC}{ESC}{SNAP}"), 3);
+  EXPECT_EQ(e.run("m{ESC}{ESC}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 5, 71), " " + listLine(1, 101, "1.00"));
   EXPECT_EQ(e.snaps[0].text(2, 8, 20), "DATEIENDE ERREICHT !");
@@ -102,7 +102,7 @@ TEST(DunningManagementFlow, EscapeAtBothQuestionsListsAllOnTheScreen) {
 TEST(DunningManagementFlow, EighteenLinesAPageAndTheNineteenthOnRowFive) {
   E2E e;
   install(e, numberedSlots(20), 20);
-  EXPECT_EQ(e.run(kListAll + "{SNAP}x9{SNAP}1{SNAP}"), 3);
+  EXPECT_EQ(e.run(kListAll + "{SNAP}x9{SNAP}1{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 4u);
   const Snapshot& s = e.snaps[0];
   for (int row = 5; row <= 22; ++row) {
@@ -129,6 +129,8 @@ struct OverdueExample {
   const char* today;
   std::vector<int> listed;  // the slots an overdue listing shows, in order
 };
+// How gtest and ctest name the case.
+void PrintTo(const OverdueExample& c, std::ostream* os) { *os << c.name; }
 
 class OverdueListing : public ::testing::TestWithParam<OverdueExample> {};
 
@@ -139,7 +141,7 @@ TEST_P(OverdueListing, ShowsExactlyTheOverdueSlots) {
   for (const char* d : x.dates)
     slots.push_back(std::string(d) == "free" ? freeSlotBytes() : slotBytes(d, 42, "10.00", 7, 0));
   install(e, slots, static_cast<int>(slots.size()));
-  EXPECT_EQ(e.run(kListOverdue + "{SNAP}", x.today), 3);
+  EXPECT_EQ(e.run(kListOverdue + "{SNAP}", x.today), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(2, 3, 51), "Ihre Mahndaten  (Ausgabe nur Zahlungsverzug-Daten!)");
@@ -275,7 +277,7 @@ TEST(AcquittalFlow, UnknownNumbersAskAgainAndZeroFreesNothing) {
 TEST(AcquittalFlow, ListingGoesOnAfterThePageShownBeforeTheAcquittal) {
   E2E e;
   install(e, numberedSlots(20), 20);
-  EXPECT_EQ(e.run(kListAll + "519{RET}1{SNAP}"), 3) << e.stderr_text;
+  EXPECT_EQ(e.run(kListAll + "519{RET}1{SNAP}"), kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(2, 5, 70), " Nr. 19 vom --.--.---- Rechn.Nr.0000 Kdn.Nr.0000 DM= ------,--...(M=0)");
   EXPECT_EQ(e.snaps[0].text(2, 6, 70), listLine(20, 120, "20.00"));

@@ -34,6 +34,8 @@ struct LetterCase {
   const char* letterhead_keys;
   const char* fixture;
 };
+// How gtest and ctest name the case.
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
 
 class FreeLetter : public ::testing::TestWithParam<LetterCase> {};
 

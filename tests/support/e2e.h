@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/frontends/headless.h"  // kExitScriptUsedUp
+
 namespace orv::test {
 
 struct Snapshot {

@@ -181,7 +181,7 @@ std::optional<InputEvent> HeadlessFrontend::request(KeyWait) {
     }
     if (next_ >= script_.size()) {
       snap();
-      endWith(3);
+      endWith(kExitScriptUsedUp);
     }
     const ScriptItem& it = script_[next_++];
     switch (it.kind) {

@@ -11,6 +11,10 @@
 
 namespace orv {
 
+// The exit status when the key script is used up while the program still
+// waits for a key (the end of every test run that does not quit).
+inline constexpr int kExitScriptUsedUp = 3;
+
 struct ScriptItem {
   enum class Kind { Key, Click, Snap, Wait, Date, Time, Printer } kind = Kind::Key;
   InputEvent event;          // Key, Click
