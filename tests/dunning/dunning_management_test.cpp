@@ -2,15 +2,17 @@
 
 #include "dunning/dunning_test_data.h"
 #include "support/e2e.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
 
-// Menu key M and the answers to the two questions.
-const std::string kListAll = "m{RIGHT}{RET}{RET}";
-const std::string kPrintAll = "m{RIGHT}{RIGHT}{RET}{RET}";
-const std::string kListOverdue = "m{RIGHT}{RET}{RIGHT}{RET}";
-const std::string kPrintOverdue = "m{RIGHT}{RIGHT}{RET}{RIGHT}{RET}";
+// Menu key M and the answers to the two questions: the list on the screen (2)
+// or on the printer (3), then all items (1) or the overdue ones (2).
+const std::string kListAll = "m" + pickButton(2) + pickButton(1);
+const std::string kPrintAll = "m" + pickButton(3) + pickButton(1);
+const std::string kListOverdue = "m" + pickButton(2) + pickButton(2);
+const std::string kPrintOverdue = "m" + pickButton(3) + pickButton(2);
 const std::string kPromptText = "Weiter blättern=1   Ende=0   Mahnung schreiben=2   quittieren=5";
 
 void install(E2E& e, const std::vector<std::string>& slots, int slot_count) {

@@ -8,6 +8,7 @@
 #include "services/control.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Letterhead, FreeLetter,
 TEST(FreeLetterFlow, AbbruchLeavesForTheMainMenuWithoutPrinting) {
   E2E e;
   installCustomer(e);
-  EXPECT_EQ(e.run("b1{RET}Zeile{RET} -{RET} {RIGHT}{RIGHT}{RET}{SNAP}q"), 0);
+  EXPECT_EQ(e.run("b1{RET}Zeile{RET} -{RET} " + pickButton(3) + "{SNAP}q"), 0);
   ASSERT_EQ(e.snaps.size(), 1u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_TRUE(e.printer.empty());

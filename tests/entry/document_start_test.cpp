@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -100,7 +101,7 @@ TEST(DocumentStartFlow, FractionalNumberReadsTheTruncatedRecordAndKeepsTheNumber
 
 struct SearchCase {
   const char* name;
-  const char* keys;        // after "r0{RET}{RIGHT}{RET}" (the search button)
+  const char* keys;        // after "r0{RET}" and the search button
   const char* kdn;         // "KdnNr." text shown at (66,3) afterwards; nullptr: failed search
   const char* name_shown;  // Name at (3,4) after the search
 };
@@ -114,7 +115,7 @@ TEST_P(NameSearchFlow, ProposalsAndOutcome) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n7\r\n");
-  int st = e.run(std::string("r0{RET}{RIGHT}{RET}") + c.keys + "{SNAP}");
+  int st = e.run("r0{RET}" + pickButton(2) + c.keys + "{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_FALSE(e.snaps.empty());
   if (!c.kdn) {
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DocumentStartFlow, SearchProposalScreen) {
   E2E e;
   writeCustomers(e, kCustomers);
-  EXPECT_EQ(e.run("r0{RET}{RIGHT}{RET}{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"), kExitScriptUsedUp);
+  EXPECT_EQ(e.run("r0{RET}" + pickButton(2) + "{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 5u);
   EXPECT_EQ(e.snaps[0].text(3, 12, 47), "Geben Sie bitte vom Namen ein, was bekannt ist.");
   EXPECT_EQ(e.snaps[0].cursor_col, 3);
