@@ -172,9 +172,14 @@ TEST(FreeSpaceFlow, DriveAWithoutAFolderHasNoBytes) {
   EXPECT_NE(drives.all().find("soll ermittelt werden"), std::string::npos);
   EXPECT_NE(drives.all().find("von Laufwerk..."), std::string::npos);
   const Snapshot& s = e.snaps[2];
-  EXPECT_EQ(s.rows[7], "Die Diskette in Laufwerk A verfügt derzeit" + std::string(38, ' '));
-  EXPECT_EQ(s.rows[9], "über 0 Bytes freien Speicherplatz." + std::string(46, ' '));
-  EXPECT_EQ(s.rows[14], "Weiter mit [RETURN]" + std::string(61, ' '));
+  EXPECT_EQ(s.block(8, 15), R"(Die Diskette in Laufwerk A verfügt derzeit
+
+über 0 Bytes freien Speicherplatz.
+
+
+
+
+Weiter mit [RETURN])");
   EXPECT_EQ(s.colorAt(1, 8), "f0");
   EXPECT_EQ(s.cursor_col, 1);
   EXPECT_EQ(s.cursor_row, 16);
