@@ -92,12 +92,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb fehlt (apt-get install -y xvfb)"; exi
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-mkdir -p "$work/shots"
-DISPLAY=$display SDL_AUDIODRIVER=dummy ORV_WINDOW_SCREENSHOT_DIR="$work/shots" XDG_DATA_HOME="$work/xdg" \
-  "$bin" --ui window --drive-c "$work/C" --printer "file:$work/printer.prn" >"$work/window.log" 2>&1 &
+DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg" "$bin" --ui window --drive-c "$work/C" --printer "file:$work/printer.prn" >"$work/window.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" "$xvfb" 2>/dev/null || true; tmux -S "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 4  # past the title, its wipe and the first drawing of the menu
+sleep 8  # past the title, its wipe (about 4 s) and the first drawing of the menu
 kill -0 "$pid" 2>/dev/null || { echo "the window did not start:"; cat "$work/window.log"; exit 0; }
 t0=$(ticks)
 start=$(date +%s.%N)
