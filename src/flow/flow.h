@@ -1,7 +1,7 @@
 #pragma once
 // The entries of the flows: the steps one subsystem hands control to in
-// another, and the functions the main menu hands its keys to. Each passes
-// control on with transferTo and never returns to its caller.
+// another, and the functions the main menu hands its keys to. A flow step
+// passes control on with transferTo and never returns to its caller.
 //
 // A subsystem names only these; the table behind them is filled by app/
 // (app/subsystems.cpp) with each subsystem's own functions (its entries.h),
