@@ -20,7 +20,7 @@ TEST(DocumentHeader, InvoiceFirstPage) {
       "R E C H N U N G",
       "",
       "",
-      "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM",  // ends in column 73, above the amounts
+      "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM",  // over the amounts
       std::string(73, '_'),
       "",
   };
