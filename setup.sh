@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux
+PACKAGES=(g++ cmake make pkg-config python3 libncurses-dev libgtest-dev tmux
           libcairo2-dev fonts-dejavu-core poppler-utils strace
           libsdl2-dev zlib1g-dev console-setup-linux xvfb xdotool x11-apps libbenchmark-dev)
 

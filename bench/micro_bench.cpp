@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "customers/customer_file.h"
-#include "dunning/dunning_file.h"
+#include "flow/customer_file.h"
+#include "flow/dunning_file.h"
 #include "dunning/overdue.h"
-#include "entry/description_layout.h"
-#include "entry/working_file.h"
+#include "flow/description_layout.h"
+#include "flow/working_file.h"
 #include "services/cp437.h"
 #include "services/drives.h"
-#include "services/headless.h"
+#include "services/frontends/headless.h"
 #include "services/number_text.h"
 #include "services/screen_model.h"
 

@@ -6,7 +6,10 @@
 #   1. the pure rules (orv_bench, Google Benchmark);
 #   2. every flow at three sizes against its floor (orv_flows);
 #   3. the terminal front end idle at the main menu: CPU time over 30 seconds
-#      of wall clock, in a private tmux, and the peak RSS of that session.
+#      of wall clock, in a private tmux, and the peak RSS of that session;
+#   4. the window front end idle at the main menu on a private Xvfb server
+#      (where the window is built and Xvfb is installed): CPU time over the
+#      same span; a menu loop that spins shows here.
 # Nothing here is a test: no figure makes anything fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,3 +84,24 @@ awk -v t="$((t1 - t0))" -v hz="$hz" -v p="$task_ms" -v s="$start" -v e="$end" -v
   if (p != "") printf "CPU time at the menu (perf task-clock): %.2f ms over %.1f s (%.4f %%)\n", p, wall, p / 10 / wall
   printf "peak RSS of the terminal session: %d KB\n", kb }'
 tmux -S "$sock" send-keys -t T q
+
+echo
+echo "== Window front end idle at the main menu"
+[ -e "$build/orvantikus-window.so" ] || { echo "window not built"; exit 0; }
+command -v Xvfb >/dev/null || { echo "Xvfb fehlt (apt-get install -y xvfb)"; exit 0; }
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg" "$bin" --ui window --drive-c "$work/C" --printer "file:$work/printer.prn" >"$work/window.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" "$xvfb" 2>/dev/null || true; tmux -S "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+sleep 8  # past the title, its wipe (about 4 s) and the first drawing of the menu
+kill -0 "$pid" 2>/dev/null || { echo "the window did not start:"; cat "$work/window.log"; exit 0; }
+t0=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+t1=$(ticks)
+end=$(date +%s.%N)
+awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
+  wall = e - s; cpu = t / hz
+  printf "CPU time of the window at the menu (utime+stime): %.2f s over %.1f s of wall clock (%.3f %%)\n", cpu, wall, 100 * cpu / wall }'

@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "app/subsystems.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/drives.h"
 #include "services/files.h"
-#include "services/headless.h"
+#include "services/frontends/headless.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/printer.h"
+#include "services/printers/printers.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <fstream>
 #include <string>
 
-#include "customers/customer_file.h"
-#include "dunning/dunning_file.h"
-#include "entry/letter_entry.h"
-#include "entry/working_file.h"
+#include "flow/customer_file.h"
+#include "flow/dunning_file.h"
+#include "flow/letter_text.h"
+#include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/drives.h"
 #include "services/files.h"
 #include "services/platform.h"
-#include "shell/letterhead_file.h"
-#include "shell/settings_file.h"
+#include "flow/letterhead_file.h"
+#include "flow/settings_file.h"
 
 namespace {
 

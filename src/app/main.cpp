@@ -1,4 +1,4 @@
 // ORVANTIKUS PC: start-up of the platform and the program's one top-level loop.
-#include "shell/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) { return orv::runProgram(argc, argv); }

@@ -2,9 +2,10 @@
 
 #include <limits>
 
-#include "customers/customer_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "customers/entries.h"
+#include "flow/customer_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,8 +16,7 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -304,7 +304,7 @@ AddressManagerState& addressManagerState() { return state; }
 
 void resetCustomerSubsystem() { state = AddressManagerState{}; }
 
-void addressManager() {
+void runAddressManager() {
   for (;;) withHandler(mainScreenRound, managerErrorAlert);
 }
 

@@ -1,9 +1,10 @@
 #include "dunning/dunning_management.h"
 
-#include "customers/customer_file.h"
+#include "dunning/entries.h"
+#include "flow/customer_file.h"
 #include "dunning/overdue.h"
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -14,9 +15,8 @@
 #include "services/number_text.h"
 #include "services/printer.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/main_menu.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -278,7 +278,7 @@ std::string remindedSoFarText(std::uint16_t dunning_count) {
 
 bool isFreeSlot(const DunningRecord& rec) { return rec.invoice_date == kFreeSlotDate; }
 
-void dunningManagement() {
+void runDunningManagement() {
   askWhatToList();
   drawListScreen();
   listSlots();

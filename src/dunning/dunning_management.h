@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dunning/dunning_file.h"
+#include "flow/dunning_file.h"
 
 namespace orv {
 

@@ -1,10 +1,11 @@
 #include "dunning/letter_printing.h"
 
-#include "customers/customer_file.h"
+#include "dunning/entries.h"
+#include "flow/customer_file.h"
 #include "dunning/dunning_management.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/letter_entry.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/letter_text.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -14,8 +15,7 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -96,7 +96,7 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
   return lines;
 }
 
-void letterBody() {
+void runLetterBody() {
   const auto& doc = document();
   printLines(letterHead(doc.kind, doc.customer_number, dateText()));
   if (doc.kind == kKindReminder) printReminder();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dunning/dunning_file.h"
+#include "flow/dunning_file.h"
 
 namespace orv {
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "customers/customer_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "entry/entries.h"
+#include "flow/customer_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -17,8 +18,7 @@
 #include "services/number_text.h"
 #include "services/screen_model.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -268,7 +268,7 @@ bool nameMatches(const std::string& name_field, const std::string& search) {
   return !search.empty() && name_field.find(search) != std::string::npos;
 }
 
-void documentStart() {
+void runDocumentStart() {
   drawEntryScreen();
   establishCustomer();
   showAddress();
@@ -278,17 +278,17 @@ void documentStart() {
   transferTo(positionEntry);
 }
 
-void startInvoice() {
+void runStartInvoice() {
   document().kind = kKindInvoice;
   transferTo(documentStart);
 }
 
-void startOffer() {
+void runStartOffer() {
   document().kind = kKindOffer;
   transferTo(documentStart);
 }
 
-void startLetter() {
+void runStartLetter() {
   clearScreen();
   setColors(20, 3);
   printAt(1, 1);

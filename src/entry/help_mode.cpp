@@ -1,9 +1,10 @@
 #include "entry/help_mode.h"
 
-#include "entry/description_layout.h"
-#include "entry/document.h"
+#include "flow/description_layout.h"
+#include "entry/entries.h"
+#include "flow/document.h"
 #include "entry/document_start.h"
-#include "entry/flow.h"
+#include "flow/flow.h"
 #include "entry/position_entry.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -14,7 +15,7 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -351,7 +352,7 @@ double runningTotalChange(const LineRecord* before, const LineRecord& now, doubl
   return change;
 }
 
-void helpMode() {
+void runHelpMode() {
   drawHelpMenu();
   for (;;) {
     switch (awaitKey("1230")) {

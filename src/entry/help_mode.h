@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "entry/working_file.h"
+#include "flow/working_file.h"
 
 namespace orv {
 

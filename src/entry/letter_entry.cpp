@@ -1,7 +1,8 @@
-#include "entry/letter_entry.h"
+#include "entry/entries.h"
+#include "flow/letter_text.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -10,26 +11,10 @@
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
-
-// Opens the letter text file, runs `work` on its channel and closes it again on
-// every way out.
-template <class Work>
-void withLetterFile(Work&& work) {
-  int ch = freeChannel();
-  openFile(FileMode::Random, ch, kLetterTextFile, kLetterLineLen);
-  try {
-    defineFields(ch, {{kLetterLineLen}});
-    work(ch);
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
-  closeFile(ch);
-}
 
 void showLineNumber() {
   printAt(66, 3);
@@ -89,28 +74,7 @@ void echoLine(const std::string& stored) {
 
 }  // namespace
 
-void writeLetterLine(std::int32_t n, const std::string& line) {
-  withLetterFile([&](int ch) {
-    setLeft(ch, 0, line);
-    putRecord(ch, n);
-  });
-}
-
-std::string readLetterLine(std::int32_t n) {
-  std::string line;
-  withLetterFile([&](int ch) {
-    getRecord(ch, n);
-    line = field(ch, 0);
-  });
-  return line;
-}
-
-bool isLetterTextEnd(const std::string& line) {
-  std::string stored = padRight(line, kLetterLineLen);
-  return stored == "-" + std::string(kLetterLineLen - 1, ' ');
-}
-
-void letterTextEntry() {
+void runLetterTextEntry() {
   auto& doc = document();
   printAt(3, 20);
   say("Ende? bitte '-' eingeben!");

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "entry/description_layout.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/working_file.h"
+#include "flow/description_layout.h"
+#include "entry/entries.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -209,7 +210,7 @@ void saveEntrySnapshot() {
   s[2] = saveArea(10, 180, 580, 250);
 }
 
-void positionEntry() {
+void runPositionEntry() {
   for (;;) {
     std::string position = askPosition();
     if (position == "-" || position == "- ") endEntry();

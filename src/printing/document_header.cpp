@@ -1,9 +1,10 @@
 #include "printing/document_header.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "printing/entries.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "printing/position_list.h"
-#include "printing/printing_state.h"
+#include "flow/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -82,7 +83,7 @@ std::vector<std::string> headerLines(const HeaderValues& v) {
   return out;
 }
 
-void documentHeader() {
+void runDocumentHeader() {
   for (const std::string& line : headerLines(currentValues())) printText(Target::Printer, line, true);
   transferTo(positionList);
 }

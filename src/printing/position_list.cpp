@@ -1,9 +1,10 @@
 #include "printing/position_list.h"
 
-#include "entry/description_layout.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "printing/entries.h"
+#include "flow/description_layout.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
@@ -11,7 +12,7 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -50,7 +51,7 @@ bool pageFull(std::int32_t page_lines, std::int32_t carry_over_setting) {
   return static_cast<std::int64_t>(page_lines) == static_cast<std::int64_t>(carry_over_setting) + 1;
 }
 
-void positionList() {
+void runPositionList() {
   PrintingState& p = printing();
   const std::string file = documentFile();
   for (;;) {

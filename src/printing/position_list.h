@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "entry/working_file.h"
+#include "flow/working_file.h"
 
 namespace orv {
 

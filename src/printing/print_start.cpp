@@ -1,8 +1,9 @@
 #include "printing/print_start.h"
 
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "printing/entries.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -10,7 +11,7 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/printer.h"
-#include "shell/letterhead_file.h"
+#include "flow/letterhead_file.h"
 
 namespace orv {
 namespace {
@@ -112,7 +113,7 @@ std::string printJobTitle() {
   return kind;
 }
 
-void printStart() {
+void runPrintStart() {
   askOfferOrConfirmation();
   if (printing().page_number >= 2)
     printerNewSheet();

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "dunning/dunning_file.h"
-#include "entry/document.h"
-#include "entry/working_file.h"
+#include "flow/dunning_file.h"
+#include "flow/document.h"
+#include "flow/working_file.h"
 #include "printing/totals.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
@@ -20,7 +20,7 @@
 #include "services/number_text.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {

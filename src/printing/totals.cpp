@@ -1,9 +1,10 @@
 #include "printing/totals.h"
 
-#include "customers/customer_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "printing/entries.h"
+#include "flow/customer_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "printing/saving.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -13,7 +14,7 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -135,7 +136,7 @@ std::string paymentNote(int percent, int days, double amount_due) {
 
 std::string thirtyDayLine() { return "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug."; }
 
-void printTotals() {
+void runPrintTotals() {
   // A new document's totals: nothing of the one before counts.
   totals_state = TotalsState{};
   const DocumentState& doc = document();

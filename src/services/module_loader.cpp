@@ -8,8 +8,6 @@
 #include <mutex>
 #include <utility>
 
-#include "services/window_frontend.h"
-
 namespace orv {
 namespace {
 
@@ -51,16 +49,6 @@ void* moduleSymbol(const std::string& file_name, const std::string& symbol, std:
   }
   why_not = it->second.second;
   return it->second.first;
-}
-
-std::unique_ptr<WindowFrontend> makeWindowFrontend(std::string& why_not) {
-  std::string error;
-  auto open = reinterpret_cast<OpenWindowFn>(moduleSymbol(kWindowModuleName, kWindowModuleEntry, error));
-  if (!open) {
-    why_not = "das Fenster ist nicht ladbar: " + error;
-    return nullptr;
-  }
-  return std::unique_ptr<WindowFrontend>(open(&why_not));
 }
 
 }  // namespace orv

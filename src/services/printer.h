@@ -1,6 +1,6 @@
 #pragma once
-// The printer service: job boundaries, the simulated state of test scripts,
-// and the printer kinds given on the command line.
+// The printer service: job boundaries and the simulated state of test
+// scripts. The printers themselves are in services/printers/.
 #include <memory>
 #include <string>
 
@@ -17,10 +17,6 @@ void printerSetJobTitle(const std::string& title);
 void printerEndJob();
 // The state set by {PRINTER ...} tokens of a key script.
 void setSimulatedPrinterState(PrinterState state);
-
-// Builds a printer from "file:PATH", "dir:DIR" (and later kinds). Gives nullptr
-// and an error text for a bad printer.
-std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::string& error);
 
 // Code page 437 printer bytes as UTF-8 text; control bytes (CR, LF, ...) stay.
 std::string printerTextToUtf8(const std::string& bytes);

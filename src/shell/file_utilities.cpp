@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "shell/entries.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -12,8 +13,7 @@
 #include "services/drives.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -98,7 +98,7 @@ bool isSavedDocumentName(const std::string& path) {
 
 // Failures go to the global error alert, which the top-level loop runs for
 // every function of the menu.
-void deleteSavedDocuments() {
+void runDeleteSavedDocuments() {
   for (;;) {
     showDeleteScreen();
     std::string typed = inputText(false);
@@ -114,7 +114,7 @@ void deleteSavedDocuments() {
   }
 }
 
-void showFreeSpace() {
+void runShowFreeSpace() {
   for (;;) {
     titleBar(" Freier Speicherplatz (Diskette/Festplatte)", false);
     setColors(15, 0);
@@ -129,7 +129,7 @@ void showFreeSpace() {
   }
 }
 
-void loadSavedDocument() {
+void runLoadSavedDocument() {
   clearScreen();
   document().kind = kKindLoaded;
   setColors(20, 3);

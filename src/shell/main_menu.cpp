@@ -1,12 +1,9 @@
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 #include <cctype>
 
-#include "customers/address_manager.h"
-#include "dunning/dunning_management.h"
-#include "entry/document.h"
-#include "printing/printing_state.h"
-#include "printing/totals.h"
+#include "flow/document.h"
+#include "flow/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -19,13 +16,12 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "shell/file_utilities.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "flow/flow.h"
+#include "shell/entries.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
-
-ShellState shell_state;
 
 void quit() {
   clearScreen();
@@ -61,28 +57,15 @@ void drawMenuScreen() {
 
 }  // namespace
 
-ShellState& shellState() { return shell_state; }
-
-void resetAllSubsystems() {
-  shell_state = ShellState{};
-  settings() = Settings{};
-  resetEntrySubsystem();
-  resetPrintingSubsystem();
-  resetCustomerSubsystem();
-  resetTotalsSubsystem();
-  resetDunningSubsystem();
-  resetFileUtilities();
-}
-
-void programStart() {
+void runProgramStart() {
   screen().setColors(15, 0);
   clearScreen();
   showTitleScreen();
 }
 
-void showTitleScreen() {
+void runShowTitleScreen() {
   clearScreen();
-  shell_state.settings_current = false;
+  shellState().settings_current = false;
   setPointerShape(3);
   setColors(5, 0);
   drawBox(8, 8, 632, 32);
@@ -104,16 +87,16 @@ void showTitleScreen() {
   transferTo(enterMainMenu);
 }
 
-void enterMainMenu() {
-  if (!shell_state.settings_current) {
+void runEnterMainMenu() {
+  if (!shellState().settings_current) {
     setCurrentDrive(3);
     openFile(FileMode::Input, 1, kSettingsPath);
   }
   mainMenu();
 }
 
-void mainMenu() {
-  if (!shell_state.settings_current) loadSettings(1);
+void runMainMenu() {
+  if (!shellState().settings_current) loadSettings(1);
   drawMenuScreen();
   for (;;) {
     resetEntryCounters();
@@ -131,17 +114,12 @@ void mainMenu() {
   }
 }
 
-void toMainMenuKeepingSettings() {
-  shell_state.settings_current = true;
-  transferTo(mainMenu);
-}
-
 void infoAlert() {
   alert(1, cp("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1,
         " O K ");
 }
 
-void globalErrorAlert() {
+void runGlobalErrorAlert() {
   // Every channel, not only channel 1: one left open would fail every later open.
   closeAllChannels(true);
   tone(300, 2);

@@ -9,10 +9,11 @@
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/letterhead_file.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
-#include "shell/settings_file.h"
+#include "shell/entries.h"
+#include "flow/letterhead_file.h"
+#include "flow/main_menu.h"
+#include "flow/flow.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -175,7 +176,7 @@ Letterhead takeNewLetterhead() {
 
 }  // namespace
 
-void settingsEditor() {
+void runSettingsEditor() {
   showSettings();
   if (askYes(10, "Daten ändern???  (1=JA 0=NEIN) = ")) takeNewSettings();
 

@@ -100,6 +100,8 @@ struct OutsideCase {
   const char* alert_text;  // shown in the alert
   const char* then_text;   // shown after the alert is closed
 };
+// How gtest and ctest name the case.
+void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressManagerNumbers : public ::testing::TestWithParam<OutsideCase> {};
 
@@ -108,7 +110,7 @@ TEST_P(AddressManagerNumbers, GiveTheirAlert) {
   E2E e;
   installFive(e);
   int st = e.run(std::string("d") + c.path + c.number + "{RET}" + c.after + "{SNAP}{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_NE(e.snaps[0].all().find(c.alert_text), std::string::npos) << e.snaps[0].all();
   EXPECT_NE(e.snaps[0].all().find("ZURÜCK"), std::string::npos);
@@ -136,7 +138,7 @@ TEST(AddressManagerFlow, FehlerAlertShowsItsWholeMessage) {
   E2E e;
   installFive(e);
   int st = e.run("d10{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_GE(e.snaps.size(), 1u);
   std::string all = e.snaps[0].all();
   for (const char* line : {"F e h l e r", "Sie haben eine Kundennummer eingegeben,",
@@ -148,7 +150,7 @@ TEST(AddressManagerFlow, ViewPagesWithTheSpaceBarToTheEnd) {
   E2E e;
   installFive(e);
   int st = e.run("d3{SNAP}4{RET}{SNAP}x{SNAP} {SNAP} {SNAP}{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 7u);
   const Snapshot& ask = e.snaps[0];
   EXPECT_EQ(ask.text(1, 3, 37), " Adressdatei auf Bildschirm ausgeben ");
@@ -179,6 +181,8 @@ struct LabelCase {
   const char* fixture;
   const char* lines_text;  // at (35,6) of the first snapshot
 };
+// How gtest and ctest name the case.
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressLabels : public ::testing::TestWithParam<LabelCase> {};
 
@@ -187,7 +191,7 @@ TEST_P(AddressLabels, PrintTheChosenRecordsWithEmptyLines) {
   E2E e;
   installFive(e);
   int st = e.run(std::string("d") + c.keys);
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 6, 29), " Ausdruck ab Kundennummer: ? ");
   EXPECT_EQ(e.snaps[0].text(35, 6, 20), c.lines_text);
@@ -218,7 +222,7 @@ TEST(AddressManagerFlow, LabelScreenTexts) {
   E2E e;
   installFive(e);
   int st = e.run("d4{SNAP}{LEFT}{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 3, 21), " Adressen ausdrucken ");
@@ -234,7 +238,7 @@ TEST(AddressManagerFlow, PrinterFailureGivesTheErrorAlertAndLosesNothing) {
   E2E e;
   installFive(e);
   int st = e.run("d4{RET}{RET}1{RET}{PRINTER OFFLINE}{RET}{SNAP}{RET}{SNAP}{PRINTER READY}2{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 4u);
   EXPECT_NE(e.snaps[0].all().find("F e h l e r"), std::string::npos) << e.snaps[0].all();
   EXPECT_EQ(e.snaps[1].text(1, 2, 79), kMenuLine);

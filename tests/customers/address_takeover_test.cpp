@@ -4,7 +4,7 @@
 #include "services/control.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -29,6 +29,8 @@ struct TakeOverCase {
   const char* then_text;  // on the screen that follows
   bool stored;
 };
+// How gtest and ctest name the case.
+void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressTakeOver : public ::testing::TestWithParam<TakeOverCase> {};
 
@@ -37,7 +39,7 @@ TEST_P(AddressTakeOver, StoresAndHandsTheNumberBack) {
   E2E e;
   installFive(e);
   int st = e.run(typedAddress(c.menu_key) + "{SNAP}x" + c.answer + "{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 34), " Kundenkartei -Adressenverwaltung-");
@@ -74,7 +76,7 @@ TEST(AddressTakeOverFlow, TheDocumentGoesOnWithTheStoredRecord) {
   installFive(e);
   // PLUS 1 for the invoice number, then the entry screen shows the customer.
   int st = e.run(typedAddress("r") + "1{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 1u);
   std::string all = e.snaps[0].all();
   EXPECT_NE(all.find("KdnNr.6"), std::string::npos) << all;

@@ -2,15 +2,17 @@
 
 #include "dunning/dunning_test_data.h"
 #include "support/e2e.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
 
-// Menu key M and the answers to the two questions.
-const std::string kListAll = "m{RIGHT}{RET}{RET}";
-const std::string kPrintAll = "m{RIGHT}{RIGHT}{RET}{RET}";
-const std::string kListOverdue = "m{RIGHT}{RET}{RIGHT}{RET}";
-const std::string kPrintOverdue = "m{RIGHT}{RIGHT}{RET}{RIGHT}{RET}";
+// Menu key M and the answers to the two questions: the list on the screen (2)
+// or on the printer (3), then all items (1) or the overdue ones (2).
+const std::string kListAll = "m" + pickButton(2) + pickButton(1);
+const std::string kPrintAll = "m" + pickButton(3) + pickButton(1);
+const std::string kListOverdue = "m" + pickButton(2) + pickButton(2);
+const std::string kPrintOverdue = "m" + pickButton(3) + pickButton(2);
 const std::string kPromptText = "Weiter blättern=1   Ende=0   Mahnung schreiben=2   quittieren=5";
 
 void install(E2E& e, const std::vector<std::string>& slots, int slot_count) {
@@ -92,7 +94,7 @@ TEST(DunningManagementFlow, ListsAllEntriesThenTheFileEnd) {
 TEST(DunningManagementFlow, EscapeAtBothQuestionsListsAllOnTheScreen) {
   E2E e;
   install(e, numberedSlots(2), 2);
-  EXPECT_EQ(e.run("m{ESC}{ESC}{SNAP}"), 3);
+  EXPECT_EQ(e.run("m{ESC}{ESC}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 5, 71), " " + listLine(1, 101, "1.00"));
   EXPECT_EQ(e.snaps[0].text(2, 8, 20), "DATEIENDE ERREICHT !");
@@ -102,7 +104,7 @@ TEST(DunningManagementFlow, EscapeAtBothQuestionsListsAllOnTheScreen) {
 TEST(DunningManagementFlow, EighteenLinesAPageAndTheNineteenthOnRowFive) {
   E2E e;
   install(e, numberedSlots(20), 20);
-  EXPECT_EQ(e.run(kListAll + "{SNAP}x9{SNAP}1{SNAP}"), 3);
+  EXPECT_EQ(e.run(kListAll + "{SNAP}x9{SNAP}1{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 4u);
   const Snapshot& s = e.snaps[0];
   for (int row = 5; row <= 22; ++row) {
@@ -129,6 +131,8 @@ struct OverdueExample {
   const char* today;
   std::vector<int> listed;  // the slots an overdue listing shows, in order
 };
+// How gtest and ctest name the case.
+void PrintTo(const OverdueExample& c, std::ostream* os) { *os << c.name; }
 
 class OverdueListing : public ::testing::TestWithParam<OverdueExample> {};
 
@@ -139,7 +143,7 @@ TEST_P(OverdueListing, ShowsExactlyTheOverdueSlots) {
   for (const char* d : x.dates)
     slots.push_back(std::string(d) == "free" ? freeSlotBytes() : slotBytes(d, 42, "10.00", 7, 0));
   install(e, slots, static_cast<int>(slots.size()));
-  EXPECT_EQ(e.run(kListOverdue + "{SNAP}", x.today), 3);
+  EXPECT_EQ(e.run(kListOverdue + "{SNAP}", x.today), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(2, 3, 51), "Ihre Mahndaten  (Ausgabe nur Zahlungsverzug-Daten!)");
@@ -275,7 +279,7 @@ TEST(AcquittalFlow, UnknownNumbersAskAgainAndZeroFreesNothing) {
 TEST(AcquittalFlow, ListingGoesOnAfterThePageShownBeforeTheAcquittal) {
   E2E e;
   install(e, numberedSlots(20), 20);
-  EXPECT_EQ(e.run(kListAll + "519{RET}1{SNAP}"), 3) << e.stderr_text;
+  EXPECT_EQ(e.run(kListAll + "519{RET}1{SNAP}"), kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(2, 5, 70), " Nr. 19 vom --.--.---- Rechn.Nr.0000 Kdn.Nr.0000 DM= ------,--...(M=0)");
   EXPECT_EQ(e.snaps[0].text(2, 6, 70), listLine(20, 120, "20.00"));

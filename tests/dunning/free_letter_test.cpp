@@ -2,12 +2,13 @@
 
 #include "dunning/dunning_test_data.h"
 #include "dunning/letter_printing.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "entry/letter_entry.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/letter_text.h"
 #include "services/control.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -34,6 +35,8 @@ struct LetterCase {
   const char* letterhead_keys;
   const char* fixture;
 };
+// How gtest and ctest name the case.
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
 
 class FreeLetter : public ::testing::TestWithParam<LetterCase> {};
 
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Letterhead, FreeLetter,
 TEST(FreeLetterFlow, AbbruchLeavesForTheMainMenuWithoutPrinting) {
   E2E e;
   installCustomer(e);
-  EXPECT_EQ(e.run("b1{RET}Zeile{RET} -{RET} {RIGHT}{RIGHT}{RET}{SNAP}q"), 0);
+  EXPECT_EQ(e.run("b1{RET}Zeile{RET} -{RET} " + pickButton(3) + "{SNAP}q"), 0);
   ASSERT_EQ(e.snaps.size(), 1u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_TRUE(e.printer.empty());

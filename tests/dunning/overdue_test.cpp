@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cases.h"
+
 namespace orv::test {
 namespace {
 
@@ -30,6 +32,8 @@ struct Example {
   double difference;
   bool overdue;  // with a delay of 14 days
 };
+// How gtest and ctest name the case.
+void PrintTo(const Example& c, std::ostream* os) { *os << "invoice " << c.invoice << ", today " << c.today; }
 
 class OverdueExamples : public ::testing::TestWithParam<Example> {};
 
@@ -49,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"15.11.1999", "10.01.2000", -309, false},
                       Example{"15.01.1995", "29.01.1995", 14, true},
                       Example{"--.--.----", "14.07.1995", 195.0 * 195.0, true},
-                      Example{"--.--.----", "05.01.2000", 5, false}));
+                      Example{"--.--.----", "05.01.2000", 5, false}),
+    [](const auto& info) { return caseName(std::string(info.param.invoice) + "_to_" + info.param.today); });
 
 TEST(OverdueRule, DelayOfZeroOrBelowMakesEveryLaterOrSameDayItemOverdue) {
   EXPECT_TRUE(isOverdue("14.07.1995", "14.07.1995", 0));

@@ -28,6 +28,8 @@ struct ReminderCase {
   const char* letterhead_keys;
   const char* fixture;
 };
+// How gtest and ctest name the case.
+void PrintTo(const ReminderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReminderLetter : public ::testing::TestWithParam<ReminderCase> {};
 
@@ -160,7 +162,7 @@ TEST(ReminderFlow, NegativeCustomerNumberCountsAsNoStoredCustomer) {
   e.writeFk("MAHN.RDM", dunningFile({slotBytes("01.06.1995", 77, "50.00", -5, 0)}));
   e.writeFk("MDN", "1\r\n");
   std::string kartei_before = e.readFk("KARTEI.RDM");
-  EXPECT_EQ(e.run(kListAll + "21{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run(kListAll + "21{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(2, 7, 51), ">>>Kunde nicht gespeichert, bitte Adresse eingeben:");
   EXPECT_EQ(e.readFk("KARTEI.RDM"), kartei_before);

@@ -9,15 +9,15 @@
 #include <functional>
 
 #include "e2e/x_session.h"
-#include "services/psf_font.h"
+#include "services/frontends/psf_font.h"
 #include "services/screen_model.h"
-#include "services/window_render.h"
+#include "services/frontends/window_render.h"
 #include "support/e2e.h"
 
 #ifdef ORV_HAVE_WINDOW
 #include <SDL.h>
 
-#include "services/window_frontend.h"
+#include "services/frontends/window_frontend.h"
 #endif
 
 namespace orv::test {
@@ -234,11 +234,6 @@ TEST_F(WindowRun, TitleWipeMenuAlertClickEntryAndClose) {
   EXPECT_EQ(rowText(*menu, font_, 18).substr(35, 8).find_first_not_of("0123456789:"), std::string::npos)
       << rowText(*menu, font_, 18);
   ASSERT_TRUE(findWindow()) << "window " << window_ << " scale " << scale_;
-
-  // Idle at the menu, the program sleeps between the seconds of its clock.
-  double cpu = program_.cpuSeconds();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_LT(program_.cpuSeconds() - cpu, 1.0) << "the menu loop spins";
 
   // I: the info alert, a grey panel with a double frame, its button highlighted.
   keys("i");

@@ -1,14 +1,14 @@
 // Where the document start passes control, run in-process over the fakes.
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
+#include "flow/document.h"
 #include "entry/document_start.h"
-#include "entry/flow.h"
+#include "flow/flow.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
 #include "support/fake_platform.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -125,7 +125,7 @@ TEST_F(DocumentStartDispatch, Nicht_aufnehmenKeepsTheTypedAddressForThisDocument
 
 TEST_F(DocumentStartDispatch, FailedSearchEndsAtTheTitleScreen) {
   document().kind = kKindInvoice;
-  EXPECT_EQ(run(documentStart, "0{RET}{RIGHT}{RET}Schmidt{RET}{RET}"), &showTitleScreen);
+  EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Schmidt{RET}{RET}"), &showTitleScreen);
   EXPECT_EQ(fp.readHost("NUM"), "41\r\n7\r\n");
 }
 
@@ -137,8 +137,8 @@ TEST_F(DocumentStartDispatch, SearchStopsAtItsLimit) {
   fp.writeHost("KARTEI.RDM", file);
   fp.writeHost("ADN", "1000\r\n");
   document().kind = kKindInvoice;
-  EXPECT_EQ(run(documentStart, "0{RET}{RIGHT}{RET}Tausend{RET}{RET}"), &showTitleScreen);
-  EXPECT_EQ(run(documentStart, "0{RET}{RIGHT}{RET}Letzter{RET}1{RET}{RET}"), &positionEntry);
+  EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Tausend{RET}{RET}"), &showTitleScreen);
+  EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Letzter{RET}1{RET}{RET}"), &positionEntry);
   EXPECT_EQ(document().customer_number, 999);
 }
 

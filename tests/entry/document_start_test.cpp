@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -45,7 +46,7 @@ TEST(DocumentStartFlow, EntryScreenAndInvoiceForCustomerOne) {
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n7\r\n");
   int st = e.run("r{SNAP}1{RET}{SNAP}{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 4u);
 
   const Snapshot& s = e.snaps[0];
@@ -90,7 +91,7 @@ TEST(DocumentStartFlow, FractionalNumberReadsTheTruncatedRecordAndKeepsTheNumber
     many.push_back({"Herr", "Kunde " + std::to_string(i), "Weg " + std::to_string(i),
                     "1000" + std::to_string(i) + " Ort"});
   writeCustomers(e, many);
-  EXPECT_EQ(e.run(std::string("r12.9{RET}") + kPlusOne + "{SNAP}"), 3);
+  EXPECT_EQ(e.run(std::string("r12.9{RET}") + kPlusOne + "{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(3, 4, 8), "Kunde 12");
   EXPECT_EQ(e.snaps[0].text(25, 3, 6), "Weg 12");
@@ -100,10 +101,12 @@ TEST(DocumentStartFlow, FractionalNumberReadsTheTruncatedRecordAndKeepsTheNumber
 
 struct SearchCase {
   const char* name;
-  const char* keys;        // after "r0{RET}{RIGHT}{RET}" (the search button)
+  const char* keys;        // after "r0{RET}" and the search button
   const char* kdn;         // "KdnNr." text shown at (66,3) afterwards; nullptr: failed search
   const char* name_shown;  // Name at (3,4) after the search
 };
+// How gtest and ctest name the case.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class NameSearchFlow : public ::testing::TestWithParam<SearchCase> {};
 
@@ -112,8 +115,8 @@ TEST_P(NameSearchFlow, ProposalsAndOutcome) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n7\r\n");
-  int st = e.run(std::string("r0{RET}{RIGHT}{RET}") + c.keys + "{SNAP}");
-  EXPECT_EQ(st, 3);
+  int st = e.run("r0{RET}" + pickButton(2) + c.keys + "{SNAP}");
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_FALSE(e.snaps.empty());
   if (!c.kdn) {
     // "Adresse nicht vorhanden!", then the title screen and the menu.
@@ -146,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DocumentStartFlow, SearchProposalScreen) {
   E2E e;
   writeCustomers(e, kCustomers);
-  EXPECT_EQ(e.run("r0{RET}{RIGHT}{RET}{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("r0{RET}" + pickButton(2) + "{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 5u);
   EXPECT_EQ(e.snaps[0].text(3, 12, 47), "Geben Sie bitte vom Namen ein, was bekannt ist.");
   EXPECT_EQ(e.snaps[0].cursor_col, 3);
@@ -175,7 +178,7 @@ TEST(DocumentStartFlow, NewAddressNotStoredIsUsedAsTypedWithCustomerZero) {
   int st = e.run(
       "r0{RET}{RET}{SNAP}Herr Dr.{RET}{SNAP}Hans-Joachim Neumann-Oberhausen{RET}{SNAP}Weg 5{RET}"
       "99999 Dorf{RET}{SNAP}{RIGHT}{RET}{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 6u);
   EXPECT_EQ(e.snaps[0].text(3, 3, 9), "Anrede...");
   EXPECT_EQ(e.snaps[0].cursor_col, 12);
@@ -203,7 +206,7 @@ TEST(DocumentStartFlow, NewAddressStoredThroughTheTakeOverScreen) {
   E2E e;
   writeCustomers(e, {kCustomers[0]});
   int st = e.run("r0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Köln{RET}{RET}{SNAP}1{SNAP}{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 4u);
   const Snapshot& t = e.snaps[0];
   EXPECT_EQ(t.text(1, 3, 34), " Neue Adresse in Kartei übernehmen") << t.all();
@@ -230,6 +233,8 @@ struct NumberingCase {
   const char* num_after;
   const char* shown;  // at (66,4)
 };
+// How gtest and ctest name the case.
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberingFlow : public ::testing::TestWithParam<NumberingCase> {};
 
@@ -238,7 +243,7 @@ TEST_P(NumberingFlow, DrawsTheNumberAndRewritesBothLines) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n3\r\n");
-  EXPECT_EQ(e.run(std::string(c.menu_key) + "2{RET}" + c.keys + "{SNAP}"), 3);
+  EXPECT_EQ(e.run(std::string(c.menu_key) + "2{RET}" + c.keys + "{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.readFk("NUM"), c.num_after);
   EXPECT_EQ(e.snaps[0].text(66, 4, static_cast<int>(std::string(c.shown).size())), c.shown);
@@ -260,7 +265,7 @@ TEST(DocumentStartFlow, NeuPromptsAndOfferTitle) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n7\r\n");
-  EXPECT_EQ(e.run("a{SNAP}1{RET}{SNAP}{LEFT}{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("a{SNAP}1{RET}{SNAP}{LEFT}{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 4u);
   EXPECT_EQ(e.snaps[0].text(2, 1, 32), "Angebot oder Auftragsbestätigung");
   EXPECT_EQ(e.snaps[0].text(49, 1, 28), "POS'-'= ENDE oder Hilfemodus");
@@ -273,7 +278,7 @@ TEST(DocumentStartFlow, NeuPromptsAndOfferTitle) {
 TEST(DocumentStartFlow, NumbersBelowOneOtherThanZeroAreAskedAgain) {
   E2E e;
   writeCustomers(e, kCustomers);
-  EXPECT_EQ(e.run("r-1{RET}{SNAP}0.5{RET}{SNAP}3{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("r-1{RET}{SNAP}0.5{RET}{SNAP}3{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 4u);
   for (int i : {0, 1}) {
     EXPECT_EQ(e.snaps[i].text(3, 3, 24), "Kundennummer eingeben...");
@@ -287,7 +292,7 @@ TEST(DocumentStartFlow, NumbersBelowOneOtherThanZeroAreAskedAgain) {
 TEST(DocumentStartFlow, EscapeAtTheZeroAlertAsksForTheNumberAgain) {
   E2E e;
   writeCustomers(e, kCustomers);
-  EXPECT_EQ(e.run("r0{RET}{ESC}{SNAP}1{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("r0{RET}{ESC}{SNAP}1{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_EQ(e.snaps[0].text(3, 3, 24), "Kundennummer eingeben...");
   EXPECT_EQ(e.snaps[1].text(3, 4, 10), "Hans Meier");
@@ -298,6 +303,8 @@ struct MissingCustomer {
   const char* adn;
   const char* number;
 };
+// How gtest and ctest name the case.
+void PrintTo(const MissingCustomer& c, std::ostream* os) { *os << c.name; }
 
 class MissingCustomerFlow : public ::testing::TestWithParam<MissingCustomer> {};
 
@@ -305,7 +312,7 @@ TEST_P(MissingCustomerFlow, GivesTheGlobalErrorAlert) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("ADN", GetParam().adn);
-  EXPECT_EQ(e.run(std::string("r") + GetParam().number + "{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run(std::string("r") + GetParam().number + "{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_TRUE(contains(e.snaps[0], "ORVANTIKUS PC Programmfehler:")) << e.snaps[0].all();
   EXPECT_TRUE(contains(e.snaps[0], "* Kunden/Rechnungsnummer falsch oder"));
@@ -321,7 +328,7 @@ TEST(DocumentStartFlow, MissingNumberingFileGivesTheGlobalErrorAlert) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.removeFk("NUM");
-  EXPECT_EQ(e.run("r1{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("r1{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_TRUE(contains(e.snaps[0], "ORVANTIKUS PC Programmfehler:"));
   EXPECT_FALSE(e.existsFk("NUM"));
@@ -331,7 +338,7 @@ TEST(DocumentStartFlow, LetterShowsItsTitleAndNeverTouchesTheNumberingFile) {
   E2E e;
   writeCustomers(e, kCustomers);
   e.writeFk("NUM", "41\r\n7\r\n");
-  EXPECT_EQ(e.run("b{SNAP}2{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run("b{SNAP}2{RET}{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 77), " Briefeditor" + blanks(65));
@@ -359,7 +366,7 @@ TEST(PositionEntryFlow, ThreeLinesDiscardedLineAndEndMarker) {
                      "{RET}{SNAP}{RET}Anfahrt pauschal{RET}{RET}{RET}{RET} "
                      "03.03.{RET}Gutschrift{RET}1{RET}{RET}-5{RET} {SNAP}-{RET}";
   int st = e.run(keys);
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 3u);
   EXPECT_TRUE(contains(e.snaps[0], "OK = Leertaste      FEHLER = Taste 'F'"));
   EXPECT_TRUE(contains(e.snaps[1], "Eingabetext ist zu lang!")) << e.snaps[1].all();
@@ -392,7 +399,7 @@ TEST(PositionEntryFlow, ContinuingFromTheHelpModeReplacesTheEndMarker) {
   std::string keys = std::string("r1{RET}") + kPlusOne +
                      "01.03.{RET}Arbeit{RET}12,5{RET}1{RET}2,40{RET} -{RET}{SNAP}0{SNAP}"
                      "02.03.{RET}Mehr{RET}2{RET}6{RET}50{RET} {SNAP}-{RET}";
-  EXPECT_EQ(e.run(keys), 3) << e.stderr_text;
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 3u);
   EXPECT_TRUE(contains(e.snaps[0], "Hilfemodus")) << e.snaps[0].all();
   const Snapshot& back = e.snaps[1];

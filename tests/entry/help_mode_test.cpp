@@ -37,7 +37,7 @@ const std::string kThreeLines = lineKeys({"1.7.", "Fliesen verlegen", "12,5", "3
 
 TEST(HelpModeFlow, MenuAfterEntry) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "{SNAP}"), kExitScriptUsedUp);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 80), " Rechnung" + std::string(54, ' ') + "Hilfemodus" + std::string(7, ' '));
   EXPECT_EQ(s.colorAt(1, 1), "43");
@@ -51,7 +51,7 @@ TEST(HelpModeFlow, MenuAfterEntry) {
 
 TEST(HelpModeFlow, BrowserShowsThreeLinesAndTheEndMark) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "1{SNAP}5{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "1{SNAP}5{SNAP}"), kExitScriptUsedUp);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 80), " Rechnung" + std::string(15, ' ') + "1= weiterblättern   0= zurück    5= ändern" +
                                   std::string(14, ' '));
@@ -80,7 +80,7 @@ TEST(HelpModeFlow, BrowserShowsThreeLinesAndTheEndMark) {
 
 TEST(HelpModeFlow, NineLinesFillAPageThenEndOfDocumentKeys) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('a', numberedLineKeys(9)) + "1{SNAP}1{SNAP}1{SNAP}{RET}{SNAP}0{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('a', numberedLineKeys(9)) + "1{SNAP}1{SNAP}1{SNAP}{RET}{SNAP}0{SNAP}"), kExitScriptUsedUp);
   const Snapshot& first = e.snaps[0];
   EXPECT_EQ(first.text(3, 3, 8), "Position");
   EXPECT_EQ(first.text(1, 22, 30), " 9 9" + std::string(15, ' ') + "Posten 9   ");
@@ -101,7 +101,7 @@ TEST(HelpModeFlow, NineLinesFillAPageThenEndOfDocumentKeys) {
 
 TEST(HelpModeFlow, LineNumbersFromTenStartInColumnOne) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(12)) + "1{SNAP}1{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(12)) + "1{SNAP}1{SNAP}"), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(1, 22, 4), " 9 9");
   EXPECT_EQ(e.snaps[0].colorAt(2, 22), "67");
   EXPECT_EQ(e.snaps[0].colorAt(1, 22), "00");  // nothing written there
@@ -116,7 +116,7 @@ TEST(HelpModeFlow, LineNumbersFromTenStartInColumnOne) {
 
 TEST(HelpModeFlow, PageKeyZeroBackToMenu) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(10)) + "1x0{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(10)) + "1x0{SNAP}"), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(2, 5, 29), "1= Bisherige Eingaben ansehen");
 }
 
@@ -126,9 +126,9 @@ const std::string kNewRecord = lineRecord("X", "Neu" + std::string(30, ' ') + "3
 
 TEST(HelpModeFlow, ChangingLineTwoReplacesOnlyThatRecord) {
   E2E before;
-  EXPECT_EQ(before.run(documentKeys('r', numberedLineKeys(5))), 3);
+  EXPECT_EQ(before.run(documentKeys('r', numberedLineKeys(5))), kExitScriptUsedUp);
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15{SNAP}2{RET}{SNAP}" + kNewLine2 + "{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15{SNAP}2{RET}{SNAP}" + kNewLine2 + "{SNAP}"), kExitScriptUsedUp);
   const std::string old_file = before.readFk("INTER.RDM"), file = e.readFk("INTER.RDM");
   ASSERT_EQ(records(file), 6);
   for (int n : {1, 3, 4, 5, 6}) EXPECT_EQ(record(file, n), record(old_file, n)) << n;
@@ -155,7 +155,7 @@ TEST(HelpModeFlow, ChangingLineTwoReplacesOnlyThatRecord) {
 TEST(HelpModeFlow, NumbersBeyondTheLastLineAreAskedAgain) {
   E2E e;
   // 6 is the end marker, 9 lies beyond the file; asked again on row 16.
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "156{RET}{SNAP}9{RET}{SNAP}2{RET}" + kNewLine2), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "156{RET}{SNAP}9{RET}{SNAP}2{RET}" + kNewLine2), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(20, 16, 46), "Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: ?   ");
   EXPECT_EQ(e.snaps[1].text(20, 16, 46), "Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: ?   ");
   const std::string file = e.readFk("INTER.RDM");
@@ -167,7 +167,7 @@ TEST(HelpModeFlow, NumbersBeyondTheLastLineAreAskedAgain) {
 TEST(HelpModeFlow, AppendingToFiveLinesWritesRecordsSixAndSeven) {
   for (const char* ask : {"0{RET}{RIGHT}{RET}", "-1{RET}"}) {
     E2E e;
-    EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15" + ask + "{SNAP}" + kNewLine2 + "{SNAP}"), 3);
+    EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15" + ask + "{SNAP}" + kNewLine2 + "{SNAP}"), kExitScriptUsedUp);
     const std::string file = e.readFk("INTER.RDM");
     ASSERT_EQ(records(file), 7) << ask;
     EXPECT_EQ(record(file, 6), kNewRecord);
@@ -182,9 +182,9 @@ TEST(HelpModeFlow, AppendingToFiveLinesWritesRecordsSixAndSeven) {
 
 TEST(HelpModeFlow, ZeroThenZurueckChangesNothing) {
   E2E before;
-  EXPECT_EQ(before.run(documentKeys('r', numberedLineKeys(5))), 3);
+  EXPECT_EQ(before.run(documentKeys('r', numberedLineKeys(5))), kExitScriptUsedUp);
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "150{RET}{SNAP}{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "150{RET}{SNAP}{RET}{SNAP}"), kExitScriptUsedUp);
   EXPECT_NE(e.snaps[0].all().find("Zurück zum Menue oder"), std::string::npos);
   EXPECT_NE(e.snaps[0].all().find("eine weitere Zeile"), std::string::npos);
   EXPECT_EQ(e.snaps[1].text(64, 1, 10), "Hilfemodus");
@@ -193,7 +193,7 @@ TEST(HelpModeFlow, ZeroThenZurueckChangesNothing) {
 
 TEST(HelpModeFlow, DeletionMarkStaysVisibleInTheBrowser) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "153{RET}###{RET}{RET}{RET}{RET}{RET} 1{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "153{RET}###{RET}{RET}{RET}{RET}{RET} 1{SNAP}"), kExitScriptUsedUp);
   const std::string file = e.readFk("INTER.RDM");
   EXPECT_EQ(record(file, 3), lineRecord("###", "", "0.00"));
   EXPECT_EQ(e.snaps[0].text(1, 10, 20), " 3 ###" + std::string(14, ' '));
@@ -203,7 +203,7 @@ TEST(HelpModeFlow, DeletionMarkStaysVisibleInTheBrowser) {
 TEST(HelpModeFlow, FGoesBackToTheDescriptionKeepingTheNewPosition) {
   E2E e;
   const std::string keys = "152{RET}P{RET}Erst{RET}1{RET}1{RET}5{RET}{SNAP}F{SNAP}Zweit{RET}2{RET}1{RET}5{RET} ";
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + keys), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + keys), kExitScriptUsedUp);
   const Snapshot& confirm = e.snaps[0];
   EXPECT_EQ(confirm.text(3, 16, 57), "OK = Leertaste      FEHLER = Taste 'F'                   ");
   EXPECT_EQ(confirm.colorAt(3, 16), "40");
@@ -216,7 +216,7 @@ TEST(HelpModeFlow, FGoesBackToTheDescriptionKeepingTheNewPosition) {
 TEST(HelpModeFlow, DescriptionTooLongInTheEditorIsAskedAgain) {
   E2E e;
   const std::string keys = "152{RET}P{RET}" + std::string(31, 'x') + "{RET}{SNAP}{RET}{SNAP}Kurz{RET}{RET}{RET}{RET} ";
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + keys), 3);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + keys), kExitScriptUsedUp);
   EXPECT_NE(e.snaps[0].all().find("Eingabetext ist zu lang!"), std::string::npos);
   EXPECT_EQ(e.snaps[1].text(20, 12, 10), "BEZ       ");
   EXPECT_EQ(record(e.readFk("INTER.RDM"), 2), lineRecord("P", "Kurz", "0.00"));
@@ -226,7 +226,7 @@ TEST(HelpModeFlow, ContinuingEntryReplacesTheEndMarker) {
   E2E e;
   const std::string keys =
       documentKeys('r', kThreeLines) + "0{SNAP}" + lineKeys({"4.7.", "Nachtrag", "1", "6", "7"}) + "-{RET}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   // The entry screen as it was left, with the lower input box.
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(49, 1, 32), "DAT'-'= ENDE oder Hilfemodus    ");
@@ -246,7 +246,7 @@ TEST(HelpModeFlow, ContinuingAfterAnAppendKeepsTheAppendedLine) {
   E2E e;
   const std::string keys = documentKeys('r', kThreeLines) + "15-1{RET}" + kNewLine2 + "0" +
                            lineKeys({"5.7.", "Nachtrag", "1", "6", "7"}) + "{SNAP}-{RET}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   const std::string file = e.readFk("INTER.RDM");
   ASSERT_EQ(records(file), 6);
   EXPECT_EQ(record(file, 4), kNewRecord);
@@ -262,14 +262,14 @@ TEST(HelpModeFlow, AChangedLineTakesItsOldAmountOffTheRunningTotal) {
   // Line 1 (30.00) becomes 12.00: 50 - 30 + 12, then a line of 7.00.
   const std::string keys = documentKeys('r', kThreeLines) + "151{RET}" + kNewLine2 + "0" +
                            lineKeys({"4.7.", "Nachtrag", "1", "6", "7"}) + "{SNAP}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(61, 22, 6), "39.00 ");
   EXPECT_EQ(e.snaps[0].text(49, 24, 8), "Zeile: 4");
 }
 
 TEST(HelpModeFlow, KeyThreeEndsInTheMainMenu) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "3{SNAP}"), 3);
+  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "3{SNAP}"), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
 }
 
@@ -282,7 +282,7 @@ const std::string kLoad = "l{HOME}R_ALT{RET}";
 TEST(HelpModeFlow, LoadedModeMenuAndItsUnofferedKeys) {
   E2E e;
   e.writeFk("R_ALT.RDX", kSaved);
-  EXPECT_EQ(e.run(kLoad + "{SNAP}02{SNAP}"), 3);
+  EXPECT_EQ(e.run(kLoad + "{SNAP}02{SNAP}"), kExitScriptUsedUp);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(2, 1, 18), "Speichertext laden");
   EXPECT_EQ(s.text(2, 7, 34), "   und anschließend drucken       ");
@@ -304,7 +304,7 @@ TEST(HelpModeFlow, LoadedDocumentChangedInPlaceThenPrintedAsInvoice) {
   e.writeFk("R_ALT.RDX", kSaved);
   const std::string keys = kLoad + "1{SNAP}52{RET}" + kNewLine2 + "1{SNAP}1{SNAP}{LEFT}{LEFT}{RET}" +
                            "0{RET}{RET}Frau{RET}Eva Schulz{RET}Weg 1{RET}99999 Dorf{RET}{RIGHT}{RET}{RET}{RET}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   // The browser of a loaded document has no first column head.
   EXPECT_EQ(e.snaps[0].text(3, 3, 8), "        ");
   EXPECT_EQ(e.snaps[0].text(1, 6, 30), " 1 1.6." + std::string(12, ' ') + "Gespeichert");
@@ -327,14 +327,14 @@ TEST(HelpModeFlow, LoadedDocumentChangedInPlaceThenPrintedAsInvoice) {
 TEST(HelpModeFlow, SavedDocumentWithoutEndMarkerEndsInTheErrorAlert) {
   E2E e;
   e.writeFk("R_ALT.RDX", kSaved.substr(0, 3 * 69));
-  EXPECT_EQ(e.run(kLoad + "1{SNAP}"), 3);
+  EXPECT_EQ(e.run(kLoad + "1{SNAP}"), kExitScriptUsedUp);
   EXPECT_NE(e.snaps[0].all().find("ORVANTIKUS PC Programmfehler:"), std::string::npos);
 }
 
 TEST(HelpModeFlow, PrintQuestionEndeLeavesForTheMainMenu) {
   E2E e;
   e.writeFk("R_ALT.RDX", kSaved);
-  EXPECT_EQ(e.run(kLoad + "10{RET}{SNAP}"), 3);
+  EXPECT_EQ(e.run(kLoad + "10{RET}{SNAP}"), kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_EQ(e.printer, "");
 }

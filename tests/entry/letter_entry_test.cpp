@@ -1,14 +1,15 @@
-#include "entry/letter_entry.h"
+#include "flow/letter_text.h"
 
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/fake_platform.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -104,7 +105,7 @@ TEST(LetterTextEntry, ConfirmedLineClearsTheMessagesAndAsksTheNext) {
 
 TEST(LetterTextEntry, AbbruchGoesToTheMainMenuAndEscapeGoesOn) {
   FakePlatform fp;
-  EXPECT_EQ(runEntry(fp, "-{RET} {RIGHT}{RIGHT}{RET}"), &enterMainMenu);
+  EXPECT_EQ(runEntry(fp, "-{RET} " + pickButton(3)), &enterMainMenu);
   EXPECT_EQ(fp.readHost("BRTEX.RDM").substr(60, 60), record("-"));
   EXPECT_EQ(runEntry(fp, "-{RET} {ESC}Text{RET} -{RET} {RET}"), &printStart);
   EXPECT_EQ(fp.readHost("BRTEX.RDM").substr(60, 120), record("Text") + record("-"));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/platform.h"

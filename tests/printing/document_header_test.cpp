@@ -20,14 +20,11 @@ TEST(DocumentHeader, InvoiceFirstPage) {
       "R E C H N U N G",
       "",
       "",
-      "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM",
+      "Datum        Bezeichnung                     Menge   ME  DM/ME     Ges.DM",  // over the amounts
       std::string(73, '_'),
       "",
   };
   EXPECT_EQ(headerLines({"Rechnung", 12, 7, "12.05.1995", 1, 123.45}), expected);
-  // "Ges.DM" ends in column 73, above the amounts.
-  EXPECT_EQ(expected[9].size(), 73u);
-  EXPECT_EQ(expected[9].substr(67), "Ges.DM");
 }
 
 TEST(DocumentHeader, ConfirmationContinuationPageWithLetterAndCarryOver) {
@@ -55,7 +52,6 @@ TEST(DocumentHeader, ConfirmationContinuationPageWithLetterAndCarryOver) {
       "",
   };
   EXPECT_EQ(headerLines({"Beleg   ", 345, 0, "14.07.1995", 2, 1234.5}), expected);
-  EXPECT_EQ(expected[16].size(), 72u);
 }
 
 TEST(DocumentHeader, OfferTitleAndHeading) {

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "support/key_steps.h"
+
 namespace orv::test {
 
 // Menu key R or A, customer number 0, "Adresse eingeben", the typed address not
 // kept, PLUS 1 for the number: position entry follows.
 inline std::string startKeys(char menu_key) {
-  return std::string(1, menu_key) +
-         "0{RET}{RET}Herrn{RET}Hans Meier{RET}Hauptstr. 5{RET}12345 Musterort{RET}{RIGHT}{RET}{RET}";
+  return std::string(1, menu_key) + "0{RET}{RET}Herrn{RET}Hans Meier{RET}Hauptstr. 5{RET}12345 Musterort{RET}" +
+         pickButton(2) + pickButton(1);
 }
 
 struct TypedLine {

@@ -57,7 +57,7 @@ PrintRun printWithCarryOver(int setting, const std::string& line_keys, const std
   e.writeFk("MWST", settingsWithCarryOver(setting));
   std::string keys = documentKeys('r', line_keys) + help_keys + "2{RET}";
   for (int k = 0; k < 4; ++k) keys += "{SNAP}{RET}";
-  EXPECT_EQ(e.run(keys), 3) << e.stderr_text;
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp) << e.stderr_text;
   PrintRun run;
   bool totals = false;
   run.printed = untilTotals(e.printer, totals);

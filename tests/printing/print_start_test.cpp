@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/control.h"
 #include "services/platform.h"
 #include "services/printer.h"
-#include "shell/settings_file.h"
+#include "flow/settings_file.h"
 #include "services/text_rules.h"
 #include "printing/document_keys.h"
 #include "support/e2e.h"
@@ -73,7 +73,7 @@ const std::string kAddress = "Herrn\r\nHans Meier\r\nHauptstr. 5\r\n\r\n12345 Mu
 // Prints an invoice of three lines with these answers after key 2 of the help
 // mode; gives the printer bytes before the totals.
 std::string printInvoice(E2E& e, const std::string& answers) {
-  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "2" + answers), 3) << e.stderr_text;
+  EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "2" + answers), kExitScriptUsedUp) << e.stderr_text;
   bool totals = false;
   std::string printed = untilTotals(e.printer, totals);
   EXPECT_TRUE(totals) << utf8(e.printer);
@@ -128,7 +128,7 @@ TEST(PrintStartFlow, OfferAsOfferAndAsOrderConfirmation) {
     E2E e;
     const std::string keys = documentKeys('a', lineKeys({"1", "Fliesen verlegen", "12,5", "3", "2,40"}) +
                                                     lineKeys({"2", "Material", "2", "1", "10"}));
-    EXPECT_EQ(e.run(keys + "2{SNAP}" + c.answer + "{RET}"), 3);
+    EXPECT_EQ(e.run(keys + "2{SNAP}" + c.answer + "{RET}"), kExitScriptUsedUp);
     EXPECT_NE(e.snaps[0].all().find("Ausdruck als Angebot oder Auftragsbestätigung?"), std::string::npos);
     bool totals = false;
     const std::string printed = untilTotals(e.printer, totals);
@@ -158,7 +158,7 @@ std::vector<std::string> alertsOfThreePageOffer(const std::string& first_answer)
   // Each alert is answered with its default, the first one as given.
   keys += "{SNAP}" + first_answer;
   for (int k = 0; k < 6; ++k) keys += "{SNAP}{RET}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   std::vector<std::string> seen;
   for (const Snapshot& s : e.snaps) {
     const std::string all = s.all();
@@ -185,7 +185,7 @@ TEST(PrintStartFlow, PrinterOfflineGivesOneAlertThenPrintsWithoutProbe) {
   E2E e;
   // Offline while the letterhead question waits; switched on before " O K ".
   const std::string keys = documentKeys('r', kThreeLines) + "2{PRINTER OFFLINE}{RET}{SNAP}{PRINTER READY}{RET}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   const std::string alert = e.snaps[0].all();
   EXPECT_NE(alert.find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << alert;
   EXPECT_NE(alert.find("Bitte On-Line schalten!"), std::string::npos);
@@ -202,7 +202,7 @@ TEST(PrintStartFlow, PrinterOfflineGivesOneAlertThenPrintsWithoutProbe) {
 TEST(PrintStartFlow, PrinterStillOfflineAtTheRetryEndsInTheErrorAlert) {
   E2E e;
   const std::string keys = documentKeys('r', kThreeLines) + "2{PRINTER OFFLINE}{RET}{SNAP}{RET}{SNAP}";
-  EXPECT_EQ(e.run(keys), 3);
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos);
   EXPECT_NE(e.snaps[1].all().find("ORVANTIKUS PC Programmfehler:"), std::string::npos) << e.snaps[1].all();

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dunning/dunning_file.h"
-#include "entry/document.h"
+#include "flow/dunning_file.h"
+#include "flow/document.h"
 #include "printing/totals.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/drives.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -30,31 +30,7 @@ TEST(SaveName, LettersAndDigitsUpToSix) {
   EXPECT_EQ(savedDocumentPath("R_", ""), "C:\\FK\\R_.RDX");
 }
 
-enum class End { MainMenu, Restart, KeysRanOut, Failure, Other };
-
-// Runs the flow from `first` in this process until it reaches the main menu,
-// restarts the program, fails or runs out of keys.
-End runFrom(Entry first, std::vector<Entry>* passed = nullptr) {
-  Entry next = first;
-  for (int k = 0; k < 50; ++k) {
-    try {
-      next();
-      return End::Other;
-    } catch (const Transfer& t) {
-      if (passed) passed->push_back(t.next);
-      if (t.next == mainMenu) return End::MainMenu;
-      if (t.next == programStart) return End::Restart;  // restart hooks set in this process
-      next = t.next;
-    } catch (const ProgramEnd&) {
-      return End::Restart;  // no restart hooks in this process: the restart ends
-    } catch (const KeysExhausted&) {
-      return End::KeysRanOut;
-    } catch (const Failure&) {
-      return End::Failure;
-    }
-  }
-  return End::Other;
-}
+using End = FlowEnd;
 
 class SaveFlow : public ::testing::Test {
  protected:
@@ -82,7 +58,7 @@ constexpr const char* kSpeichern = "{RIGHT}{RET}";
 
 TEST_F(SaveFlow, SavedAsAngebotWithTheTypedNameUpperCased) {
   fp.type(std::string(kSpeichern) + "{RET}ab12{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("A_AB12.RDX"), working);
   EXPECT_FALSE(exists("INTER.RDM"));
   EXPECT_EQ(row(1), padRight(" Datei abspeichern", 76) + "    ");
@@ -98,7 +74,7 @@ TEST_F(SaveFlow, SavedAsAngebotWithTheTypedNameUpperCased) {
 
 TEST_F(SaveFlow, AnEmptyNameGivesRUnderscore) {
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("R_.RDX"), working);
   expectRow(15, cp("     maximale Eingabelänge= 5 Buchstaben!: R_  "));
 }
@@ -106,7 +82,7 @@ TEST_F(SaveFlow, AnEmptyNameGivesRUnderscore) {
 TEST_F(SaveFlow, NeinKeepsTheWorkingFile) {
   for (const char* keys : {"{RET}", "{ESC}"}) {
     fp.type(keys);
-    EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+    EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
     EXPECT_EQ(fp.readHost("INTER.RDM"), working);
   }
   EXPECT_TRUE(matchingFiles("C:\\FK\\*.RDX").empty());
@@ -115,7 +91,7 @@ TEST_F(SaveFlow, NeinKeepsTheWorkingFile) {
 TEST_F(SaveFlow, OverwritingNeedsBothConfirmations) {
   fp.writeHost("R_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("R_X.RDX"), working);
   EXPECT_FALSE(exists("INTER.RDM"));
 }
@@ -134,12 +110,12 @@ TEST_F(SaveFlow, EveryOtherAnswerKeepsTheOldFile) {
   for (const auto& c : cases) {
     fp.writeHost("R_X.RDX", "old");
     fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}" + c.answers);
-    std::vector<Entry> passed;
-    EXPECT_EQ(runFrom(endOfPrintQuestion, &passed), c.end) << c.answers;
+    FlowRun run = runFlow(endOfPrintQuestion);
+    EXPECT_EQ(run.end, c.end) << c.answers;
     EXPECT_EQ(fp.readHost("R_X.RDX"), "old") << c.answers;
     EXPECT_EQ(fp.readHost("INTER.RDM"), working) << c.answers;
     if (c.end == End::KeysRanOut) {
-      EXPECT_EQ(passed.back(), saveDialog) << c.answers;
+      EXPECT_EQ(run.last(), saveDialog) << c.answers;
     }
     fp.keys.clear();
   }
@@ -148,7 +124,7 @@ TEST_F(SaveFlow, EveryOtherAnswerKeepsTheOldFile) {
 TEST_F(SaveFlow, TheExistingFileIsNamedWithItsBackslashes) {
   fp.writeHost("R_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}");  // the keys run out at the alert
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::KeysRanOut);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::KeysRanOut);
   std::string all;
   for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
   EXPECT_NE(all.find("Datei C:\\FK\\R_X.RDX existiert bereits!"), std::string::npos) << all;
@@ -159,22 +135,22 @@ TEST_F(SaveFlow, TheExistingFileIsNamedWithItsBackslashes) {
 TEST_F(SaveFlow, NeuerNameAsksAgainFromTheStart) {
   fp.writeHost("R_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}{RET}" + "{RET}y{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("R_X.RDX"), "old");
   EXPECT_EQ(fp.readHost("A_Y.RDX"), working);
 }
 
 TEST_F(SaveFlow, EscapeAtSpeichernAlsGoesBackToTheQuestion) {
   fp.type(std::string(kSpeichern) + "{ESC}" + "{RET}");
-  std::vector<Entry> passed;
-  EXPECT_EQ(runFrom(endOfPrintQuestion, &passed), End::MainMenu);
-  EXPECT_EQ(passed, (std::vector<Entry>{saveDialog, endOfPrintQuestion, mainMenu}));
+  FlowRun run = runFlow(endOfPrintQuestion);
+  EXPECT_EQ(run.end, End::MainMenu);
+  EXPECT_EQ(run.passed, (std::vector<Entry>{saveDialog, endOfPrintQuestion, mainMenu}));
   EXPECT_EQ(fp.readHost("INTER.RDM"), working);
 }
 
 TEST_F(SaveFlow, NamesThatNoFileCanHoldAreAskedAgain) {
   fp.type(std::string(kSpeichern) + "{RET}abc.d{RET}{RET}abcdefg{RET}{RET}" + "bär" + "{RET}{RET}ok{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(matchingFiles("C:\\FK\\*.RDX"), (std::vector<std::string>{"A_OK.RDX"}));
   expectRow(15, cp("     maximale Eingabelänge= 5 Buchstaben!: A_ok"));
 }
@@ -183,7 +159,7 @@ TEST_F(SaveFlow, AMissingWorkingFileFailsAndDeletesNothing) {
   std::remove((fp.fk() + "/INTER.RDM").c_str());
   fp.writeHost("R_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::Failure);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::Failure);
   EXPECT_EQ(fp.readHost("R_X.RDX"), "old");
 }
 
@@ -192,18 +168,18 @@ TEST_F(SaveFlow, AReprintedSavedDocumentIsCopied) {
   document().mode = DocumentMode::PrintLoaded;
   document().loaded_file = "C:\\FK\\R_OLD.RDX";
   fp.type(std::string(kSpeichern) + "{RET}new{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("A_NEW.RDX"), "the saved document");
   EXPECT_EQ(fp.readHost("R_OLD.RDX"), "the saved document");
   EXPECT_EQ(fp.readHost("INTER.RDM"), working);
   // Saved again over itself, with both confirmations: nothing is lost.
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}old{RET}{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("R_OLD.RDX"), "the saved document");
   // Over another file, and with the working file gone.
   std::remove((fp.fk() + "/INTER.RDM").c_str());
   fp.type(std::string(kSpeichern) + "{RET}new{RET}{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::MainMenu);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("A_NEW.RDX"), "the saved document");
   EXPECT_FALSE(exists("INTER.RDM"));
 }
@@ -213,7 +189,7 @@ TEST_F(SaveFlow, ACopyThatCannotBeReadChangesNothing) {
   document().loaded_file = "C:\\FK\\R_GONE.RDX";
   fp.writeHost("A_NEW.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RET}new{RET}{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFrom(endOfPrintQuestion), End::Failure);
+  EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::Failure);
   EXPECT_EQ(fp.readHost("A_NEW.RDX"), "old");
   EXPECT_EQ(fp.readHost("INTER.RDM"), working);
 }
@@ -235,14 +211,14 @@ TEST_F(HandOffFlow, OneEntryWhateverTheSaveDialogDoes) {
   // SPEICHERN, Esc, SPEICHERN, Neuer Name on an existing file, Esc, NEIN.
   fp.writeHost("A_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{ESC}" + kSpeichern + "{RET}x{RET}{RET}{ESC}{RET}");
-  EXPECT_EQ(runFrom(dunningHandOff), End::MainMenu);
+  EXPECT_EQ(runFlow(dunningHandOff).end, End::MainMenu);
   ASSERT_EQ(entries(), 1u);
   EXPECT_EQ(readDunningSlot(1).amount, "  1150.00");
   EXPECT_EQ(readDunningSlot(1).customer_number, 7);
   EXPECT_EQ(readDunningSlot(1).invoice_number, 12);
   // The hand-off run again for the same invoice adds nothing.
   fp.type("{RET}");
-  EXPECT_EQ(runFrom(dunningHandOff), End::MainMenu);
+  EXPECT_EQ(runFlow(dunningHandOff).end, End::MainMenu);
   EXPECT_EQ(entries(), 1u);
   EXPECT_EQ(readSlotCount(), 1);
 }
@@ -252,7 +228,7 @@ TEST_F(HandOffFlow, OnlyInvoicesGetAnEntry) {
     resetTotalsSubsystem();
     document().kind = kind;
     fp.type("{RET}");
-    EXPECT_EQ(runFrom(dunningHandOff), End::MainMenu);
+    EXPECT_EQ(runFlow(dunningHandOff).end, End::MainMenu);
     EXPECT_EQ(entries(), 0u) << kind;
   }
 }
@@ -260,7 +236,7 @@ TEST_F(HandOffFlow, OnlyInvoicesGetAnEntry) {
 TEST_F(HandOffFlow, ARestartAfterTheEntryKeepsIt) {
   fp.writeHost("R_X.RDX", "old");
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}x{RET}{LEFT}{RET}");
-  EXPECT_EQ(runFrom(dunningHandOff), End::Restart);
+  EXPECT_EQ(runFlow(dunningHandOff).end, End::Restart);
   EXPECT_EQ(entries(), 1u);
   EXPECT_EQ(fp.readHost("INTER.RDM"), working);
 }

@@ -5,17 +5,17 @@
 #include <sstream>
 #include <vector>
 
-#include "customers/customer_file.h"
-#include "dunning/dunning_file.h"
-#include "entry/document.h"
-#include "entry/flow.h"
-#include "printing/printing_state.h"
+#include "flow/customer_file.h"
+#include "flow/dunning_file.h"
+#include "flow/document.h"
+#include "flow/flow.h"
+#include "flow/printing_state.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/settings_file.h"
+#include "flow/main_menu.h"
+#include "flow/settings_file.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -117,31 +117,7 @@ TEST(TotalsRules, PaymentNotes) {
 
 // The totals and what follows them, in this process: runs from printTotals
 // until the flow reaches the main menu (or the keys run out).
-struct FlowResult {
-  Entry last = nullptr;
-  bool keys_ran_out = false;
-  std::vector<Entry> passed;
-};
-
-FlowResult runFromTotals() {
-  FlowResult r;
-  Entry next = printTotals;
-  for (int k = 0; k < 50; ++k) {
-    try {
-      next();
-      return r;
-    } catch (const Transfer& t) {
-      r.passed.push_back(t.next);
-      r.last = t.next;
-      if (t.next == mainMenu) return r;
-      next = t.next;
-    } catch (const KeysExhausted&) {
-      r.keys_ran_out = true;
-      return r;
-    }
-  }
-  return r;
-}
+FlowRun runFromTotals() { return runFlow(printTotals); }
 
 std::vector<std::string> printedLines(const std::string& bytes) {
   std::vector<std::string> out;
@@ -177,8 +153,8 @@ TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
   setUpDocument(kKindOffer, 0, 99.90);
   // Skonto note: NEIN; end-of-print question: NEIN.
   fp.type("{RIGHT}{RET}{RET}");
-  FlowResult r = runFromTotals();
-  EXPECT_EQ(r.last, mainMenu);
+  FlowRun r = runFromTotals();
+  EXPECT_EQ(r.last(), mainMenu);
   std::vector<std::string> want = {
       "",
       std::string(73, '-'),
@@ -201,8 +177,8 @@ TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
           "15.04.95{RET}100,00{RET}{RET}"                // second payment, no more
           "{RET}{LEFT}{RET}{RIGHT}{RIGHT}{RIGHT}{RET}"   // note: KAZ, 14 days
           "{RET}");                                      // end-of-print: NEIN
-  FlowResult r = runFromTotals();
-  EXPECT_EQ(r.last, mainMenu);
+  FlowRun r = runFromTotals();
+  EXPECT_EQ(r.last(), mainMenu);
   auto lines = printedLines(fp.printed);
   ASSERT_EQ(lines.size(), 16u) << utf8(fp.printed);
   EXPECT_EQ(lines[6], "             Gesamtbetrag                                   DM =  1150.00");
@@ -229,7 +205,7 @@ TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
 TEST_F(TotalsFlow, AnOfferCountsForItsCustomer) {
   setUpDocument(kKindOffer, 12, 99.90);
   fp.type("{RIGHT}{RET}{RET}");
-  EXPECT_EQ(runFromTotals().last, mainMenu);
+  EXPECT_EQ(runFromTotals().last(), mainMenu);
   CustomerRecord c = customer(12);
   EXPECT_EQ(c.offers, "1  ");
   EXPECT_EQ(c.documents, "1  ");
@@ -246,8 +222,8 @@ TEST_F(TotalsFlow, EscapeAtThePercentOrTheTargetLeavesTheNoteOut) {
     fp.printed.clear();
     setUpDocument(kKindOffer, 0, 100);
     fp.type(keys);  // no partial payments for offers; note JA, then Esc (or Return without default)
-    FlowResult r = runFromTotals();
-    EXPECT_EQ(r.last, mainMenu) << keys;
+    FlowRun r = runFromTotals();
+    EXPECT_EQ(r.last(), mainMenu) << keys;
     auto lines = printedLines(fp.printed);
     ASSERT_EQ(lines.size(), 9u) << keys;
     EXPECT_EQ(lines.back(), "") << keys;
@@ -257,8 +233,8 @@ TEST_F(TotalsFlow, EscapeAtThePercentOrTheTargetLeavesTheNoteOut) {
 TEST_F(TotalsFlow, DiscountNoteWithTheThirtyDayLine) {
   setUpDocument(kKindConfirmation, 0, 1000);
   fp.type("{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RET}{RET}");
-  FlowResult r = runFromTotals();
-  EXPECT_EQ(r.last, mainMenu);
+  FlowRun r = runFromTotals();
+  EXPECT_EQ(r.last(), mainMenu);
   auto lines = printedLines(fp.printed);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[9], "Zahlbar innerhalb 10 Tage mit 3 % Skonto = 34.50 DM Abzug.");

@@ -80,7 +80,7 @@ TEST_P(KilledAtRandom, EveryFileAndJobIsWholeAndTheNextStartWorks) {
     const int status = waitStatus(pid);
     killed += status == 128 + SIGKILL;
     const std::string where = std::string(flow.name) + ": round " + std::to_string(round);
-    EXPECT_TRUE(status == 128 + SIGKILL || status == 3) << where << ": status " << status;
+    EXPECT_TRUE(status == 128 + SIGKILL || status == kExitScriptUsedUp) << where << ": status " << status;
     EXPECT_EQ(tornFiles(rec.states, filesIn(fkDir(e))), "") << where;
     EXPECT_EQ(nextStartProblems(e, printer), "") << where;
     // A job is there whole, as the undisturbed run printed it, or not at all.

@@ -182,7 +182,7 @@ TEST_P(DamagedInstallation, NoCrashNoHangAnAlertAndNoFileHarmed) {
   const bool done = flow.done(after, run);
 
   // Neither a crash (a signal, an internal error) nor a hang.
-  EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
+  EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << "status " << run.status << "\n" << run.err;
   EXPECT_FALSE(contains(run.err, "interner Fehler")) << run.err;
   // Where the function cannot go on, the user is told.
   const std::string cell = c.file + " " + c.damage + " " + c.flow;

@@ -43,7 +43,7 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
       const std::string where =
           std::string(flow.name) + ": " + p.syscall + " " + p.action + " at call " + std::to_string(n);
       ++injected;
-      EXPECT_TRUE(run.status == 0 || run.status == 3) << where << ": status " << run.status << "\n"
+      EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << where << ": status " << run.status << "\n"
                                                       << run.err;
       EXPECT_TRUE(sawAnyAlert(run)) << where << ": no alert";
       EXPECT_EQ(tornFiles(rec.states, after), "") << where;
@@ -100,7 +100,7 @@ TEST_P(FailedPrintJob, AJobThatCannotBeWrittenLeavesNoTornJob) {
         // The next start clears the cut-off job.
         runProgram(e, "", {{}, printerSpec(e, true), 20});
       } else {
-        EXPECT_TRUE(run.status == 0 || run.status == 3) << where << ": status " << run.status;
+        EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << where << ": status " << run.status;
         EXPECT_TRUE(sawGlobalAlert(run)) << where << ": no alert";
       }
       EXPECT_EQ(tornFiles(rec.states, filesIn(fkDir(e))), "") << where;
@@ -161,7 +161,7 @@ TEST_P(FullFileSystem, TheFlowFinishesOrAlertsAndNoFileIsTorn) {
                                      "",
                                      30});
   const Files after = filesIn(out);
-  EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
+  EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << "status " << run.status << "\n" << run.err;
   const bool done = flow.done(after, run);
   EXPECT_TRUE(done || sawAnyAlert(run)) << "neither finished nor an alert";
   if (straceWorks()) {
@@ -203,7 +203,7 @@ TEST(FileSizeLimit, ARecordPastTheLimitBringsTheAlertAndIsTakenBack) {
   // Only the final snapshot, so that the screen file stays below the limit.
   const ProgramRun run = runProgram(e, "d2Hn{RET}Otto Zwo{RET}Tov 3{RET}12345 Sot{RET}10",
                                     {{"sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh"}, "", 30});
-  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(run.status, kExitScriptUsedUp) << run.err;
   EXPECT_TRUE(contains(run.screen, "F e h l e r")) << run.screen;
   const Files after = filesIn(fkDir(e));
   EXPECT_EQ(describe(lookup(after, "KARTEI.RDM")), describe(lookup(before, "KARTEI.RDM")));

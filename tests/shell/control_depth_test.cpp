@@ -3,7 +3,7 @@
 #include "services/control.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

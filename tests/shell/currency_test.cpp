@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "dunning/dunning_test_data.h"
-#include "entry/description_layout.h"
+#include "flow/description_layout.h"
 #include "printing/document_keys.h"
 #include "support/e2e.h"
 

@@ -8,14 +8,13 @@
 #include <sstream>
 #include <algorithm>
 
-#include "entry/document.h"
-#include "entry/flow.h"
+#include "flow/document.h"
+#include "flow/flow.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "shell/main_menu.h"
-#include "shell/menu_functions.h"
+#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -53,7 +52,7 @@ TEST(DeleteSavedDocumentsRule, NamesWithPathCharactersDeleteNothing) {
 TEST(DeleteSavedDocumentsFlow, NoSavedDocumentsShowsOnlyTheHints) {
   E2E e;
   int st = e.run("k{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.rows[0], " Rechnungs-/Angebotsdateien (***.RDX) löschen" + std::string(35, ' '));
@@ -72,7 +71,7 @@ TEST(DeleteSavedDocumentsFlow, DeletesTheNamedDocumentAndListsTheRest) {
   e.writeFk("A_7.RDX", "y");
   e.writeFk("R_12.RDM", "z");
   int st = e.run("k{SNAP}r_12{SNAP}{RET}{SNAP}xyz{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 5u);
   EXPECT_EQ(e.snaps[0].text(1, 2, 10), "A_7.RDX   ");
   EXPECT_EQ(e.snaps[0].text(1, 3, 10), "R_12.RDX  ");
@@ -95,7 +94,7 @@ TEST(DeleteSavedDocumentsFlow, XGoesBackToTheMenuAndDeletesNothing) {
     E2E e;
     e.writeFk("X.RDX", "x");
     int st = e.run(std::string("k") + x + "{RET}{SNAP}");
-    EXPECT_EQ(st, 3);
+    EXPECT_EQ(st, kExitScriptUsedUp);
     ASSERT_EQ(e.snaps.size(), 2u);
     EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
     EXPECT_TRUE(e.existsFk("X.RDX"));
@@ -127,7 +126,7 @@ TEST(DeleteSavedDocumentsFlow, TraversalAttemptsLeaveEveryFileInPlace) {
   for (const auto& p : {outside, deeper}) std::ofstream(p) << "outside FK";
   int st = e.run("k{SNAP}..\\r_1{RET}{SNAP}../r_1{RET}\\r_1{RET}c:\\r_1{RET}c:r_1{RET}..\\sub\\r_1{RET}"
                  "\\fk\\r_1{RET}c:\\fk\\r_1{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_TRUE(fs::exists(deeper));
   EXPECT_TRUE(e.existsFk("R_1.RDX"));
@@ -144,7 +143,7 @@ TEST(DeleteSavedDocumentsFlow, ALongListStandsInColumnsAboveTheHints) {
   E2E e;
   for (int i = 1; i <= 30; ++i) e.writeFk("R_" + std::to_string(100 + i) + ".RDX", "x");
   int st = e.run("k{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 5), " Rech");
@@ -159,7 +158,7 @@ TEST(DeleteSavedDocumentsFlow, ALongListStandsInColumnsAboveTheHints) {
 TEST(FreeSpaceFlow, DriveAWithoutAFolderHasNoBytes) {
   E2E e;
   int st = e.run("f{SNAP}{RET}{SNAP}{RET}{SNAP}{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 5u);
   const Snapshot& first = e.snaps[0];
   EXPECT_EQ(first.text(1, 1, 44), " Freier Speicherplatz (Diskette/Festplatte) ");
@@ -173,9 +172,14 @@ TEST(FreeSpaceFlow, DriveAWithoutAFolderHasNoBytes) {
   EXPECT_NE(drives.all().find("soll ermittelt werden"), std::string::npos);
   EXPECT_NE(drives.all().find("von Laufwerk..."), std::string::npos);
   const Snapshot& s = e.snaps[2];
-  EXPECT_EQ(s.rows[7], "Die Diskette in Laufwerk A verfügt derzeit" + std::string(38, ' '));
-  EXPECT_EQ(s.rows[9], "über 0 Bytes freien Speicherplatz." + std::string(46, ' '));
-  EXPECT_EQ(s.rows[14], "Weiter mit [RETURN]" + std::string(61, ' '));
+  EXPECT_EQ(s.block(8, 15), R"(Die Diskette in Laufwerk A verfügt derzeit
+
+über 0 Bytes freien Speicherplatz.
+
+
+
+
+Weiter mit [RETURN])");
   EXPECT_EQ(s.colorAt(1, 8), "f0");
   EXPECT_EQ(s.cursor_col, 1);
   EXPECT_EQ(s.cursor_row, 16);
@@ -188,7 +192,7 @@ TEST(FreeSpaceFlow, DriveCShowsItsFreeBytesAndTheyStayForAnEscape) {
   E2E e;
   // Left from the default A wraps round to C.
   int st = e.run("f{RET}{LEFT}{RET}{SNAP}{RET}{ESC}{ESC}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.rows[7], "Die Diskette in Laufwerk C (Festpl.) verfügt derzeit" + std::string(28, ' '));
@@ -202,7 +206,7 @@ TEST(FreeSpaceFlow, DriveCShowsItsFreeBytesAndTheyStayForAnEscape) {
 TEST(FreeSpaceFlow, EscapeOnTheFirstQueryShowsNoDriveAndNoBytes) {
   E2E e;
   int st = e.run("f{ESC}{SNAP}{ESC}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_NE(e.snaps[0].all().find("von Laufwerk..."), std::string::npos);
   EXPECT_EQ(e.snaps[1].text(1, 8, 42), "Die Diskette in Laufwerk  verfügt derzeit ");
@@ -214,7 +218,7 @@ TEST(FreeSpaceFlow, EscapeOnTheFirstQueryShowsNoDriveAndNoBytes) {
 TEST(FreeSpaceFlow, TypingIsInvisibleAndMenueGoesBack) {
   E2E e;
   int st = e.run("f{RET}{RIGHT}{RET}ab,1{SNAP}{RET}{RIGHT}{RET}{SNAP}e{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 4u);
   EXPECT_EQ(e.snaps[0].rows[7], "Die Diskette in Laufwerk B verfügt derzeit" + std::string(38, ' '));
   EXPECT_EQ(e.snaps[0].colorAt(1, 16), "00");
@@ -231,7 +235,7 @@ TEST(LoadSavedDocumentFlow, CancelReturnsToAFreshMenu) {
   E2E e;
   e.writeFk("R_12.RDX", "x");
   int st = e.run("l{SNAP}{ESC}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 24), " Angebot/Rechnung laden ");
@@ -251,7 +255,7 @@ TEST_P(LoadWithoutAName, ShowsTheMessageOverTheLoadScreen) {
   E2E e;
   std::string customers = e.readFk("KARTEI.RDM");
   int st = e.run(std::string("l{BS}{BS}{BS}{BS}") + GetParam() + "{RET}{SNAP}i{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.text(1, 1, 24), " Angebot/Rechnung laden ");
@@ -324,7 +328,7 @@ TEST(LoadSavedDocumentFlow, AReloadIsPrintedAgainAsAnInvoice) {
       "{RIGHT}{RET}"                                      // letterhead: J A
       "{RET}{RIGHT}{RET}{RET}"                            // no partial payments, no Skonto, not saved
       "{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 5u);
   EXPECT_EQ(e.snaps[0].text(2, 1, 18), "Speichertext laden");
   EXPECT_EQ(e.snaps[0].text(64, 1, 10), "Hilfemodus");
@@ -361,7 +365,7 @@ TEST(LoadSavedDocumentFlow, EndeAtThePrintQuestionGoesBackToTheMenu) {
   E2E e;
   e.writeFk("R_12.RDX", savedInvoice());
   int st = e.run("l{TAB}{DOWN}{RET}11{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_TRUE(e.printer.empty());

@@ -44,7 +44,7 @@ TEST(MainMenuFlow, InfoAlertLeavesTheMenuIntact) {
 TEST(MainMenuFlow, OtherKeysDoNothing) {
   E2E e;
   int st = e.run("{SNAP}7{RET}{LEFT}{F1}x{SNAP}");
-  EXPECT_EQ(st, 3);  // the script ran out at the menu
+  EXPECT_EQ(st, kExitScriptUsedUp);  // the script ran out at the menu
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_EQ(e.snaps[1].rows[0], e.snaps[0].rows[0]);
   EXPECT_EQ(e.snaps[1].rows[11], e.snaps[0].rows[11]);
@@ -54,6 +54,8 @@ struct BrokenSettings {
   const char* name;
   const char* content;  // nullptr: the file is missing
 };
+// How gtest and ctest name the case.
+void PrintTo(const BrokenSettings& c, std::ostream* os) { *os << c.name; }
 
 class GlobalErrorAlertFlow : public ::testing::TestWithParam<BrokenSettings> {};
 

@@ -3,8 +3,9 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
-#include "shell/menu_functions.h"
+#include "flow/flow.h"
 #include "support/e2e.h"
+#include "support/cases.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {
@@ -26,7 +27,7 @@ std::string settingsAnswers(const std::string& yes, const std::string& date) {
 TEST(SettingsEditorFlow, ScreensOfBothStages) {
   E2E e;
   int st = e.run("e{SNAP}0{RET}{SNAP}0{RET}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 2u);
   const Snapshot& first = e.snaps[0];
   const Snapshot& second = e.snaps[1];
@@ -55,7 +56,7 @@ TEST(SettingsEditorFlow, AnswersZeroAndZeroWriteNothingAndShowTheTitleScreen) {
   e.writeFk("MWST", kOldSettings);
   e.writeFk("BRIEF.RDM", oldLetterhead());
   int st = e.run("e0{RET}0{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_EQ(e.snaps[0].text(36, 18, 8), "09:00:05");
@@ -63,7 +64,7 @@ TEST(SettingsEditorFlow, AnswersZeroAndZeroWriteNothingAndShowTheTitleScreen) {
   EXPECT_EQ(e.readFk("BRIEF.RDM"), oldLetterhead());
 
   st = e.run("e0{RET}1{RET}{RET}{RET}{RET}{RET}{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_EQ(e.snaps[0].text(36, 18, 8), "09:00:03");
 }
@@ -76,7 +77,7 @@ TEST_P(SettingsEditorYes, StoresTheTypedValues) {
   E2E e;
   e.writeFk("MWST", kOldSettings);
   int st = e.run("e" + settingsAnswers(GetParam(), "") + "0{RET}e{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   EXPECT_EQ(e.readFk("MWST"), "3\r\n30\r\n16\r\n25\r\n7\r\n");
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
@@ -93,7 +94,7 @@ TEST(SettingsEditorFlow, PromptsStandOnTheRowsOfTheirValues) {
   E2E e;
   e.writeFk("MWST", "3\r\n14\r\n19\r\n27\r\n12345\r\n");
   int st = e.run("e1{RET}8{SNAP}{RET}16{RET}30{RET}25{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 3u);
   // The old value is blanked, so it does not mix with the typed one.
   EXPECT_EQ(e.snaps[0].text(1, 2, 52), "Neuer Betrag der Mahngeb.(2./3.Mahnung) je = ? 8    ");
@@ -112,6 +113,8 @@ struct DateCase {
   const char* typed;
   const char* shown;
 };
+// How gtest and ctest name the case.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << "typed \"" << c.typed << "\""; }
 
 class SettingsEditorDate : public ::testing::TestWithParam<DateCase> {};
 
@@ -120,12 +123,12 @@ class SettingsEditorDate : public ::testing::TestWithParam<DateCase> {};
 TEST_P(SettingsEditorDate, SetsTheProgramsDate) {
   E2E e;
   int st = e.run("e" + settingsAnswers("1", GetParam().typed) + "0{RET}{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(35, 20, 10), GetParam().shown);
   if (std::string(GetParam().shown) == "14.07.1995") return;  // unchanged: nothing is kept
   st = e.run("{SNAP}", "", "");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(35, 20, 10), GetParam().shown);
 }
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsEditor, SettingsEditorDate,
                                            DateCase{"29.02.2000", "29.02.2000"},
                                            DateCase{"31.02.1995", "14.07.1995"}, DateCase{"", "14.07.1995"},
                                            DateCase{"1.13.96", "14.07.1995"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return caseName("typed_" + std::string(info.param.typed)); });
 
 TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
   E2E e;
@@ -144,7 +147,7 @@ TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
   int st = e.run(
       "e0{RET}1{RET}Georg Mustermann, Inhaber{RET}Im-und Export GmbH{RET}Weg 1, Hof{RET}"
       "1234 Musterstadt, OT Nord{RET}{RET}{SNAP}e0{RET}{SNAP}");
-  EXPECT_EQ(st, 3) << e.stderr_text;
+  EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   std::string expected = std::string(110, 'Z') +           // untouched
                          "Georg Mustermann, In" +           // 25 typed, the first 20 kept
                          "Im-und Export GmbH  " +           // left-aligned
@@ -167,7 +170,7 @@ TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
 TEST(SettingsEditorFlow, NewLetterheadLinesFollowEachOther) {
   E2E e;
   int st = e.run("e0{RET}1{RET}Eins{RET}Zwei{RET}Drei{SNAP}");
-  EXPECT_EQ(st, 3);
+  EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.rows[2], "Neuer Name (1).............................= Eins" + std::string(31, ' '));
@@ -181,6 +184,8 @@ struct BrokenLetterhead {
   const char* name;
   int size;  // -1: the file is missing
 };
+// How gtest and ctest name the case.
+void PrintTo(const BrokenLetterhead& c, std::ostream* os) { *os << c.name; }
 
 class SettingsEditorLetterheadFailure : public ::testing::TestWithParam<BrokenLetterhead> {};
 

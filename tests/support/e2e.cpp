@@ -87,6 +87,16 @@ std::string Snapshot::all() const {
   return out;
 }
 
+std::string Snapshot::block(int first, int last) const {
+  std::string out;
+  for (int row = first; row <= last; ++row) {
+    std::string r = rows.at(static_cast<std::size_t>(row - 1));
+    r.erase(r.find_last_not_of(' ') + 1);
+    out += (row > first ? "\n" : "") + r;
+  }
+  return out;
+}
+
 E2E::E2E() {
   char tmpl[] = "/tmp/orv-e2e-XXXXXX";
   root_ = ::mkdtemp(tmpl);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/frontends/headless.h"  // kExitScriptUsedUp
+
 namespace orv::test {
 
 struct Snapshot {
@@ -15,6 +17,9 @@ struct Snapshot {
   // The glyphs of row `row` from column `col`, `len` characters, UTF-8.
   std::string text(int col, int row, int len) const;
   std::string all() const;  // the 25 rows joined by LF
+  // Rows `first` to `last` (from 1) joined by LF, each without its trailing
+  // blanks: compare a screen area with a raw string literal.
+  std::string block(int first, int last) const;
 };
 
 class E2E {

@@ -4,15 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/subsystems.h"
 #include "services/clock.h"
 #include "services/drives.h"
 #include "services/files.h"
-#include "services/headless.h"
+#include "services/frontends/headless.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
 #include "services/control.h"
 #include "services/system.h"
-#include "shell/main_menu.h"
+#include "flow/main_menu.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,34 @@ std::size_t deepestStack(FakePlatform& fp, const std::string& keys) {
   } catch (const KeysExhausted&) {
   }
   return maxStackDepth();
+}
+
+FlowRun runFlow(Entry first) {
+  FlowRun run;
+  Entry next = first;
+  for (int k = 0; k < 50; ++k) {
+    try {
+      next();
+      return run;
+    } catch (const Transfer& t) {
+      run.passed.push_back(t.next);
+      if (t.next == mainMenu || t.next == programStart) {
+        run.end = t.next == mainMenu ? FlowEnd::MainMenu : FlowEnd::Restart;  // restart hooks set here
+        return run;
+      }
+      next = t.next;
+    } catch (const ProgramEnd&) {
+      run.end = FlowEnd::Restart;  // no restart hooks in this process: the restart ends
+      return run;
+    } catch (const KeysExhausted&) {
+      run.end = FlowEnd::KeysRanOut;
+      return run;
+    } catch (const Failure&) {
+      run.end = FlowEnd::Failure;
+      return run;
+    }
+  }
+  return run;
 }
 
 std::string repeatText(const std::string& s, int n) {

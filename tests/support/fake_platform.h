@@ -3,7 +3,9 @@
 // virtual clock and a temporary drive C.
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "services/control.h"
 #include "services/devices.h"
 
 namespace orv::test {
@@ -50,6 +52,23 @@ struct KeysExhausted {};
 // Runs the whole program in this process with these keys until they run out;
 // gives the deepest stack seen at a key request.
 std::size_t deepestStack(FakePlatform& fp, const std::string& keys);
+// How a flow run in this process ended.
+enum class FlowEnd {
+  MainMenu,    // it passed control to the main menu
+  Restart,     // it restarted the program
+  KeysRanOut,  // it asked for a key the test did not type
+  Failure,     // a failure no handler of the flow caught
+  Other,       // an entry returned, or 50 transfers passed
+};
+struct FlowRun {
+  std::vector<Entry> passed;  // every entry control went to, in order
+  FlowEnd end = FlowEnd::Other;
+  Entry last() const { return passed.empty() ? nullptr : passed.back(); }
+};
+// Runs the flow from `first` with the keys typed so far, following each
+// transfer, until one of the ends above.
+FlowRun runFlow(Entry first);
+
 // `s` written n times.
 std::string repeatText(const std::string& s, int n);
 

@@ -1,0 +1,316 @@
+#include "app/startup.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/subsystems.h"
+#include "services/atomic_file.h"
+#include "services/clock.h"
+#include "services/control.h"
+#include "services/currency.h"
+#include "services/drives.h"
+#include "services/frontends/headless.h"
+#include "services/instance_lock.h"
+#include "services/journal.h"
+#include "services/platform.h"
+#include "services/printer.h"
+#include "services/printers/printers.h"
+#include "services/system.h"
+#include "services/temp_sweep.h"
+#include "services/frontends/real_time.h"
+#include "services/frontends/terminal_frontend.h"
+#include "services/frontends/window_frontend.h"
+#include "shell/install.h"
+#include "flow/main_menu.h"
+#include "app/options.h"
+
+namespace orv {
+namespace {
+
+void makeFolders(const std::string& path) {
+  std::string cur;
+  std::stringstream ss(path);
+  std::string part;
+  if (!path.empty() && path[0] == '/') cur = "/";
+  while (std::getline(ss, part, '/')) {
+    if (part.empty()) continue;
+    cur += part + "/";
+    ::mkdir(cur.c_str(), 0755);
+  }
+}
+
+std::string parentOf(const std::string& dir) {
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  auto pos = d.rfind('/');
+  if (pos == std::string::npos) return ".";
+  return pos == 0 ? "/" : d.substr(0, pos);
+}
+
+bool readScript(const std::string& path, std::string& out) {
+  if (path == "-") {
+    std::stringstream ss;
+    ss << std::cin.rdbuf();
+    out = ss.str();
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+extern "C" void endOnSignal(int) { _exit(0); }
+
+constexpr const char* kPlatformConfName = "platform.conf";
+
+// Reads `key = value` from the platform settings file ("" when the file or the
+// key is missing). Lines starting with "#" are comments. Gives false for a
+// line that is neither.
+bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value,
+                         std::string& error) {
+  std::ifstream in(path);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    auto trim = [](std::string s) {
+      auto b = s.find_first_not_of(" \t\r");
+      auto e = s.find_last_not_of(" \t\r");
+      return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    };
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    auto eq = t.find('=');
+    if (eq == std::string::npos) {
+      error = path + ":" + std::to_string(n) + ": erwartet wird: name = wert";
+      return false;
+    }
+    if (trim(t.substr(0, eq)) == key) value = trim(t.substr(eq + 1));
+  }
+  return true;
+}
+
+// Takes the data folders for this run; a second program on them is refused
+// before it touches any file.
+bool lockOrRefuse(const std::string& drive_c) {
+  long other = 0;
+  if (lockDataFolders(drive_c, other)) return true;
+  std::cerr << dataInUseMessage(drive_c, other);
+  return false;
+}
+
+// The front ends chosen; the one in use is also in platform().
+struct FrontEnds {
+  std::unique_ptr<HeadlessFrontend> headless;
+  std::unique_ptr<TerminalFrontend> terminal;
+  std::unique_ptr<WindowFrontend> window;
+};
+
+// The command line; a status when the program ends here (usage, --help,
+// --version, --verify-journal, --install).
+std::optional<int> parse(int argc, char** argv, Options& o) {
+  std::string error;
+  if (!parseOptions(argc, argv, o, error)) {
+    std::cerr << "orvantikus: " << error << "\n" << usageText();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "ORVANTIKUS PC 3.0\n";
+    return 0;
+  }
+  if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
+  std::string home = dataHome();
+  if (o.drive_c.empty()) o.drive_c = home + "/C";
+  if (o.install) {
+    makeFolders(o.drive_c + "/FK");
+    setDriveFolder(3, o.drive_c);
+    if (!lockOrRefuse(o.drive_c)) return 2;
+    try {
+      for (auto& line : installData(o.drive_c + "/FK")) std::cout << line << "\n";
+    } catch (const Failure& f) {
+      std::cerr << "orvantikus: Installation fehlgeschlagen: " << f.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  return std::nullopt;
+}
+
+// The drives, locked for this run; false when another program holds them.
+bool setUpDrives(const Options& o) {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  setDriveFolder(3, o.drive_c);
+  setDriveFolder(1, o.drive_a);
+  setDriveFolder(2, o.drive_b);
+  if (!lockOrRefuse(o.drive_c)) return false;
+  sweepDataFolder();
+  return true;
+}
+
+std::string chosenUi(const Options& o) {
+  std::string ui = o.ui;
+  if (ui.empty()) ui = ::isatty(0) && ::isatty(1) ? "terminal" : "headless";
+#ifndef ORV_HAVE_WINDOW
+  if (ui == "window") {
+    std::cerr << "orvantikus: --ui window ist in diesem Build nicht vorhanden; Terminal wird benutzt.\n";
+    ui = "terminal";
+  }
+#endif
+  return ui;
+}
+
+// The printer: the command line, else the platform settings beside the
+// drive folders, else the PDF job folder. nullptr after saying why.
+std::unique_ptr<PrinterDevice> choosePrinter(const Options& o) {
+  std::string error;
+  std::string home = dataHome();
+  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  std::string printer_spec = o.printer;
+  if (printer_spec.empty() && !readPlatformSetting(conf, "printer", printer_spec, error)) {
+    std::cerr << "orvantikus: " << error << "\n";
+    return nullptr;
+  }
+  if (printer_spec.empty()) {
+    printer_spec = "pdf:" + home + "/print";
+    makeFolders(home + "/print");
+  }
+  auto printer = makePrinter(printer_spec, error);
+  if (!printer) std::cerr << "orvantikus: " << error << "\n";
+  return printer;
+}
+
+// The currency, chosen as the printer is; it converts no amount, it only
+// labels them. False after saying why.
+bool chooseCurrency(const Options& o) {
+  std::string error;
+  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  std::string currency_text = o.currency;
+  if (currency_text.empty() && !readPlatformSetting(conf, "currency", currency_text, error)) {
+    std::cerr << "orvantikus: " << error << "\n";
+    return false;
+  }
+  Currency chosen_currency = Currency::DM;
+  if (!currency_text.empty() && !parseCurrency(currency_text, chosen_currency)) {
+    std::cerr << "orvantikus: " << conf << ": currency: DM oder EUR erwartet, nicht " << currency_text << "\n";
+    return false;
+  }
+  setCurrency(chosen_currency);
+  return true;
+}
+
+// Opens the front end `ui` names and makes it the platform's; a status when
+// the program cannot start with it.
+std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, FrontEnds& f) {
+  std::string error;
+  auto& p = platform();
+  if (ui == "headless") {
+    std::string text;
+    std::vector<ScriptItem> script;
+    if (!readScript(o.keys.empty() ? "-" : o.keys, text)) {
+      std::cerr << "orvantikus: Tastenskript nicht lesbar: " << o.keys << "\n";
+      return 2;
+    }
+    if (!parseKeyScript(text, script, error)) {
+      std::cerr << "orvantikus: " << error << "\n";
+      return 2;
+    }
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
+    p.keys = f.headless.get();
+    p.display = f.headless.get();
+    p.sound = f.headless.get();
+    p.time = f.headless.get();
+    ::signal(SIGINT, endOnSignal);
+    ::signal(SIGTERM, endOnSignal);
+    ::signal(SIGHUP, endOnSignal);
+  } else if (ui == "window") {
+#ifdef ORV_HAVE_WINDOW
+    // Without a display or a font the terminal takes over, as where no window is built.
+    std::string why_not;
+    f.window = makeWindowFrontend(why_not);
+    if (!f.window) std::cerr << "orvantikus: " << why_not << "; Terminal wird benutzt.\n";
+#endif
+  }
+  if (f.window) {
+    p.keys = f.window.get();
+    p.display = f.window.get();
+    p.sound = f.window.get();
+    p.time = &realTime();
+  } else if (ui != "headless") {
+    f.terminal = makeTerminalFrontend();
+    if (!f.terminal) return 1;
+    p.keys = f.terminal.get();
+    p.display = f.terminal.get();
+    p.sound = f.terminal.get();
+    p.time = &realTime();
+  }
+  return std::nullopt;
+}
+
+void startClock(const Options& o) {
+  CivilTime start;
+  bool have_start = o.date || o.time;
+  if (have_start) {
+    // A missing half comes from the host clock.
+    initClock("", nullptr);
+    start = clockNow();
+    if (o.date) start.day = o.date->day, start.month = o.date->month, start.year = o.date->year;
+    if (o.time) start.hour = o.time->hour, start.minute = o.time->minute, start.second = o.time->second;
+  }
+  initClock(parentOf(o.drive_c) + "/date-offset", have_start ? &start : nullptr);
+}
+
+// The top loop until the program ends; then the devices are let go.
+int run(FrontEnds& f) {
+  auto& p = platform();
+  setRestartHooks(resetAllSubsystems, programStart);
+  int status = 1;
+  try {
+    status = runTopLevel(programStart, globalErrorAlert, enterMainMenu);
+  } catch (const std::exception& e) {
+    f.terminal.reset();
+    f.window.reset();
+    std::cerr << "orvantikus: interner Fehler: " << e.what() << "\n";
+    return 1;
+  }
+  printerEndJob();
+  p.keys = nullptr;
+  p.display = nullptr;
+  p.sound = nullptr;
+  p.time = nullptr;
+  p.printer = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  noteProgramStart();
+  Options o;
+  if (auto end = parse(argc, argv, o)) return *end;
+  if (!setUpDrives(o)) return 2;
+  std::string ui = chosenUi(o);
+  auto printer = choosePrinter(o);
+  if (!printer) return 2;
+  if (!chooseCurrency(o)) return 2;
+  FrontEnds front_ends;
+  if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
+  platform().printer = printer.get();
+  startClock(o);
+  return run(front_ends);
+}
+
+}  // namespace orv

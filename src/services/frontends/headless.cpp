@@ -1,0 +1,209 @@
+#include "services/frontends/headless.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/platform.h"
+#include "services/printer.h"
+
+namespace orv {
+namespace {
+
+InputEvent keyChar(std::uint8_t ch) { return InputEvent{InputEvent::Kind::Key, ch, 0, 0, 0}; }
+InputEvent keyScan(std::uint8_t scan) { return InputEvent{InputEvent::Kind::Key, 0, scan, 0, 0}; }
+
+const std::map<std::string, InputEvent>& namedKeys() {
+  static const std::map<std::string, InputEvent> m = [] {
+    std::map<std::string, InputEvent> k{
+        {"RET", keyChar(kKeyReturn)},   {"ESC", keyChar(kKeyEsc)},     {"BS", keyChar(kKeyBackspace)},
+        {"TAB", keyChar(kKeyTab)},      {"SPACE", keyChar(' ')},       {"DEL", keyScan(kScanDel)},
+        {"INS", keyScan(kScanIns)},     {"LEFT", keyScan(kScanLeft)},  {"RIGHT", keyScan(kScanRight)},
+        {"UP", keyScan(kScanUp)},       {"DOWN", keyScan(kScanDown)},  {"HOME", keyScan(kScanHome)},
+        {"END", keyScan(kScanEnd)},     {"PGUP", keyScan(kScanPgUp)},  {"PGDN", keyScan(kScanPgDn)},
+    };
+    for (int f = 1; f <= 10; ++f) k["F" + std::to_string(f)] = keyScan(static_cast<std::uint8_t>(kScanF1 + f - 1));
+    return k;
+  }();
+  return m;
+}
+
+bool parseNumbers(const std::string& s, char sep, int& a, int& b, int& c) {
+  int n = 0;
+  char s1 = 0, s2 = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c%d%n", &a, &s1, &b, &s2, &c, &n) != 5) return false;
+  return s1 == sep && s2 == sep && n == static_cast<int>(s.size());
+}
+
+bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
+  std::string name, arg;
+  auto sp = body.find(' ');
+  name = body.substr(0, sp);
+  if (sp != std::string::npos) arg = body.substr(sp + 1);
+  for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  auto& keys = namedKeys();
+  if (arg.empty() && keys.count(name)) {
+    item.kind = ScriptItem::Kind::Key;
+    item.event = keys.at(name);
+    return true;
+  }
+  if (name == "SNAP" && arg.empty()) {
+    item.kind = ScriptItem::Kind::Snap;
+    return true;
+  }
+  if (name == "WAIT") {
+    item.kind = ScriptItem::Kind::Wait;
+    char* end = nullptr;
+    long n = std::strtol(arg.c_str(), &end, 10);
+    if (arg.empty() || *end || n < 0 || n > 100000000) return error = "bad {WAIT N}", false;
+    item.count = static_cast<int>(n);
+    return true;
+  }
+  if (name == "DATE") {
+    item.kind = ScriptItem::Kind::Date;
+    if (!parseNumbers(arg, '.', item.when.day, item.when.month, item.when.year) ||
+        !validDate(item.when.year, item.when.month, item.when.day))
+      return error = "bad {DATE DD.MM.YYYY}", false;
+    return true;
+  }
+  if (name == "TIME") {
+    item.kind = ScriptItem::Kind::Time;
+    if (!parseNumbers(arg, ':', item.when.hour, item.when.minute, item.when.second) ||
+        item.when.hour > 23 || item.when.minute > 59 || item.when.second > 59 || item.when.hour < 0 ||
+        item.when.minute < 0 || item.when.second < 0)
+      return error = "bad {TIME HH:MM:SS}", false;
+    return true;
+  }
+  if (name == "PRINTER") {
+    item.kind = ScriptItem::Kind::Printer;
+    std::string a = arg;
+    for (auto& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (a == "READY") item.printer = PrinterState::Ready;
+    else if (a == "OFFLINE") item.printer = PrinterState::Offline;
+    else if (a == "NOPAPER") item.printer = PrinterState::NoPaper;
+    else return error = "bad {PRINTER ...}", false;
+    return true;
+  }
+  if (name == "CLICK") {
+    item.kind = ScriptItem::Kind::Click;
+    int c = 0, r = 0, n = 0;
+    if (std::sscanf(arg.c_str(), "%d %d%n", &c, &r, &n) != 2 || n != static_cast<int>(arg.size()) ||
+        c < 1 || c > kCols || r < 1 || r > kRows)
+      return error = "bad {CLICK C R}", false;
+    item.event = InputEvent{InputEvent::Kind::Click, 0, 0, c, r};
+    return true;
+  }
+  error = "unknown token {" + body + "}";
+  return false;
+}
+
+}  // namespace
+
+bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char c = utf8[i];
+    if (c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      if (i + 1 < utf8.size() && utf8[i + 1] == '{') {
+        out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar('{')});
+        i += 2;
+        continue;
+      }
+      auto close = utf8.find('}', i);
+      if (close == std::string::npos) return error = "unclosed { in key script", false;
+      ScriptItem item;
+      if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return false;
+      out.push_back(item);
+      i = close + 1;
+      continue;
+    }
+    std::size_t at = i;
+    char32_t cp = decodeUtf8(utf8, i);
+    auto b = unicodeToCp437(cp);
+    if (!b || cp == 0xFFFD) {
+      error = "character at byte " + std::to_string(at) + " of the key script is not in code page 437";
+      return false;
+    }
+    out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar(*b)});
+  }
+  return true;
+}
+
+std::string snapshotText(const ScreenModel& s, int number) {
+  std::string out = "--- snapshot " + std::to_string(number) + " cursor " + std::to_string(s.cursor_col) +
+                    "," + std::to_string(s.cursor_row) + "\n";
+  for (int r = 1; r <= kRows; ++r) out += s.rowText(r) + "\n";
+  static const char* hex = "0123456789abcdef";
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      out += hex[s.at(c, r).fg & 15];
+      out += hex[s.at(c, r).bg & 15];
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script, std::string screen_file)
+    : script_(std::move(script)), screen_file_(std::move(screen_file)) {
+  using namespace std::chrono;
+  base_ms_ = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t HeadlessFrontend::nowMs() {
+  return base_ms_ + static_cast<std::int64_t>(static_cast<double>(ticks_) * 1000.0 / 18.2);
+}
+
+void HeadlessFrontend::snap() {
+  ++snapshots_;
+  if (screen_file_.empty()) return;
+  std::FILE* f = std::fopen(screen_file_.c_str(), "ab");
+  if (!f) return;
+  std::string text = snapshotText(platform().screen, snapshots_);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::optional<InputEvent> HeadlessFrontend::request(KeyWait) {
+  for (;;) {
+    if (waiting_ > 0) {
+      --waiting_;
+      passTicks(1);
+      return std::nullopt;
+    }
+    if (next_ >= script_.size()) {
+      snap();
+      endWith(kExitScriptUsedUp);
+    }
+    const ScriptItem& it = script_[next_++];
+    switch (it.kind) {
+      case ScriptItem::Kind::Key:
+      case ScriptItem::Kind::Click: return it.event;
+      case ScriptItem::Kind::Snap: snap(); break;
+      case ScriptItem::Kind::Wait: waiting_ = it.count; break;
+      case ScriptItem::Kind::Date: {
+        CivilTime t = clockNow();
+        t.day = it.when.day, t.month = it.when.month, t.year = it.when.year;
+        setClockTo(t);
+        break;
+      }
+      case ScriptItem::Kind::Time: {
+        CivilTime t = clockNow();
+        t.hour = it.when.hour, t.minute = it.when.minute, t.second = it.when.second;
+        setClockTo(t);
+        break;
+      }
+      case ScriptItem::Kind::Printer: setSimulatedPrinterState(it.printer); break;
+    }
+  }
+}
+
+}  // namespace orv

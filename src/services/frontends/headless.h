@@ -1,0 +1,56 @@
+#pragma once
+// The headless front end: keys from a script, snapshots to a file, a virtual
+// clock that moves only by pauses, tones and {WAIT}.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/devices.h"
+
+namespace orv {
+
+// The exit status when the key script is used up while the program still
+// waits for a key (the end of every test run that does not quit).
+inline constexpr int kExitScriptUsedUp = 3;
+
+struct ScriptItem {
+  enum class Kind { Key, Click, Snap, Wait, Date, Time, Printer } kind = Kind::Key;
+  InputEvent event;          // Key, Click
+  int count = 0;             // Wait
+  CivilTime when;            // Date (day, month, year) or Time (hour, minute, second)
+  PrinterState printer = PrinterState::Ready;
+};
+
+// Parses a key script (UTF-8). Gives false and an error text for a bad script.
+bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error);
+
+// Appends one snapshot of the text layer (format of the headless interface).
+std::string snapshotText(const ScreenModel& screen, int number);
+
+class HeadlessFrontend : public KeyDevice, public DisplayDevice, public SoundDevice, public TimeDevice {
+ public:
+  HeadlessFrontend(std::vector<ScriptItem> script, std::string screen_file);
+  std::optional<InputEvent> request(KeyWait wait) override;
+  void discardTypeAhead() override {}
+  void show(const ScreenModel&) override {}
+  void animate(const ScreenModel&) override {}
+  void beep() override {}
+  void tone(int, int) override {}
+  std::int64_t nowMs() override;
+  void passTicks(int n) override { ticks_ += n; }
+  // Appends a snapshot of the current screen.
+  void snap();
+
+ private:
+  std::vector<ScriptItem> script_;
+  std::size_t next_ = 0;
+  int waiting_ = 0;
+  std::string screen_file_;
+  int snapshots_ = 0;
+  std::int64_t base_ms_;
+  std::int64_t ticks_ = 0;
+};
+
+}  // namespace orv

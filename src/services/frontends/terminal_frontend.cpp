@@ -1,0 +1,687 @@
+#include "services/frontends/terminal_frontend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/cp437.h"
+#include "services/platform.h"
+#include "services/frontends/terminal_keys.h"
+#include "services/frontends/terminal_render.h"
+
+// Last: curses defines macros (move, erase, refresh) that must not meet other headers.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace orv {
+namespace {
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr int kEscapeWaitMs = 30;
+constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
+constexpr auto kAnimateStep = std::chrono::microseconds(1000);
+constexpr const char* kEnlarge =
+    "Bitte vergrößern Sie das Terminalfenster auf mindestens 80 x 25 Zeichen.";
+
+// What the signal handlers read. Set before the handlers can run; they only
+// use async-signal-safe calls on it.
+volatile sig_atomic_t g_terminal_active = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;  // continued after a stop: curses takes the terminal again
+int g_wake[2] = {-1, -1};
+struct termios g_shell_modes;
+char g_restore[256];
+std::size_t g_restore_len = 0;
+
+TerminalFrontend* g_active = nullptr;
+
+void writeAll(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+void writeAll(const std::string& s) { writeAll(s.data(), s.size()); }
+
+// Normal screen, mouse reporting off, cursor shown, the shell's terminal modes.
+void giveTerminalBack() {
+  if (!g_terminal_active) return;
+  writeAll(g_restore, g_restore_len);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+}
+
+// Lets `sig` take its default effect on this process now.
+void raiseDefault(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+}
+
+extern "C" void onEndSignal(int) {
+  giveTerminalBack();
+  _exit(0);
+}
+
+// A fault of the program or a signal that ends it: the terminal is given back
+// first, then the signal ends the program as it would any other.
+extern "C" void onFatalSignal(int sig) {
+  giveTerminalBack();
+  g_terminal_active = 0;
+  raiseDefault(sig);
+}
+
+extern "C" void onStop(int);
+
+void catchStop() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Stopped, the shell gets its terminal back (mouse reporting off too); once
+// continued, the program's modes return at once and the screen is drawn anew.
+extern "C" void onStop(int) {
+  const int saved = errno;
+  struct termios program_modes {};
+  const bool active = g_terminal_active && ::tcgetattr(STDIN_FILENO, &program_modes) == 0;
+  if (active) giveTerminalBack();
+  raiseDefault(SIGTSTP);
+  catchStop();
+  if (active) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
+    g_resumed = 1;
+    g_resized = 1;
+    if (g_wake[1] >= 0) {
+      char c = 'w';
+      if (::write(g_wake[1], &c, 1) < 0) {
+      }  // a full pipe already holds a wake-up
+    }
+  }
+  errno = saved;
+}
+
+extern "C" void onResize(int) {
+  int saved = errno;
+  g_resized = 1;
+  if (g_wake[1] >= 0) {
+    char c = 'w';
+    if (::write(g_wake[1], &c, 1) < 0) {
+    }  // a full pipe already holds a wake-up
+  }
+  errno = saved;
+}
+
+extern "C" void restoreAtExit() {
+  if (g_active) g_active->restore();
+}
+
+void drainWake() {
+  char buf[64];
+  if (g_wake[0] >= 0)
+    while (::read(g_wake[0], buf, sizeof buf) > 0) {
+    }
+}
+
+// ncursesw needs a UTF-8 character type to put out the glyphs; only LC_CTYPE
+// is touched, so number formatting stays that of the "C" locale.
+void chooseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+// Splits a UTF-8 text into lines of at most width characters, at blanks.
+std::vector<std::u32string> wrapWords(const std::string& utf8, int width) {
+  std::u32string text;
+  for (std::size_t i = 0; i < utf8.size();) text += decodeUtf8(utf8, i);
+  std::vector<std::u32string> lines(1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(U' ', start);
+    if (end == std::u32string::npos) end = text.size();
+    std::u32string word = text.substr(start, end - start);
+    start = end + 1;
+    while (static_cast<int>(word.size()) > width) {  // a word wider than the terminal
+      if (!lines.back().empty()) lines.emplace_back();
+      lines.back() = word.substr(0, static_cast<std::size_t>(width));
+      word.erase(0, static_cast<std::size_t>(width));
+      lines.emplace_back();
+    }
+    std::size_t need = lines.back().size() + (lines.back().empty() ? 0 : 1) + word.size();
+    if (static_cast<int>(need) > width && !lines.back().empty()) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += U' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void installTerminalSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
+  struct sigaction sa {};
+  sigfillset(&sa.sa_mask);
+  sa.sa_handler = onEndSignal;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGHUP, &sa, nullptr);
+  // On a stack of their own, so that a stack overflow too gives the terminal back.
+  static char alt_stack[64 * 1024];
+  stack_t ss {};
+  ss.ss_sp = alt_stack;
+  ss.ss_size = sizeof alt_stack;
+  const bool on_alt = ::sigaltstack(&ss, nullptr) == 0;
+  sa.sa_handler = onFatalSignal;
+  sa.sa_flags = on_alt ? SA_ONSTACK : 0;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2,
+                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU})
+    ::sigaction(sig, &sa, nullptr);
+  sa.sa_flags = 0;
+  catchStop();
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onResize;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+  // After a stop the terminal may show anything: draw it all again.
+  ::sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = SIG_IGN;
+  sa.sa_flags = 0;
+  // Ctrl-C is an ordinary key; a full disk or a closed pipe is an error of the
+  // write, never the end of the program.
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGPIPE, &sa, nullptr);
+  ::sigaction(SIGXFSZ, &sa, nullptr);
+}
+
+enum class ColourMode { TrueColour, Xterm256, Ansi16, Ansi8, Mono };
+
+struct TerminalFrontend::Impl {
+  SCREEN* term = nullptr;
+  bool active = false;
+  ColourMode mode = ColourMode::Mono;
+  KeyDecoder keys;
+
+  const ScreenModel* model = nullptr;  // the screen request() shows
+  GlyphScreen drawn{};                 // what the terminal shows now
+  bool drawn_valid = false;
+  const ScreenModel* drawn_model = nullptr;  // the model `drawn` was rendered from,
+  std::uint64_t drawn_revision = 0;          // at this revision
+  bool cursor_valid = false, cursor_shown = false;
+  int cursor_col = 0, cursor_row = 0;
+  int rows = 0, cols = 0;
+  bool too_small = false, request_shown = false;
+  std::chrono::steady_clock::time_point last_present{};
+
+  // Colour pairs of the curses modes, made when first needed.
+  struct Look {
+    bool valid = false;
+    attr_t attrs = 0;
+    int pair = 0;
+  };
+  std::array<Look, 256> looks{};
+  std::map<int, int> pairs;
+  int next_pair = 1;
+
+  // True-colour output goes out as escape sequences of our own.
+  std::string out;
+  int out_row = -1, out_col = -1, out_fg = -1, out_bg = -1;
+
+  bool start();
+  void restore();
+  ColourMode chooseColourMode() const;
+  void buildRestoreSequence();
+
+  void handleResize(bool force);
+  void clearTerminal();
+  void paint(int col, int row, const GlyphCell& g);
+  Look look(std::uint8_t fg, std::uint8_t bg);
+  int pairFor(int fg, int bg);
+  void placeCursor(bool visible, int col, int row);
+  void flush();
+  void show(const ScreenModel& s);
+  void showSizeRequest();
+  void present();
+
+  void readAvailable();
+  bool waitStdin(int ms);
+  void waitForInput(int ms);
+  void settleEscape();
+  std::optional<InputEvent> takeKey();
+  [[noreturn]] void hangUp();
+};
+
+bool TerminalFrontend::Impl::start() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "orvantikus: Standardein- und -ausgabe sind kein Terminal.\n");
+    return false;
+  }
+  chooseUtf8Locale();
+  ::tcgetattr(STDIN_FILENO, &g_shell_modes);
+  // Before curses starts, so that it leaves these signals to us.
+  installTerminalSignals();
+  term = newterm(nullptr, stdout, stdin);
+  if (!term) {
+    std::fprintf(stderr, "orvantikus: Das Terminal (TERM=%s) lässt sich nicht verwenden.\n",
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
+    return false;
+  }
+  set_term(term);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // keys are decoded from the bytes themselves
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // curses must not read our input to cut updates short
+  if (has_colors()) start_color();
+  mode = chooseColourMode();
+  buildRestoreSequence();
+  erase();
+  refresh();
+  writeAll(kMouseOn, sizeof kMouseOn - 1);
+  active = true;
+  g_terminal_active = 1;
+  handleResize(true);
+  return true;
+}
+
+ColourMode TerminalFrontend::Impl::chooseColourMode() const {
+  if (!has_colors()) return ColourMode::Mono;
+  const char* ct = std::getenv("COLORTERM");
+  if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0))
+    return ColourMode::TrueColour;
+  if (COLORS >= 256) return ColourMode::Xterm256;
+  if (COLORS >= 16) return ColourMode::Ansi16;
+  return ColourMode::Ansi8;
+}
+
+// The bytes that give the terminal back from a signal handler, where curses
+// may not be called.
+void TerminalFrontend::Impl::buildRestoreSequence() {
+  std::string seq = std::string(kMouseOff) + "\x1b[0m\x1b[?25h";
+  const char* rmcup = tigetstr("rmcup");
+  if (rmcup && rmcup != reinterpret_cast<char*>(-1)) seq += rmcup;
+  g_restore_len = std::min(seq.size(), sizeof g_restore);
+  std::memcpy(g_restore, seq.data(), g_restore_len);
+}
+
+void TerminalFrontend::Impl::restore() {
+  if (!active) return;
+  active = false;
+  g_terminal_active = 0;
+  flush();
+  writeAll(kMouseOff, sizeof kMouseOff - 1);
+  if (mode == ColourMode::TrueColour) writeAll(std::string("\x1b[0m\x1b[?25h"));
+  curs_set(1);
+  endwin();
+  delscreen(term);
+  term = nullptr;
+}
+
+void TerminalFrontend::Impl::handleResize(bool force) {
+  if (!g_resized && !force) return;
+  g_resized = 0;
+  drainWake();
+  if (g_resumed && active) {
+    // Curses did not see the stop: it leaves and takes the terminal again,
+    // which puts back its screen and modes.
+    g_resumed = 0;
+    curs_set(1);
+    endwin();
+    refresh();
+  }
+  if (too_small && active) {  // what was typed at the enlarge request is dropped
+    readAvailable();
+    keys.clear();
+  }
+  struct winsize ws {};
+  int r = LINES, c = COLS;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    r = ws.ws_row, c = ws.ws_col;
+  if (r != rows || c != cols || force) {
+    rows = r, cols = c;
+    resizeterm(r, c);
+  }
+  too_small = rows < kRows || cols < kCols;
+  if (!force) writeAll(kMouseOn, sizeof kMouseOn - 1);  // a stopped program's shell may have reset it
+  drawn_valid = false;
+  cursor_valid = false;
+  request_shown = false;
+  clearTerminal();
+}
+
+void TerminalFrontend::Impl::clearTerminal() {
+  if (mode == ColourMode::TrueColour) {
+    out += "\x1b[0m\x1b[2J";
+    out_row = out_col = out_fg = out_bg = -1;
+  } else {
+    erase();
+    clearok(curscr, TRUE);
+  }
+}
+
+int TerminalFrontend::Impl::pairFor(int fg, int bg) {
+  // Pair 0 is white on black as long as the default colours are not used.
+  if (fg == COLOR_WHITE && bg == COLOR_BLACK && mode != ColourMode::Xterm256) return 0;
+  int key = fg * 256 + bg;
+  if (auto it = pairs.find(key); it != pairs.end()) return it->second;
+  if (next_pair >= COLOR_PAIRS) return 0;  // the terminal has no more pairs
+  int pair = next_pair++;
+  init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+  pairs[key] = pair;
+  return pair;
+}
+
+// The curses attributes and pair for a palette colour pair.
+TerminalFrontend::Impl::Look TerminalFrontend::Impl::look(std::uint8_t fg, std::uint8_t bg) {
+  Look& l = looks[(fg & 15) * 16 + (bg & 15)];
+  if (l.valid) return l;
+  int f = -1, b = -1;
+  attr_t a = 0;
+  switch (mode) {
+    case ColourMode::Xterm256:
+      f = xterm256Colour(fg), b = xterm256Colour(bg);
+      break;
+    case ColourMode::Ansi16:
+      f = ansiColour(fg), b = ansiColour(bg);
+      break;
+    case ColourMode::Ansi8:
+      f = ansiColour(fg) & 7, b = ansiColour(bg) & 7;
+      if (fg & 8) a |= A_BOLD;
+      // Bold black is black on many terminals: dark grey on black as dim white.
+      if (fg == 8 && b == COLOR_BLACK) f = COLOR_WHITE, a = A_DIM;
+      // Two palette colours that fall together stay readable.
+      if (f == b && fg != bg)
+        f = (b == COLOR_WHITE || b == COLOR_YELLOW || b == COLOR_GREEN || b == COLOR_CYAN)
+                ? COLOR_BLACK
+                : COLOR_WHITE;
+      break;
+    case ColourMode::Mono:
+    case ColourMode::TrueColour:
+      if (bg != 0) a |= A_REVERSE;
+      if (fg & 8) a |= A_BOLD;
+      break;
+  }
+  l.attrs = a;
+  l.pair = f >= 0 ? pairFor(f, b) : 0;
+  l.valid = true;
+  return l;
+}
+
+void TerminalFrontend::Impl::paint(int col, int row, const GlyphCell& g) {
+  if (col > cols || row > rows) return;
+  char32_t ch = ::wcwidth(static_cast<wchar_t>(g.glyph)) == 1 ? g.glyph : U'?';
+  if (mode == ColourMode::TrueColour) {
+    char buf[64];
+    if (out_row != row || out_col != col) {
+      std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
+      out += buf;
+    }
+    if (out_fg != g.fg || out_bg != g.bg) {
+      Rgb f = paletteRgb(g.fg), b = paletteRgb(g.bg);
+      std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r,
+                    b.g, b.b);
+      out += buf;
+      out_fg = g.fg, out_bg = g.bg;
+    }
+    appendUtf8(out, ch);
+    out_row = row;
+    out_col = col < cols ? col + 1 : -1;  // at the last column the terminal waits to wrap
+    return;
+  }
+  Look l = look(g.fg, g.bg);
+  wchar_t wc[2] = {static_cast<wchar_t>(ch), L'\0'};
+  cchar_t cc;
+  setcchar(&cc, wc, l.attrs, static_cast<short>(l.pair), nullptr);
+  mvadd_wch(row - 1, col - 1, &cc);
+}
+
+void TerminalFrontend::Impl::placeCursor(bool visible, int col, int row) {
+  bool changed = !cursor_valid || visible != cursor_shown;
+  if (mode == ColourMode::TrueColour) {
+    if (changed) out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    if (visible) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
+      out += buf;
+      out_row = out_col = -1;
+    }
+  } else {
+    bool hidden = !visible && curs_set(0) != ERR;
+    if (visible && changed) curs_set(1);
+    if (visible)
+      move(row - 1, col - 1);
+    else if (!hidden)
+      move(kRows - 1, kCols - 1);  // cannot hide it: park it in the corner
+  }
+  cursor_valid = true;
+  cursor_shown = visible;
+  cursor_col = col, cursor_row = row;
+}
+
+void TerminalFrontend::Impl::flush() {
+  if (mode != ColourMode::TrueColour) {
+    refresh();
+    return;
+  }
+  if (!out.empty()) writeAll(out);
+  out.clear();
+}
+
+void TerminalFrontend::Impl::show(const ScreenModel& s) {
+  model = &s;
+  if (!active) return;
+  handleResize(false);
+  last_present = std::chrono::steady_clock::now();
+  if (too_small) {
+    showSizeRequest();
+    return;
+  }
+  bool painted = false;
+  // A screen model unchanged since it was drawn needs no rendering: the idle
+  // menu loop shows its screen more often than its clock changes it.
+  if (!drawn_valid || drawn_model != &s || drawn_revision != s.revision) {
+    GlyphScreen g = renderScreen(s);
+    for (int i = 0; i < kCols * kRows; ++i) {
+      if (drawn_valid && g[i] == drawn[i]) continue;
+      paint(i % kCols + 1, i / kCols + 1, g[i]);
+      painted = true;
+    }
+    drawn = g;
+    drawn_valid = true;
+    drawn_model = &s;
+    drawn_revision = s.revision;
+  }
+  bool cursor_same = cursor_valid && cursor_shown == s.cursor_visible &&
+                     (!s.cursor_visible || (cursor_col == s.cursor_col && cursor_row == s.cursor_row));
+  if (painted || !cursor_same) {
+    placeCursor(s.cursor_visible, s.cursor_col, s.cursor_row);
+    flush();
+  }
+}
+
+void TerminalFrontend::Impl::showSizeRequest() {
+  if (request_shown) return;
+  clearTerminal();
+  int width = std::max(1, cols > 20 ? cols - 4 : cols);
+  auto lines = wrapWords(kEnlarge, width);
+  lines.emplace_back();
+  char now[64];
+  std::snprintf(now, sizeof now, "Jetzt: %d x %d Zeichen.", cols, rows);
+  for (char c : std::string(now)) lines.back() += static_cast<char32_t>(c);
+  int top = std::max(1, (rows - static_cast<int>(lines.size()) - 1) / 2 + 1);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    int row = top + static_cast<int>(k) + (k + 1 == lines.size() ? 1 : 0);
+    int left = std::max(1, (cols - static_cast<int>(lines[k].size())) / 2 + 1);
+    for (std::size_t j = 0; j < lines[k].size(); ++j)
+      paint(left + static_cast<int>(j), row, GlyphCell{lines[k][j], 15, 0});
+  }
+  placeCursor(false, 1, 1);
+  flush();
+  request_shown = true;
+}
+
+void TerminalFrontend::Impl::present() { show(model ? *model : platform().screen); }
+
+void TerminalFrontend::Impl::hangUp() {
+  // The terminal went away: the program ends as it would on SIGHUP.
+  restore();
+  std::exit(0);
+}
+
+void TerminalFrontend::Impl::readAvailable() {
+  char buf[512];
+  for (;;) {
+    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      keys.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      hangUp();
+    }
+  }
+}
+
+bool TerminalFrontend::Impl::waitStdin(int ms) {
+  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  int r = ::poll(&p, 1, ms);
+  return r > 0;
+}
+
+// Sleeps until input, a resize, or the timeout (-1: none).
+void TerminalFrontend::Impl::waitForInput(int ms) {
+  struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  if (g_resized) return;
+  ::poll(p, g_wake[0] >= 0 ? 2 : 1, ms);
+}
+
+// An ESC (or an unfinished sequence) with nothing after it: wait a moment for
+// the rest before it counts as the Escape key.
+void TerminalFrontend::Impl::settleEscape() {
+  for (int round = 0; round < 4 && keys.pending() && !keys.ready(); ++round) {
+    if (!waitStdin(kEscapeWaitMs)) break;
+    readAvailable();
+  }
+  if (keys.pending() && !keys.ready()) keys.flush();
+}
+
+std::optional<InputEvent> TerminalFrontend::Impl::takeKey() {
+  while (auto k = keys.next()) {
+    if (k->kind == DecodedKey::Kind::Refused) {
+      ::beep();
+      continue;
+    }
+    return k->event;
+  }
+  return std::nullopt;
+}
+
+TerminalFrontend::TerminalFrontend() : impl_(std::make_unique<Impl>()) {}
+
+TerminalFrontend::~TerminalFrontend() { restore(); }
+
+void TerminalFrontend::restore() {
+  impl_->restore();
+  if (g_active == this) g_active = nullptr;
+}
+
+std::optional<InputEvent> TerminalFrontend::request(KeyWait wait) {
+  Impl& m = *impl_;
+  if (!m.active) return std::nullopt;
+  bool waited = false;
+  for (;;) {
+    m.handleResize(false);
+    m.readAvailable();
+    m.settleEscape();
+    if (m.too_small) {
+      m.keys.clear();  // keys do not reach a screen the user cannot see
+    } else if (auto ev = m.takeKey()) {
+      return ev;
+    }
+    m.present();
+    if (wait == KeyWait::Poll && waited) return std::nullopt;
+    // A poll sleeps to just past the next second of the program's clock, so an
+    // idle menu loop costs nothing and its clock stays current.
+    m.waitForInput(wait == KeyWait::Poll ? std::max(1, msToNextSecond() + 2) : -1);
+    waited = true;
+  }
+}
+
+void TerminalFrontend::discardTypeAhead() {
+  Impl& m = *impl_;
+  if (!m.active) return;
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  m.readAvailable();
+  m.keys.clear();
+}
+
+void TerminalFrontend::show(const ScreenModel& screen) { impl_->show(screen); }
+
+void TerminalFrontend::animate(const ScreenModel& screen) {
+  Impl& m = *impl_;
+  if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) m.show(screen);
+  else m.model = &screen;
+  // The drawing loop has no pace of its own; a short step per call keeps the
+  // title wipe visible for well under a second.
+  std::this_thread::sleep_for(kAnimateStep);
+}
+
+void TerminalFrontend::beep() {
+  if (impl_->active) ::beep();
+}
+
+// A terminal has no loudspeaker: a tone is a quiet wait, and the program's
+// clock (TimeDevice::passTicks) already lets its ticks pass.
+void TerminalFrontend::tone(int, int) {}
+
+std::unique_ptr<TerminalFrontend> makeTerminalFrontend() {
+  std::unique_ptr<TerminalFrontend> f(new TerminalFrontend());
+  if (!f->impl_->start()) return nullptr;
+  g_active = f.get();
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(restoreAtExit);
+    registered = true;
+  }
+  return f;
+}
+
+}  // namespace orv

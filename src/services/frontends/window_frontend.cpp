@@ -1,0 +1,405 @@
+#include "services/frontends/window_frontend.h"
+
+#ifdef ORV_HAVE_WINDOW
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/cp437.h"
+#include "services/platform.h"
+#include "services/frontends/psf_font.h"
+#include "services/system.h"
+#include "services/frontends/terminal_keys.h"
+#include "services/frontends/window_render.h"
+
+#include <SDL.h>
+
+namespace orv {
+namespace {
+
+constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
+constexpr auto kAnimateStep = std::chrono::microseconds(1000);
+// A blocking wait wakes once a second to notice a signal that ends the program.
+constexpr int kBlockSliceMs = 1000;
+// Room left for the title bar and panels when choosing the scale.
+constexpr int kDesktopReserveH = 40;
+constexpr int kMaxPointerScale = 3;
+constexpr int kSampleRate = 22050;
+constexpr int kToneVolume = 3000;
+// The refusal beep of a PC: 800 Hz for a quarter second.
+constexpr int kBeepHertz = 800, kBeepMs = 250;
+
+volatile sig_atomic_t g_end_signal = 0;
+extern "C" void onWindowEndSignal(int) { g_end_signal = 1; }
+
+void installEndSignals() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onWindowEndSignal;
+  // Ending at the next key request keeps every file consistent, as the Q key does.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+}
+
+// The whole factor that fits the 640 x 350 screen onto the desktop.
+int chooseScale() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
+  return std::max(1, std::min(r.w / kPixW, (r.h - kDesktopReserveH) / kPixH));
+}
+
+struct Impl {
+  CellFont font;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Cursor* hand = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_AudioDeviceID audio = 0;
+  int audio_rate = kSampleRate;
+  double tone_phase = 0;
+  int scale = 1;
+  bool video_up = false;
+
+  std::deque<InputEvent> queue;
+  bool quit = false;
+  bool exposed = false;  // the window needs its picture again
+  const ScreenModel* model = nullptr;
+  RgbImage image;
+  bool image_valid = false;
+  std::uint64_t shown_revision = 0;
+  bool shown_cursor = false;
+  int shown_cursor_col = 0, shown_cursor_row = 0;
+  int shown_pointer = -1;
+  std::chrono::steady_clock::time_point last_present{};
+
+  std::string shot_dir;  // test hook: every new picture as a BMP file
+  RgbImage shot;
+  int shots = 0;
+
+  bool start(std::string& why_not);
+  void stop();
+  void openAudio();
+  void makePointers();
+  void handle(const SDL_Event& e);
+  void pump();
+  void present(const ScreenModel& s);
+  void saveShot();
+  void takeText(const char* utf8);
+  void takeClick(int x, int y);
+  void playSquare(int hertz, int ms);
+  void beep();
+  [[noreturn]] void end();
+};
+
+bool Impl::start(std::string& why_not) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A click that brings the window to the front also counts (a button under it is chosen).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why_not = std::string("das Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+    return false;
+  }
+  video_up = true;
+  scale = chooseScale();
+  window = SDL_CreateWindow("ORVANTIKUS PC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
+  if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer)
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
+  if (!texture) {
+    why_not = std::string("das Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, kPixW, kPixH);
+  // A larger window (maximised) shows the largest whole factor, centred.
+  SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  makePointers();
+  openAudio();
+  SDL_StartTextInput();
+  // Only presses count: movements and releases would merely wake the waits.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING})
+    SDL_EventState(type, SDL_IGNORE);
+  if (const char* dir = std::getenv("ORV_WINDOW_SCREENSHOT_DIR"); dir && *dir) shot_dir = dir;
+  installEndSignals();
+  return true;
+}
+
+void Impl::stop() {
+  if (audio) SDL_CloseAudioDevice(audio);
+  if (hand) SDL_FreeCursor(hand);
+  if (arrow) SDL_FreeCursor(arrow);
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (video_up) SDL_Quit();
+  audio = 0, hand = arrow = nullptr, texture = nullptr, renderer = nullptr, window = nullptr;
+  video_up = false;
+}
+
+// No sound card is no fault: tones are then quiet waits, as in the terminal.
+void Impl::openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!audio) return;
+  audio_rate = have.freq;
+  SDL_PauseAudioDevice(audio, 0);
+}
+
+// The hand of shape 3 from our own bitmap, at the window's scale so that it
+// keeps its size against the screen.
+void Impl::makePointers() {
+  int k = std::min(scale, kMaxPointerScale), side = 16 * k, bytes = side / 8;
+  std::vector<Uint8> data(static_cast<std::size_t>(bytes * side), 0), mask(data.size(), 0);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      char c = kHandPointer[y / k][x / k];
+      Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+      std::size_t at = static_cast<std::size_t>(y * bytes + x / 8);
+      if (c == '#') data[at] |= bit;  // black outline
+      if (c != ' ') mask[at] |= bit;  // '.' is white
+    }
+  hand = SDL_CreateCursor(data.data(), mask.data(), side, side, kHandHotX * k, kHandHotY * k);
+  if (!hand) hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+}
+
+void Impl::takeText(const char* utf8) {
+  std::string text(utf8);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = decodeUtf8(text, i);
+    auto byte = unicodeToCp437(cp);
+    if (!byte || *byte == 0) {
+      beep();  // a character code page 437 lacks
+      continue;
+    }
+    queue.push_back(InputEvent{InputEvent::Kind::Key, *byte, 0, 0, 0});
+  }
+}
+
+// Coordinates come in screen pixels (the renderer maps them from the window).
+void Impl::takeClick(int x, int y) {
+  if (x < 0 || x >= kPixW || y < 0 || y >= kPixH) return;  // the border of a larger window
+  queue.push_back(InputEvent{InputEvent::Kind::Click, 0, 0, x / kCellW + 1, y / kCellH + 1});
+}
+
+void Impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+      else exposed = true;  // shown, resized, uncovered: draw it again
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      image_valid = false;
+      exposed = true;
+      break;
+    case SDL_KEYDOWN:
+      if (auto ev = windowKeyEvent(e.key.keysym.sym, e.key.keysym.mod)) queue.push_back(*ev);
+      break;
+    case SDL_TEXTINPUT:
+      takeText(e.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) takeClick(e.button.x, e.button.y);
+      break;
+    default:
+      break;
+  }
+}
+
+void Impl::pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void Impl::present(const ScreenModel& s) {
+  model = &s;
+  last_present = std::chrono::steady_clock::now();
+  if (s.pointer_shape != shown_pointer) {
+    SDL_SetCursor(s.pointer_shape == 3 ? hand : arrow);
+    shown_pointer = s.pointer_shape;
+  }
+  bool same = image_valid && s.revision == shown_revision && s.cursor_visible == shown_cursor &&
+              (!s.cursor_visible || (s.cursor_col == shown_cursor_col && s.cursor_row == shown_cursor_row));
+  if (same && !exposed) return;
+  if (!same) {
+    renderWindow(s, font, image);
+    SDL_UpdateTexture(texture, nullptr, image.rgb.data(), kPixW * 3);
+    image_valid = true;
+    shown_revision = s.revision;
+    shown_cursor = s.cursor_visible;
+    shown_cursor_col = s.cursor_col, shown_cursor_row = s.cursor_row;
+  }
+  exposed = false;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  if (!shot_dir.empty() && !same) saveShot();
+}
+
+// Written under a temporary name and renamed, so a reader never sees half a file.
+void Impl::saveShot() {
+  if (shots > 0 && image == shot) return;
+  shot = image;
+  char name[32];
+  std::snprintf(name, sizeof name, "/shot-%04d.bmp", ++shots);
+  std::string path = shot_dir + name, tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << bmpFile(image);
+    if (!out) return;
+  }
+  std::rename(tmp.c_str(), path.c_str());
+}
+
+void Impl::playSquare(int hertz, int ms) {
+  if (!audio || hertz <= 0 || ms <= 0) return;
+  int n = static_cast<int>(static_cast<long long>(audio_rate) * ms / 1000);
+  std::vector<Sint16> samples(static_cast<std::size_t>(n));
+  double step = static_cast<double>(hertz) / audio_rate;
+  for (auto& v : samples) {
+    v = static_cast<Sint16>(tone_phase < 0.5 ? kToneVolume : -kToneVolume);
+    tone_phase = std::fmod(tone_phase + step, 1.0);
+  }
+  SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
+}
+
+void Impl::beep() {
+  if (audio) SDL_ClearQueuedAudio(audio);  // held keys must not pile up beeps
+  playSquare(kBeepHertz, kBeepMs);
+}
+
+void Impl::end() {
+  quit = false;
+  g_end_signal = 0;
+  endProgram();
+}
+
+// The window the module gives out; the program owns it through WindowFrontend.
+class SdlWindow final : public WindowFrontend {
+ public:
+  SdlWindow() : impl_(std::make_unique<Impl>()) {}
+  ~SdlWindow() override { impl_->stop(); }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  std::optional<InputEvent> request(KeyWait wait) override;
+  void discardTypeAhead() override;
+  void show(const ScreenModel& screen) override;
+  void animate(const ScreenModel& screen) override;
+  void beep() override;
+  void tone(int hertz, int ticks) override;
+
+  bool open(std::string& why_not);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+std::optional<InputEvent> SdlWindow::request(KeyWait wait) {
+  Impl& m = *impl_;
+  // A poll sleeps to just past the next second of the program's clock, so an
+  // idle menu loop costs nothing and its clock stays current.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msToNextSecond() + 2);
+  bool waited = false;
+  for (;;) {
+    m.pump();
+    if (m.quit || g_end_signal) m.end();
+    if (!m.queue.empty()) {
+      InputEvent ev = m.queue.front();
+      m.queue.pop_front();
+      return ev;
+    }
+    m.present(m.model ? *m.model : platform().screen);
+    int ms = kBlockSliceMs;
+    if (wait == KeyWait::Poll) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (waited && left.count() <= 0) return std::nullopt;
+      ms = static_cast<int>(std::clamp<long long>(left.count(), 1, kBlockSliceMs));
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) m.handle(e);
+    waited = true;
+  }
+}
+
+void SdlWindow::discardTypeAhead() {
+  Impl& m = *impl_;
+  m.pump();
+  m.queue.clear();
+}
+
+// Closing the window or a signal ends the program at the next picture too,
+// not only at the next key request: the title screen asks for none.
+void SdlWindow::show(const ScreenModel& screen) {
+  Impl& m = *impl_;
+  m.pump();
+  if (m.quit || g_end_signal) m.end();
+  m.present(screen);
+}
+
+void SdlWindow::animate(const ScreenModel& screen) {
+  Impl& m = *impl_;
+  if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) {
+    m.pump();
+    if (m.quit || g_end_signal) m.end();
+    m.present(screen);
+  } else {
+    m.model = &screen;
+  }
+  // The drawing loop has no pace of its own; a short step per call keeps the
+  // title wipe visible for well under a second.
+  std::this_thread::sleep_for(kAnimateStep);
+}
+
+void SdlWindow::beep() { impl_->beep(); }
+
+// The program's clock (TimeDevice::passTicks) lets the ticks pass meanwhile.
+void SdlWindow::tone(int hertz, int ticks) {
+  impl_->playSquare(hertz, static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
+}
+
+bool SdlWindow::open(std::string& why_not) {
+  std::string path, error;
+  auto font = loadWindowFont(path, error);
+  if (!font) {
+    why_not = "keine Schrift für das Fenster (Paket console-setup-linux): " + error;
+    return false;
+  }
+  impl_->font = *font;
+  return impl_->start(why_not);
+}
+
+}  // namespace
+}  // namespace orv
+
+extern "C" __attribute__((visibility("default"))) orv::WindowFrontend* orvOpenWindow(std::string* why_not) {
+  auto window = std::make_unique<orv::SdlWindow>();
+  if (!window->open(*why_not)) return nullptr;
+  return window.release();
+}
+
+#endif  // ORV_HAVE_WINDOW

@@ -1,0 +1,20 @@
+#pragma once
+// The flow entries of the shell (title, main menu, error alert and the menu's own
+// keys), as app/ puts them into the flow table (flow/flow.h).
+
+namespace orv {
+
+void runProgramStart();
+void runShowTitleScreen();
+void runEnterMainMenu();
+void runMainMenu();
+void runGlobalErrorAlert();
+void runDeleteSavedDocuments();
+void runShowFreeSpace();
+void runSettingsEditor();
+void runLoadSavedDocument();
+
+// Key I of the menu, the shell's own.
+void infoAlert();
+
+}  // namespace orv

@@ -1,0 +1,13 @@
+# The library's sources, for the program's build and the fuzz build alike:
+# every .cpp under src/ but the executable's main and the two modules.
+file(GLOB_RECURSE ORV_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+set(ORV_PDF_MODULE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/services/printers/pdf_render.cpp)
+# The window's pure parts (font, picture, keys) are compiled into the module
+# too: the program does not use them, so its executable does not hold them.
+set(ORV_WINDOW_MODULE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/psf_font.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_render.cpp)
+list(REMOVE_ITEM ORV_SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp ${ORV_PDF_MODULE_SOURCES})

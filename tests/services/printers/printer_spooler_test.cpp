@@ -1,0 +1,212 @@
+#include "services/printers/printer_spooler.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "services/control.h"
+#include "services/cp437.h"
+#include "services/platform.h"
+#include "services/printer.h"
+#include "services/printers/printers.h"
+#include "printing/document_keys.h"
+#include "support/e2e.h"
+#include "support/fake_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace orv::test {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A folder of stand-ins for lp and lpstat, first on PATH while the test runs.
+// Each call of the stand-in lp appends its arguments, one "[arg]" a line, and
+// then its standard input to the log.
+class Spooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orv-lp-XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    bin_ = root_ + "/bin";
+    log_ = root_ + "/log";
+    fs::create_directories(bin_);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    ::setenv("PATH", (bin_ + ":/usr/bin:/bin").c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void script(const std::string& name, const std::string& body) {
+    std::string path = bin_ + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+  }
+  void recordingLp() {
+    script("lp", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + log_ + "'\ncat >> '" + log_ +
+                     "'\necho '<end>' >> '" + log_ + "'\n");
+  }
+  void refusingLp() { script("lp", "cat > /dev/null\necho 'lp: Error - no default destination' >&2\nexit 1\n"); }
+  std::string log() const { return slurp(log_); }
+
+  std::string root_, bin_, log_, old_path_;
+  FakePlatform fp_;
+};
+
+std::string line(const char* utf8) { return cp(utf8) + "\r\n"; }
+
+TEST_F(Spooler, AJobGoesToLpAsUtf8TextWithAFormFeedBetweenSheets) {
+  recordingLp();
+  std::string error;
+  auto printer = makePrinter("lp", error);
+  ASSERT_TRUE(printer) << error;
+  printer->setJobTitle(cp("Rechnung 42"));
+  printer->newSheet();  // the first sheet: no form feed before it
+  ASSERT_TRUE(printer->send(line("")));
+  ASSERT_TRUE(printer->send(line("Jürgen Weiß, Große Straße 12")));
+  printer->newSheet();
+  ASSERT_TRUE(printer->send(line("             Ü b e r t r a g        325.00")));
+  EXPECT_EQ(log(), "") << "nothing goes to lp before the job ends";
+  ASSERT_TRUE(printer->endJob());
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 42]\n\r\nJürgen Weiß, Große Straße 12\r\n\f"
+                   "             Ü b e r t r a g        325.00\r\n<end>\n");
+
+  // The next job has its own title, or the program's name when none is given.
+  ASSERT_TRUE(printer->send(line("Mahnliste")));
+  ASSERT_TRUE(printer->endJob());
+  EXPECT_NE(log().find("[-t]\n[ORVANTIKUS PC]\nMahnliste\r\n<end>\n"), std::string::npos) << log();
+}
+
+TEST_F(Spooler, AQueueIsNamedAndTheTitlePassesAsItStands) {
+  recordingLp();
+  script("lpstat", "[ \"$1\" = -p ] && [ \"$2\" = Buero-Laser ]\n");
+  std::string error;
+  auto printer = makePrinter("lp:Buero-Laser", error);
+  ASSERT_TRUE(printer) << error;
+  // No shell sees the title: quotes, semicolons and $ reach lp unchanged.
+  printer->setJobTitle("Rechnung \"42\"; rm -rf $HOME `x`");
+  ASSERT_TRUE(printer->send("x\r\n"));
+  ASSERT_TRUE(printer->endJob());
+  EXPECT_EQ(log(), "[-d]\n[Buero-Laser]\n[-t]\n[Rechnung \"42\"; rm -rf $HOME `x`]\nx\r\n<end>\n");
+}
+
+TEST_F(Spooler, NotReadyWithoutLpOrWithAQueueLpstatDenies) {
+  ::setenv("PATH", bin_.c_str(), 1);  // whatever the machine has installed
+  std::string error;
+  auto printer = makePrinter("lp", error);
+  ASSERT_TRUE(printer) << error;
+  EXPECT_FALSE(printer->ready()) << "no lp on PATH";
+  EXPECT_FALSE(printer->send("x\r\n"));
+
+  // Through the printer service: output fails as "not ready".
+  platform().printer = printer.get();
+  EXPECT_THROW(printerOutput("x\r\n"), Failure);
+  printerEndJob();
+  platform().printer = &fp_;
+
+  ::setenv("PATH", (bin_ + ":/usr/bin:/bin").c_str(), 1);
+  recordingLp();
+  EXPECT_TRUE(printer->ready());
+  script("lpstat", "echo 'lpstat: Invalid destination name in list \"Keller\"' >&2\nexit 1\n");
+  auto queue = makePrinter("lp:Keller", error);
+  ASSERT_TRUE(queue) << error;
+  EXPECT_FALSE(queue->ready());
+  EXPECT_FALSE(queue->send("x\r\n"));
+  EXPECT_EQ(log(), "");
+}
+
+// lp refuses the job when it ends: the job is kept, the next printout finds
+// the printer not ready (so the not-ready alert comes up), and once lp takes
+// jobs again the kept one goes first.
+TEST_F(Spooler, ARefusedJobIsKeptAndSpooledBeforeTheNextOne) {
+  refusingLp();
+  auto printer = makeSpoolerPrinter("");
+  printer->setJobTitle("Rechnung 1");
+  ASSERT_TRUE(printer->send("erste\r\n"));
+  EXPECT_FALSE(printer->endJob());
+  EXPECT_FALSE(printer->ready());
+  EXPECT_FALSE(printer->send("\r\n"));  // the probe line of the next printout
+
+  recordingLp();
+  printer->setJobTitle("Rechnung 2");
+  ASSERT_TRUE(printer->send("zweite\r\n"));
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\nerste\r\n<end>\n");
+  ASSERT_TRUE(printer->endJob());
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\nerste\r\n<end>\n[-t]\n[Rechnung 2]\nzweite\r\n<end>\n");
+}
+
+TEST_F(Spooler, AJobStillRefusedAtTheEndGoesToStandardError) {
+  refusingLp();
+  auto printer = makeSpoolerPrinter("");
+  ASSERT_TRUE(printer->send(line("Übertrag 325,00")));
+  ::testing::internal::CaptureStderr();
+  printer.reset();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("lp hat den Druckauftrag \"ORVANTIKUS PC\" nicht angenommen"), std::string::npos) << err;
+  EXPECT_NE(err.find("Übertrag 325,00"), std::string::npos) << err;
+}
+
+// The real program with --printer lp: an invoice goes to the stand-in lp as
+// UTF-8 text when the program leaves the job; without lp on PATH the print
+// start shows the not-ready alert.
+TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
+  const std::string keys = documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}{RET}{RET}";
+  E2E to_file;
+  to_file.run(keys);
+  ASSERT_NE(to_file.printer.find("Posten 1"), std::string::npos) << utf8(to_file.printer);
+
+  recordingLp();
+  E2E e;
+  e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\n" + utf8(to_file.printer) + "<end>\n") << e.stderr_text;
+
+  fs::remove(bin_ + "/lp");
+  ::setenv("PATH", bin_.c_str(), 1);
+  E2E missing;
+  missing.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
+  ASSERT_GE(missing.snaps.size(), 1u);
+  EXPECT_NE(missing.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos)
+      << missing.snaps[0].all();
+}
+
+TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
+  struct Case {
+    const char* target;
+    bool ok;
+  } cases[] = {
+      {"lp", true},          {"lp:office", true},  {"lp:HP_LaserJet-4.1", true}, {"lp:laser/duplex", true},
+      {"lp:", false},        {"lp:-x", false},     {"lp:a b", false},            {"lp:a;b", false},
+      {"lp:$(x)", false},    {"lpx", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(makePrinter(c.target, error) != nullptr, c.ok) << c.target << " " << error;
+  }
+}
+
+TEST(SpoolerRun, ExitStatusAndInputWithoutAShell) {
+  char tmpl[] = "/tmp/orv-run-XXXXXX";
+  std::string dir = ::mkdtemp(tmpl);
+  EXPECT_TRUE(runWithInput("/bin/sh", {"sh", "-c", "read a; [ \"$a\" = \"ein * Stern\" ]"}, "ein * Stern\n"));
+  EXPECT_FALSE(runWithInput("/bin/sh", {"sh", "-c", "exit 3"}, ""));
+  EXPECT_FALSE(runWithInput(dir + "/missing", {"missing"}, ""));
+  EXPECT_EQ(findOnPath("sh").empty(), false);
+  EXPECT_EQ(findOnPath("orv-no-such-program"), "");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orv::test
