@@ -44,7 +44,7 @@ const std::vector<Kind>& kinds() {
       {"huge",
        [](const std::string& p, const std::string&) {
          spitFile(p, "1\r\n");
-         return ::truncate(p.c_str(), 64 << 20) == 0;  // sparse: no disk space taken
+         return ::truncate(p.c_str(), 80 << 20) == 0;  // sparse: no disk space taken
        },
        true},
   };
@@ -55,7 +55,7 @@ const std::vector<Kind>& kinds() {
 struct Target {
   const char* file;
   const char* flow;
-  bool sequential;
+  bool sequential;  // read whole: a huge one too
 };
 const std::vector<Target> kTargets = {
     {"MWST", "settings", true},        {"NUM", "invoice", true},       {"ADN", "addresses", true},
@@ -135,6 +135,26 @@ TEST_P(SpecialDataFile, NoHangNoWriteOutsideAndAnAlert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpecialDataFile, ::testing::ValuesIn(cells()), cellName);
+
+// The system-date offset beside the drive folders is read only without a
+// date given on the command line.
+TEST(SpecialDateOffset, AFifoThereDoesNotStopTheStart) {
+  E2E e;
+  writeFiles(e, richInstallation());
+  const std::string fifo = e.root() + "/date-offset";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  prepareRun(e, withAlertSnapshots(flowNamed("letter").keys));
+  std::vector<std::string> args = {"timeout", "-k", "5", "20"};
+  for (const auto& a : programArgs(e, "")) {
+    if (a == "--date" || a == "--time") break;  // the last options given
+    args.push_back(a);
+  }
+  const ProgramRun run = collect(e, waitStatus(spawn(args, e.root() + "/stderr.txt")));
+  EXPECT_TRUE(run.status == 0 || run.status == 3) << "status " << run.status << "\n" << run.err;
+  EXPECT_TRUE(contains(run.printer, "Hotz"));
+  EXPECT_EQ(entryKind(fifo), "fifo");
+}
 
 // The file: printer on the same kinds of target. A plain file and a character
 // device (a printer port; here /dev/null itself) print; anything else leaves
