@@ -76,7 +76,8 @@ class FilePrinter : public PrinterDevice {
       return fd;
     }
     if (fd >= 0) ::close(fd);
-    if (!told_) std::fprintf(stderr, "orvantikus: Drucker nicht bereit: Druckziel %s %s\n", path_.c_str(), refused);
+    if (!told_)
+      std::fprintf(stderr, "orvantikus: Drucker nicht bereit: Druckziel %s %s\n", path_.c_str(), refused);
     told_ = true;
     return -1;
   }
