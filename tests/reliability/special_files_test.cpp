@@ -159,6 +159,26 @@ TEST(SpecialDateOffset, AFifoThereDoesNotStopTheStart) {
   EXPECT_EQ(entryKind(fifo), "fifo");
 }
 
+// The platform settings beside the drive folders are read only without a
+// printer given on the command line.
+TEST(SpecialPlatformSettings, AFifoThereEndsTheStartWithAMessage) {
+  E2E e;
+  writeFiles(e, richInstallation());
+  const std::string fifo = e.root() + "/platform.conf";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  prepareRun(e, "");
+  std::vector<std::string> args = {"timeout", "-k", "5", "20"};
+  for (const auto& a : programArgs(e, "")) {
+    if (a == "--printer") break;  // the printer and what follows it: from the settings
+    args.push_back(a);
+  }
+  const ProgramRun run = collect(e, waitStatus(spawn(args, e.root() + "/stderr.txt")));
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err, "orvantikus: " + fifo + ": keine Datei\n");
+  EXPECT_EQ(entryKind(fifo), "fifo");
+}
+
 // The file: printer on the same kinds of target. A plain file and a character
 // device (a printer port; here /dev/null itself) print; anything else leaves
 // the printer not ready, with the cause on standard error.
