@@ -79,6 +79,12 @@ constexpr const char* kPlatformConfName = "platform.conf";
 // line that is neither.
 bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value,
                          std::string& error) {
+  // Opening a FIFO or a device there would stop the start for good.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = path + ": keine Datei";
+    return false;
+  }
   std::ifstream in(path);
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {

@@ -1,6 +1,7 @@
 #include "entry/document_start.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "entry/entries.h"
@@ -218,6 +219,8 @@ void readNumbering(std::int32_t& last_invoice, std::int32_t& last_offer) {
   last_invoice = readInteger(1);
   last_offer = readInteger(1);
   closeFile(1);
+  // The program never stores a negative number: the file is damaged.
+  if (last_invoice < 0 || last_offer < 0) fail("numbering file damaged");
 }
 
 void writeNumbering(std::int32_t last_invoice, std::int32_t last_offer) {
@@ -234,7 +237,10 @@ std::int32_t nextNumber(std::int32_t last, bool offer) {
   message += integerText(last) + ".|Neueingabe oder +1";
   int choice = 0;
   while (choice == 0) choice = alert(3, message, 2, "NEU|PLUS 1");
-  if (choice == 2) return static_cast<std::int32_t>(static_cast<std::int64_t>(last) + 1);
+  if (choice == 2) {
+    if (last == std::numeric_limits<std::int32_t>::max()) fail("numbering at its end");
+    return last + 1;
+  }
   printAt(66, 3);
   say(offer ? kKindOffer : kKindInvoice);
   sayAt(66, 4, "Nr.");

@@ -1,5 +1,6 @@
 #include "flow/dunning_file.h"
 
+#include <limits>
 #include <type_traits>
 
 #include "services/clock.h"
@@ -72,7 +73,7 @@ std::string dunningRecordBytes(const DunningRecord& rec) {
   // Two copy bytes that older readers of the file expect: the low bytes of the
   // customer number and of the dunning count.
   putLittleEndian(out, static_cast<std::uint32_t>(rec.customer_number) & 0xFFu, 1);
-  out += padLeft(rec.amount, 9);
+  out += padLeft(rec.amount, static_cast<int>(kDunningAmountWidth));
   putLittleEndian(out, static_cast<std::uint32_t>(rec.customer_number), 4);
   putLittleEndian(out, rec.dunning_count & 0xFFu, 1);
   putLittleEndian(out, rec.dunning_count, 2);
@@ -115,6 +116,10 @@ std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& to
                               std::int32_t customer_number) {
   // Read first: a missing counter file stops the entry before anything is written.
   const std::int32_t slot_count = readSlotCount();
+  // A negative counter is none the program writes: the file is damaged.
+  if (slot_count < 0) fail("dunning slot counter damaged");
+  // An amount cut to the field would be an open item for another sum.
+  if (total_text.size() > kDunningAmountWidth) fail("amount does not fit the open item");
   DunningRecord rec;
   rec.invoice_date = dateText();
   rec.invoice_number = invoice_number;
@@ -125,6 +130,7 @@ std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& to
   const std::int32_t slot = withDunningFile([&](int ch) {
     std::int32_t n = 1;
     for (;; ++n) {
+      if (n == std::numeric_limits<std::int32_t>::max()) fail("dunning slots at their end");
       // A slot that cannot be read lies beyond the end: the entry is appended there.
       bool beyond_end = false;
       withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });

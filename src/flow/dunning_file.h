@@ -9,6 +9,7 @@ inline constexpr const char* kDunningFile = "C:\\fk\\mahn.rdm";
 inline constexpr const char* kSlotCounterFile = "C:\\FK\\MDN";
 inline constexpr int kDunningRecordLen = 31;
 inline constexpr const char* kFreeSlotDate = "--.--.----";
+inline constexpr std::size_t kDunningAmountWidth = 9;
 
 struct DunningRecord {
   std::string invoice_date;        // 10, dd.mm.yyyy or "--.--.----"

@@ -180,7 +180,15 @@ void dunningHandOff() {
   if (doc.kind == kKindInvoice && !totals.dunning_entry_made) {
     // Marked first: whatever fails from here on, the invoice gets no second entry.
     totals.dunning_entry_made = true;
-    addDunningRecord(doc.invoice_number, formatAmount(totals.amount_due, 2), toInt32(doc.customer_number));
+    const std::string amount = formatAmount(totals.amount_due, 2);
+    // The open item's amount field cannot hold it: no open item with a cut sum.
+    if (amount.size() > kDunningAmountWidth) {
+      alert(3, cp("Der Rechnungsbetrag|") + amount +
+                   cp("|ist zu groß für die Mahndatei:|kein offener Posten gespeichert!"),
+            1, " O K ");
+      transferTo(endOfPrintQuestion);
+    }
+    addDunningRecord(doc.invoice_number, amount, toInt32(doc.customer_number));
   }
   transferTo(endOfPrintQuestion);
 }

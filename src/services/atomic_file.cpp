@@ -39,7 +39,10 @@ bool writeAll(int fd, const std::string& data) {
 
 void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::string& content) {
   std::string tmp = "." + name + kTempSuffix;
-  int fd = ::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Whatever lies under the temporary name is an earlier leftover: removed, so
+  // that the new file is created here and never opens a FIFO, device or link.
+  ::unlinkat(dir_fd, tmp.c_str(), 0);
+  int fd = ::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) fail("cannot create " + tmp + ": " + std::strerror(errno));
   bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
   int e = errno;

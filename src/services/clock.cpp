@@ -1,7 +1,11 @@
 #include "services/clock.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 
 #include "services/atomic_file.h"
 #include "services/platform.h"
@@ -87,9 +91,17 @@ void initClock(const std::string& offset_file, const CivilTime* start) {
     clock_state.offset_ms = toMs(*start) - deviceNow();
     return;
   }
-  std::ifstream in(offset_file);
-  long long days = 0;
-  if (in >> days) clock_state.offset_ms = days * kDayMs;
+  // Only a plain file holds the offset: a FIFO there must not stop the start.
+  const int fd = ::open(offset_file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  char buf[32] = {};
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const ssize_t n = plain ? ::read(fd, buf, sizeof buf - 1) : -1;
+  ::close(fd);
+  char* end = buf;
+  const long long days = n > 0 ? std::strtoll(buf, &end, 10) : 0;
+  if (end != buf) clock_state.offset_ms = days * kDayMs;
 }
 
 CivilTime clockNow() {

@@ -333,6 +333,24 @@ static void ownFolderUnlessDataDrive(OpenedFile& f, int drive) {
   fail("cannot keep the folder open");
 }
 
+// A data file is only ever a plain file in its folder. The opening does not
+// block (a FIFO would wait for a writer for good) and follows no link; what it
+// opened is refused unless it is a plain file, and then opened blocking again.
+static int openPlainBeneath(int dir_fd, const std::string& name, int flags, mode_t mode) {
+  const int fd = openBeneath(dir_fd, name, flags | O_NONBLOCK, mode);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO || errno == EISDIR) fail("not a plain file");
+    return fd;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    fail("not a plain file");
+  }
+  return fd;
+}
+
 OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   DosPath p = parseDosPath(dos_path);
   FolderUse use{p.drive};
@@ -352,7 +370,7 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   if (host) {
     // Never create a file beside one of another case: an existing name opens
     // without O_CREAT, and only a name gone since the scan is looked up again.
-    f.fd = openBeneath(folder.fd, *host, flags & ~O_CREAT, 0);
+    f.fd = openPlainBeneath(folder.fd, *host, flags & ~O_CREAT, 0);
     if (f.fd >= 0 || errno != ENOENT) {
       f.name = *host;
       ownFolderUnlessDataDrive(f, p.drive);
@@ -361,7 +379,7 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
     host = hostName(folder, last, false, true);
   }
   f.name = host ? *host : cp437ToUtf8(upperCase(last));
-  f.fd = openBeneath(folder.fd, f.name, flags, 0644);
+  f.fd = openPlainBeneath(folder.fd, f.name, flags, 0644);
   const int open_errno = errno;
   if (!host && f.fd >= 0) namesChanged(p.drive);
   ownFolderUnlessDataDrive(f, p.drive);

@@ -47,6 +47,10 @@ Channel& openChannel(int n, FileMode mode) {
   return c;
 }
 
+// The sequential files the program writes are a few lines of numbers; one far
+// larger is damaged and not read whole into memory.
+constexpr std::size_t kMaxSequentialFile = 4u << 20;
+
 bool readAll(int fd, std::string& out) {
   char buf[65536];
   for (;;) {
@@ -55,6 +59,7 @@ bool readAll(int fd, std::string& out) {
     if (r < 0) return false;
     if (r == 0) return true;
     out.append(buf, static_cast<std::size_t>(r));
+    if (out.size() > kMaxSequentialFile) return false;
   }
 }
 

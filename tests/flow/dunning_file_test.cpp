@@ -124,13 +124,29 @@ TEST(DunningFile, NewEntriesTakeTheFirstFreeSlot) {
 TEST(DunningFile, AFullTableIsAppendedToAndTheCounterRaised) {
   FakePlatform fp;
   writeTable(fp, {occupied(1), occupied(2), occupied(3), occupied(4), occupied(5)}, 5);
-  EXPECT_EQ(addDunningRecord(99, "1000000.00", 12), 6);
+  EXPECT_EQ(addDunningRecord(99, "999999.99", 12), 6);
   std::string file = fp.readHost("MAHN.RDM");
   ASSERT_EQ(file.size(), 217u);
-  std::string expected = "14.07.1995" + le32(99) + "\x0C" + "1000000.0" + le32(12) + std::string(1, '\0') + le16(0);
+  std::string expected = "14.07.1995" + le32(99) + "\x0C" + "999999.99" + le32(12) + std::string(1, '\0') + le16(0);
   EXPECT_EQ(file.substr(186, 31), expected);
   EXPECT_EQ(fp.readHost("MDN"), "6\r\n");
   EXPECT_FALSE(channelOpen(1));
+}
+
+TEST(DunningFile, NoEntryWhereTheAmountOrTheCounterCannotBeKept) {
+  struct Case {
+    std::string amount, counter;
+  };
+  for (const Case& c : {Case{"1000000.00", "5\r\n"}, Case{"-100000.00", "5\r\n"}, Case{"1.00", "-5\r\n"}}) {
+    FakePlatform fp;
+    writeTable(fp, {occupied(1), occupied(2), occupied(3), occupied(4), occupied(5)}, 5);
+    fp.writeHost("MDN", c.counter);
+    const std::string before = fp.readHost("MAHN.RDM");
+    EXPECT_THROW(addDunningRecord(99, c.amount, 12), Failure) << c.amount << " " << c.counter;
+    EXPECT_EQ(fp.readHost("MAHN.RDM"), before);
+    EXPECT_EQ(fp.readHost("MDN"), c.counter);
+    EXPECT_FALSE(channelOpen(1));
+  }
 }
 
 TEST(DunningFile, AFreshInstallationGetsItsFirstEntryListed) {

@@ -294,6 +294,7 @@ inline const std::vector<std::string>& ownAlerts() {
       "Adresse nicht vorhanden!",
       "Dateiende erreicht!",
       "Ihr Drucker ist nicht betriebsbereit",
+      "kein offener Posten gespeichert!",
   };
   return texts;
 }

@@ -32,6 +32,23 @@ TEST(SequentialFiles, ReadingItems) {
   }
 }
 
+// A file read whole is refused beyond 4 MiB; a record file of any length is
+// read record by record (a working file of 100,000 lines is 6.9 MB).
+TEST(SequentialFiles, AFileFarLargerThanAnyWrittenIsRefused) {
+  FakePlatform fp;
+  const std::size_t limit = 4u << 20;
+  EXPECT_EQ(readFirst(fp, "5\r\n" + std::string(limit - 3, ' ')), 5);
+  EXPECT_THROW(readFirst(fp, "5\r\n" + std::string(limit - 2, ' ')), Failure);
+  EXPECT_FALSE(channelOpen(1));
+
+  fp.writeHost("INTER.RDM", std::string(100001 * 69, ' '));
+  openFile(FileMode::Random, 1, "C:\\FK\\INTER.RDM", 69);
+  defineFields(1, {{69}});
+  getRecord(1, 100000);
+  EXPECT_EQ(field(1, 0), std::string(69, ' '));
+  closeFile(1);
+}
+
 TEST(SequentialFiles, CommaRemainderIsTheNextItem) {
   FakePlatform fp;
   fp.writeHost("NUM", "41,9\r\n7\r\n");

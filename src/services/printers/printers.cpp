@@ -47,9 +47,37 @@ class FilePrinter : public PrinterDevice {
   }
 
  private:
-  int openTarget() const { return ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); }
+  // A plain file, or a character device such as a parallel port or /dev/null.
+  // The opening neither waits (a FIFO without a reader) nor follows a link; a
+  // FIFO, folder, socket or block device is no printer, and is said once why.
+  int openTarget() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    const int open_errno = errno;
+    struct stat st {};
+    const char* refused = nullptr;
+    if (fd < 0 && open_errno == ELOOP)
+      refused = "ist ein symbolischer Link";
+    else if (fd < 0 && open_errno == EISDIR)
+      refused = "ist ein Ordner";
+    else if (fd < 0 && open_errno == ENXIO && ::lstat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      refused = "ist eine FIFO";
+    else if (fd >= 0 && (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))))
+      refused = "ist keine Datei und kein Druckergerät";
+    else if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+      refused = "lässt sich nicht beschreiben";
+    if (!refused) {
+      told_ = false;
+      return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    if (!told_)
+      std::fprintf(stderr, "orvantikus: Drucker nicht bereit: Druckziel %s %s\n", path_.c_str(), refused);
+    told_ = true;
+    return -1;
+  }
   std::string path_;
   int fd_ = -1;
+  bool told_ = false;  // the refusal of the target is on standard error
 };
 
 std::string safeTitle(const std::string& title) {
