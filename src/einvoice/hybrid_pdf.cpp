@@ -47,6 +47,17 @@ QPDFObjectHandle outputIntent(QPDF& pdf, const std::string& icc) {
   return pdf.makeIndirectObject(intent);
 }
 
+// PDF/A wants the CID-to-glyph map of a TrueType CID font stated; cairo
+// leaves out the Identity map that is meant when it is missing.
+void stateGlyphMaps(QPDF& pdf) {
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isDictionary()) continue;
+    QPDFObjectHandle subtype = object.getKey("/Subtype");
+    if (subtype.isName() && subtype.getName() == "/CIDFontType2" && !object.hasKey("/CIDToGIDMap"))
+      object.replaceKey("/CIDToGIDMap", name("/Identity"));
+  }
+}
+
 }  // namespace
 
 std::string xmpDate(const std::string& d) {
@@ -92,9 +103,14 @@ bool makeHybridPdf(const std::string& pdf_bytes, const std::string& xml, const H
       info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
       trailer.replaceKey("/Info", info);
     }
-    const std::string created = infoText(info, "/CreationDate");
-    // Modified when made: the same instant in the information and the XMP.
-    if (!created.empty()) info.replaceKey("/ModDate", QPDFObjectHandle::newString(created));
+    // cairo leaves out the "D:" that PDF dates begin with. Modified when
+    // made: the same instant in the information, the attachment and the XMP.
+    std::string created = infoText(info, "/CreationDate");
+    if (!created.empty() && created.rfind("D:", 0) != 0) created = "D:" + created;
+    if (!created.empty()) {
+      info.replaceKey("/CreationDate", QPDFObjectHandle::newString(created));
+      info.replaceKey("/ModDate", QPDFObjectHandle::newString(created));
+    }
 
     // The invoice as the PDF's alternative form.
     auto stream = QPDFEFStreamObjectHelper::createEFStream(pdf, xml);
@@ -123,6 +139,7 @@ bool makeHybridPdf(const std::string& pdf_bytes, const std::string& xml, const H
     metadata.getDict().replaceKey("/Subtype", name("/XML"));
     root.replaceKey("/Metadata", metadata);
 
+    stateGlyphMaps(pdf);
     QPDFObjectHandle intents = QPDFObjectHandle::newArray();
     intents.appendItem(outputIntent(pdf, icc));
     root.replaceKey("/OutputIntents", intents);
