@@ -87,9 +87,17 @@ void addLine(std::string& joined, const std::string& line) {
   joined += line;
 }
 
+// Any Gregorian date (the clock's own check keeps to the years it can set).
+bool realDate(int y, int m, int d) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
 bool readDate(const std::string& text, EInvoiceDate& out) {
   int d = 0, m = 0, y = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%2d.%2d.%4d", &d, &m, &y) != 3 || !validDate(y, m, d))
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%2d.%2d.%4d", &d, &m, &y) != 3 || !realDate(y, m, d))
     return false;
   out = {y, m, d};
   return true;
@@ -156,7 +164,7 @@ bool lineDate(const std::string& field, int reference_year, EInvoiceDate& out) {
     return false;
   }
   if (text[2] != '.' || text[5] != '.' || text.find_first_not_of("0123456789.") != std::string::npos ||
-      !validDate(y, m, d))
+      !realDate(y, m, d))
     return false;
   out = {y, m, d};
   return true;
