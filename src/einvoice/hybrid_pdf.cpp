@@ -147,6 +147,8 @@ bool makeHybridPdf(const std::string& pdf_bytes, const std::string& xml, const H
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setPreserveEncryption(false);
+    // cairo's streams are copied as they are, not decoded and compressed again.
+    writer.setDecodeLevel(qpdf_dl_none);
     // The ID from the content: the same invoice gives the same file.
     writer.setDeterministicID(true);
     writer.write();

@@ -217,15 +217,17 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
 
   // The lines, and the net amount added up as the position list adds it.
   double net = 0;
-  inv.delivery_date = inv.issue_date;
+  bool line_dated = false;  // else the invoice date is the delivery date
   std::string notes;
   for (const LineRecord& rec : src.records) {
     if (rec.position == kDeletionMark) continue;
     const double amount = parseNumber(rec.amount);
     net += amount;
     EInvoiceDate date;
-    if (lineDate(rec.position, inv.issue_date.year, date) && later(date, inv.delivery_date))
+    if (lineDate(rec.position, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
       inv.delivery_date = date;
+      line_dated = true;
+    }
     ParsedLine p = parseDescription(rec.description);
     const std::int64_t cents = printedCents(amount);
     if (!p.priced && cents != 0) {
@@ -254,6 +256,7 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
     line.net_price = price;
     inv.lines.push_back(line);
   }
+  if (!line_dated) inv.delivery_date = inv.issue_date;
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 

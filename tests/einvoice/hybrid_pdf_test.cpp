@@ -123,7 +123,9 @@ TEST(HybridPdf, PassesTheCheckerAndCarriesTheXmlFileBytes) {
 }
 
 TEST(HybridPdf, HasADocumentIdAndTheSameBytesForTheSameInvoice) {
-  EXPECT_TRUE(std::regex_search(hybrid().qdf, std::regex("trailer <<[^]*/ID \\[ *<[0-9a-f]{32}> *<[0-9a-f]{32}> *\\]")));
+  const std::string& q = hybrid().qdf;
+  const std::string trailer = q.substr(q.rfind("trailer <<"));
+  EXPECT_TRUE(std::regex_search(trailer, std::regex("/ID \\[\\s*<[0-9a-f]{32}>\\s*<[0-9a-f]{32}>\\s*\\]"))) << trailer;
   std::string again, why;
   ASSERT_TRUE(eInvoiceWriter(why)->make_hybrid_pdf(hybrid().cairo_pdf, hybrid().xml,
                                                    HybridPdfOptions{srgbProfilePath()}, again, why));
@@ -160,7 +162,8 @@ TEST(HybridPdf, EmbedsTheXmlAsTheAlternativeFormWithTheMarksPdfA3Asks) {
   EXPECT_NE(spec.find("/Desc"), std::string::npos) << spec;
   std::string file = objectWith(q, "/Type /EmbeddedFile");
   EXPECT_NE(file.find("/Subtype /text#2fxml"), std::string::npos) << file;
-  EXPECT_TRUE(std::regex_search(file, std::regex("/Params <<(.|\n)*/ModDate \\(D:2027"))) << file;
+  const std::string params = file.substr(file.find("/Params <<"), file.find("/Subtype") - file.find("/Params <<"));
+  EXPECT_NE(params.find("/ModDate (D:2027"), std::string::npos) << params;
   std::string catalog = objectWith(q, "/Type /Catalog");
   EXPECT_NE(catalog.find("/AF ["), std::string::npos) << catalog;
   EXPECT_NE(catalog.find("/EmbeddedFiles"), std::string::npos) << catalog;

@@ -136,7 +136,7 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
     EXPECT_EQ(l.amount, expected[i].amount) << i;
   }
   EXPECT_EQ(inv.net, 29900 - 5000 - 2000 + 9750);
-  EXPECT_EQ(inv.delivery_date, (EInvoiceDate{2027, 1, 12}));  // the invoice date is later than every line's
+  EXPECT_EQ(inv.delivery_date, (EInvoiceDate{2027, 1, 10}));  // the latest line date, before the invoice date
   EXPECT_EQ(inv.number, "27-00042");
   EXPECT_EQ(inv.issue_date, (EInvoiceDate{2027, 1, 12}));
 }
@@ -147,6 +147,8 @@ TEST(EInvoiceBuilder, DeliveryDateIsTheLatestLineDate) {
   src.records = {pricedLine("20.12.26", "A", 1, "", 1), pricedLine("08.01.2027", "B", 1, "", 1),
                  textLine("C", "09.01.27"), pricedLine("kein Datum", "D", 1, "", 1)};
   EXPECT_EQ(buildEInvoice(src).invoice.delivery_date, (EInvoiceDate{2027, 1, 9}));
+  src.records = {pricedLine("", "A", 1, "", 1), pricedLine("Pos. 2", "B", 1, "", 1)};
+  EXPECT_EQ(buildEInvoice(src).invoice.delivery_date, (EInvoiceDate{2027, 1, 5}));  // no line date: the invoice's
 }
 
 TEST(EInvoiceBuilder, TotalsPaymentsVatAndParties) {
