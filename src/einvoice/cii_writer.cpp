@@ -39,7 +39,9 @@ class Writer {
     if (ok_) check(xmlTextWriterWriteAttribute(w_, x(name), x(value.c_str())));
   }
   void text(const std::string& value) { if (ok_) check(xmlTextWriterWriteString(w_, x(value.c_str()))); }
-  void raw(const std::string& value) { if (ok_) check(xmlTextWriterWriteRaw(w_, x(value.c_str()))); }
+  void instruction(const char* target, const std::string& content) {
+    if (ok_) check(xmlTextWriterWritePI(w_, x(target), x(content.c_str())));
+  }
   void element(const char* name, const std::string& value) {
     open(name);
     text(value);
@@ -270,7 +272,7 @@ bool writeXmp(const XmpValues& v, std::string& xmp, std::string& why_not) {
   constexpr const char* kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
   constexpr const char* kFx = "urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#";
   Writer w;
-  w.raw("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n");
+  w.instruction("xpacket", "begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"");
   w.open("x:xmpmeta");
   w.attribute("xmlns:x", "adobe:ns:meta/");
   w.open("rdf:RDF");
@@ -355,7 +357,7 @@ bool writeXmp(const XmpValues& v, std::string& xmp, std::string& why_not) {
 
   w.close();  // rdf:RDF
   w.close();  // x:xmpmeta
-  w.raw("\n<?xpacket end=\"w\"?>");
+  w.instruction("xpacket", "end=\"w\"");
   return w.finish(xmp, why_not);
 }
 

@@ -150,6 +150,9 @@ bool validCountryCode(const std::string& s) {
 
 bool validVatId(const std::string& s) {
   if (s.size() < 4 || s.size() > 15 || !isAsciiLetter(s[0]) || !isAsciiLetter(s[1])) return false;
+  // The prefix names the country of issue; Greece's is EL.
+  const bool greek = upper(s[0]) == 'E' && upper(s[1]) == 'L';
+  if (!greek && !validCountryCode(s.substr(0, 2))) return false;
   for (std::size_t i = 2; i < s.size(); ++i)
     if (!isAsciiLetter(s[i]) && !isAsciiDigit(s[i])) return false;
   return true;

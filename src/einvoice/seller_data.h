@@ -40,7 +40,7 @@ std::string sellerCountry(const SellerData& data);
 
 // Field rules (the value as typed, UTF-8). An empty optional field passes.
 bool validCountryCode(const std::string& s);  // two letters A-Z
-bool validVatId(const std::string& s);        // two letters, then 2 to 13 letters or digits
+bool validVatId(const std::string& s);        // a country's two letters (or EL), then 2 to 13 letters or digits
 bool validIban(const std::string& s);         // ISO 13616: check digits by mod 97; blanks ignored
 bool validEmail(const std::string& s);        // has an "@"
 // The alert text (UTF-8) refusing a typed value for a field, "" when it is accepted.

@@ -134,6 +134,9 @@ TEST(HybridPdf, HasADocumentIdAndTheSameBytesForTheSameInvoice) {
 
 TEST(HybridPdf, XmpAgreesWithTheDocumentInformation) {
   const std::string meta = xmp(), inf = info();
+  // A whole packet, with the header and trailer PDF/A asks for.
+  EXPECT_EQ(meta.rfind("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", 0), 0u) << meta;
+  EXPECT_NE(meta.find("<?xpacket end=\"w\"?>"), std::string::npos) << meta;
   EXPECT_EQ(xmpValue(meta, "pdfaid:part"), "3");
   EXPECT_EQ(xmpValue(meta, "pdfaid:conformance"), "B");
   EXPECT_EQ(infoValue(inf, "Title"), "Rechnung 27-00042 Bäckerei");
@@ -215,7 +218,9 @@ TEST(HybridPdf, FontWidthsAreTheFacesAdvance) {
         if (t.front() == '[') inside = true, t.erase(0, 1);
         bool closes = !t.empty() && t.back() == ']';
         if (closes) t.pop_back();
-        if (inside && !t.empty()) EXPECT_TRUE(t == "0" || t == "602") << t;
+        if (inside && !t.empty()) {
+          EXPECT_TRUE(t == "0" || t == "602") << t;
+        }
         if (closes) inside = false;
       }
     }
@@ -223,7 +228,7 @@ TEST(HybridPdf, FontWidthsAreTheFacesAdvance) {
   EXPECT_GE(arrays, 1);
 }
 
-TEST(HybridPdf, KeepsThePdfVersionAndBinaryMarkPdfAAllowsAndEmbedsEveryFont) {
+TEST(HybridPdf, KeepsThePdfVersionAndBinaryMarkAndEmbedsEveryFontWithItsGlyphMap) {
   const std::string& p = hybrid().pdf;
   ASSERT_TRUE(std::regex_search(p.substr(0, 9), std::regex("^%PDF-1\\.[0-7]\n"))) << p.substr(0, 9);
   ASSERT_GE(p.size(), 14u);
@@ -241,7 +246,9 @@ TEST(HybridPdf, KeepsThePdfVersionAndBinaryMarkPdfAAllowsAndEmbedsEveryFont) {
   EXPECT_GE(count, 1) << fonts;
   // A TrueType CID font maps its CIDs to glyphs explicitly.
   std::string cid_font = objectWith(hybrid().qdf, "/Subtype /CIDFontType2");
-  if (!cid_font.empty()) EXPECT_NE(cid_font.find("/CIDToGIDMap"), std::string::npos) << cid_font;
+  if (!cid_font.empty()) {
+    EXPECT_NE(cid_font.find("/CIDToGIDMap"), std::string::npos) << cid_font;
+  }
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ const RuleCase kRules[] = {
     {SellerField::VatId, "DE1234567890123", true},    // 13 after the letters
     {SellerField::VatId, "123456789", false},
     {SellerField::VatId, "DE 123456789", false},
+    {SellerField::VatId, "XX123456789", false},  // no country's prefix
+    {SellerField::VatId, "EL123456789", true},   // Greece's
     {SellerField::Iban, "DE89370400440532013000", true},
     {SellerField::Iban, "DE89 3704 0044 0532 0130 00", true},
     {SellerField::Iban, "de89370400440532013000", true},
