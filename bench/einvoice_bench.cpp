@@ -27,13 +27,14 @@ InvoiceSource invoice(int positions) {
     std::string text = "Arbeitsstunde " + std::to_string(i + 1);
     s.records.push_back({padRight("12.01.27", 10), describeLine(text, "1.50", "Std", "48.00"), padLeft("72.00", 9)});
   }
-  s.invoice_number = 42;
+  s.number = "27-00042";
   s.date = "12.01.2027";
   s.customer_number = 17;
   s.name = "Baeckerei Schulze";
   s.street = "Lindenweg 5";
   s.plz_ort = "10115 Berlin";
   s.vat_percent = 19;
+  s.vat = 72.0 * positions * 0.19;
   s.dunning_delay_days = 14;
   s.seller[SellerField::Name] = "Tischlerei";
   s.seller[SellerField::Street] = "Hauptstr. 1";

@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "entry/description_layout.h"
-#include "printing/document_header.h"
-#include "printing/totals.h"
 #include "services/clock.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
@@ -141,11 +139,11 @@ EInvoiceSeller sellerOf(const SellerData& s) {
   return out;
 }
 
-std::string paymentTerms(const PaymentNoteChoice& note, double amount_due) {
+std::string paymentTerms(const PaymentNoteChoice& note) {
   if (!note.printed) return "";
-  std::string terms = cp437ToUtf8(paymentNote(note.percent, note.days, amount_due)) + "\n";
+  std::string terms;
+  for (const auto& line : note.lines) terms += cp437ToUtf8(line) + "\n";
   if (note.percent == 0) return terms;
-  if (note.thirty_day_line) terms += cp437ToUtf8(thirtyDayLine()) + "\n";
   // Last, and ended by a line feed, as receivers read the discount.
   return terms + discountTermsLine(note.days, note.percent) + "\n";
 }
@@ -209,11 +207,12 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   EInvoiceBuild out;
   EInvoice& inv = out.invoice;
   std::vector<std::string> missing;
+  inv.number = readable(src.number);
+  if (inv.number.empty()) missing.push_back("Rechnungsnummer fehlt");
   if (!readDate(src.date, inv.issue_date)) {
     missing.push_back("Rechnungsdatum ungültig");
     inv.issue_date = {1970, 1, 1};
   }
-  inv.number = documentNumber(src.date, src.invoice_number);
 
   // The lines, and the net amount added up as the position list adds it.
   double net = 0;
@@ -260,8 +259,8 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 
-  // Totals as printed (totals.cpp).
-  const double vat = vatAmount(net, src.vat_percent);
+  // Totals as printed: net and VAT, less the partial payments.
+  const double vat = src.vat;
   const double gross = net + vat;
   double amount_due = gross;
   for (double paid : src.partial_payments) amount_due -= paid;
@@ -276,7 +275,7 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   if (src.vat_percent == 0) inv.exemption_reason = src.seller[SellerField::ExemptionText];
 
   // Payment terms and due date.
-  inv.payment_terms = paymentTerms(src.note, amount_due);
+  inv.payment_terms = paymentTerms(src.note);
   int due_days = src.dunning_delay_days;
   if (src.note.printed) due_days = src.note.thirty_day_line ? 30 : src.note.days;
   inv.due_date = addDays(inv.issue_date, due_days);

@@ -1,7 +1,7 @@
 #pragma once
 // From what an invoice printout is made of to its e-invoice: a pure function
-// of the line records, the header values, the settings, the choices made at
-// the totals and the seller data, so that the paper and the XML agree.
+// of the line records, the header values, the settings, the totals as printed
+// and the seller data, so that the paper and the XML agree.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,23 +12,27 @@
 
 namespace orv {
 
-// The payment note as chosen at the totals (totals.h paymentNote).
+// The payment note as chosen at the totals and as printed.
 struct PaymentNoteChoice {
   bool printed = false;        // a note was printed at all
   int percent = 0;             // 2..5, 0 for KAZ (no discount)
   int days = 0;                // 8, 10, 14, 30, 0 for "sofort"
   bool thirty_day_line = false;
+  std::vector<std::string> lines;  // the note's printed lines (code page 437), the 30-day line included
 };
 
+// What the printout of an invoice is made of. The printing code fills it in
+// as it prints, so this room needs nothing of the printing's.
 struct InvoiceSource {
   std::vector<LineRecord> records;  // the document's records before the end marker, deleted ones included
-  std::int32_t invoice_number = 0;
+  std::string number;               // as printed after "Nr.: " (documentNumber)
   std::string date;                 // the program's date, dd.mm.yyyy
   double customer_number = 0;       // 0 for a typed address
   std::string name, street, plz_ort;  // the address texts (code page 437)
+  std::int32_t vat_percent = 0;
+  double vat = 0;                   // as printed (vatAmount of the net amount)
   std::vector<double> partial_payments;  // the amounts as typed, in order
   PaymentNoteChoice note;
-  std::int32_t vat_percent = 0;
   std::int32_t dunning_delay_days = 0;
   SellerData seller;
 };

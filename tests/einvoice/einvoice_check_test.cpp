@@ -74,7 +74,7 @@ struct CheckCase {
   bool facturx = false;  // also the Factur-X profile's rules (twice the time; every PDF has them)
 };
 
-void choose(InvoiceSource& s, int percent, int days, bool thirty = false) { s.note = {true, percent, days, thirty}; }
+void choose(InvoiceSource& s, int percent, int days, bool thirty = false) { s.note = {true, percent, days, thirty, {}}; }
 
 const CheckCase kCases[] = {
     {"OneLineNoNote", [](InvoiceSource&) {}},
@@ -139,7 +139,7 @@ class CheckedInvoice : public testing::TestWithParam<CheckCase> {};
 TEST_P(CheckedInvoice, PassesTheRulesAndAgreesWithThePrintout) {
   InvoiceSource src = simpleInvoice();
   GetParam().change(src);
-  EInvoiceBuild b = buildEInvoice(src);
+  EInvoiceBuild b = buildEInvoice(asPrinted(src));
   ASSERT_EQ(b.missing, "");
   std::string xml, why;
   ASSERT_TRUE(writer().write_cii(b.invoice, xml, why)) << why;

@@ -5,6 +5,8 @@
 
 #include "einvoice/invoice_builder.h"
 #include "entry/description_layout.h"
+#include "printing/document_header.h"
+#include "printing/totals.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
@@ -44,10 +46,27 @@ inline SellerData completeSeller() {
   return s;
 }
 
+// What the printing adds as it prints: the number, the VAT and the note's lines.
+inline InvoiceSource asPrinted(InvoiceSource s, std::int32_t invoice_number = 42) {
+  s.number = documentNumber(s.date, invoice_number);
+  double net = 0;
+  for (const auto& rec : s.records)
+    if (rec.position != kDeletionMark) net += parseNumber(rec.amount);
+  s.vat = vatAmount(net, s.vat_percent);
+  double due = net + s.vat;
+  for (double p : s.partial_payments) due -= p;
+  s.note.lines.clear();
+  if (s.note.printed) {
+    s.note.lines.push_back(paymentNote(s.note.percent, s.note.days, due));
+    if (s.note.percent != 0 && s.note.thirty_day_line) s.note.lines.push_back(thirtyDayLine());
+  }
+  return s;
+}
+
+// Not yet as printed: asPrinted after any change.
 inline InvoiceSource simpleInvoice() {
   InvoiceSource src;
   src.records = {pricedLine("12.01.27", "Regal aus Eiche", 2, "Stk", 149.5)};
-  src.invoice_number = 42;
   src.date = "12.01.2027";
   src.customer_number = 17;
   src.name = cp("Bäckerei Schulze");

@@ -70,7 +70,7 @@ const Hybrid& hybrid() {
     const EInvoiceWriter* w = eInvoiceWriter(why);
     const PdfRenderer* r = pdfRenderer(why);
     if (!w || !r) throw std::runtime_error(why);
-    EInvoiceBuild b = buildEInvoice(simpleInvoice());
+    EInvoiceBuild b = buildEInvoice(asPrinted(simpleInvoice()));
     if (!w->write_cii(b.invoice, h.xml, why)) throw std::runtime_error(why);
     std::vector<PdfPage> pages = {pageOf({"                                                   Rechnung Nr.: 27-00042",
                                           "", cp("R E C H N U N G  für Bäckerei Schulze"), "",

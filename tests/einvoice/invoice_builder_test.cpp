@@ -71,21 +71,21 @@ TEST(EInvoiceBuilder, PaymentTermsAndDueDateForEveryNoteChoice) {
   };
   // Gross 299.00 * 1.19 = 355.81.
   const Case cases[] = {
-      {{false, 0, 0, false}, "", {2027, 1, 26}},  // the dunning delay, 14 days
-      {{true, 2, 8, false}, "#SKONTO#TAGE=8#PROZENT=2.00#\n", {2027, 1, 20}},
-      {{true, 3, 10, false}, "#SKONTO#TAGE=10#PROZENT=3.00#\n", {2027, 1, 22}},
-      {{true, 4, 14, false}, "#SKONTO#TAGE=14#PROZENT=4.00#\n", {2027, 1, 26}},
-      {{true, 5, 30, false}, "#SKONTO#TAGE=30#PROZENT=5.00#\n", {2027, 2, 11}},
-      {{true, 2, 0, false}, "#SKONTO#TAGE=0#PROZENT=2.00#\n", {2027, 1, 12}},
-      {{true, 3, 8, true}, "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.\n#SKONTO#TAGE=8#PROZENT=3.00#\n",
+      {{false, 0, 0, false, {}}, "", {2027, 1, 26}},  // the dunning delay, 14 days
+      {{true, 2, 8, false, {}}, "#SKONTO#TAGE=8#PROZENT=2.00#\n", {2027, 1, 20}},
+      {{true, 3, 10, false, {}}, "#SKONTO#TAGE=10#PROZENT=3.00#\n", {2027, 1, 22}},
+      {{true, 4, 14, false, {}}, "#SKONTO#TAGE=14#PROZENT=4.00#\n", {2027, 1, 26}},
+      {{true, 5, 30, false, {}}, "#SKONTO#TAGE=30#PROZENT=5.00#\n", {2027, 2, 11}},
+      {{true, 2, 0, false, {}}, "#SKONTO#TAGE=0#PROZENT=2.00#\n", {2027, 1, 12}},
+      {{true, 3, 8, true, {}}, "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.\n#SKONTO#TAGE=8#PROZENT=3.00#\n",
        {2027, 2, 11}},
-      {{true, 0, 14, false}, "", {2027, 1, 26}},
-      {{true, 0, 0, false}, "", {2027, 1, 12}},
+      {{true, 0, 14, false, {}}, "", {2027, 1, 26}},
+      {{true, 0, 0, false, {}}, "", {2027, 1, 12}},
   };
   for (const auto& c : cases) {
     InvoiceSource src = simpleInvoice();
     src.note = c.note;
-    const EInvoice inv = buildEInvoice(src).invoice;
+    const EInvoice inv = buildEInvoice(asPrinted(src)).invoice;
     std::string expected;
     if (c.note.printed) expected = cp437ToUtf8(paymentNote(c.note.percent, c.note.days, 355.81)) + "\n";
     expected += c.terms_end;
@@ -110,7 +110,7 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
   };
   src.records[8] = {padRight("Pos. 9", 10), describeLine("\x15 \xC9\xCD\xBB \x01", "12.50", "qm.", "7.80"),
                     padLeft("97.50", 9)};
-  const EInvoiceBuild b = buildEInvoice(src);
+  const EInvoiceBuild b = buildEInvoice(asPrinted(src));
   EXPECT_EQ(b.missing, "");
   const EInvoice& inv = b.invoice;
   EXPECT_EQ(inv.notes, std::vector<std::string>{"Für Ihren Auftrag vom 3.1.:\nLieferung frei Haus"});
@@ -146,15 +146,15 @@ TEST(EInvoiceBuilder, DeliveryDateIsTheLatestLineDate) {
   src.date = "05.01.2027";
   src.records = {pricedLine("20.12.26", "A", 1, "", 1), pricedLine("08.01.2027", "B", 1, "", 1),
                  textLine("C", "09.01.27"), pricedLine("kein Datum", "D", 1, "", 1)};
-  EXPECT_EQ(buildEInvoice(src).invoice.delivery_date, (EInvoiceDate{2027, 1, 9}));
+  EXPECT_EQ(buildEInvoice(asPrinted(src)).invoice.delivery_date, (EInvoiceDate{2027, 1, 9}));
   src.records = {pricedLine("", "A", 1, "", 1), pricedLine("Pos. 2", "B", 1, "", 1)};
-  EXPECT_EQ(buildEInvoice(src).invoice.delivery_date, (EInvoiceDate{2027, 1, 5}));  // no line date: the invoice's
+  EXPECT_EQ(buildEInvoice(asPrinted(src)).invoice.delivery_date, (EInvoiceDate{2027, 1, 5}));  // no line date: the invoice's
 }
 
 TEST(EInvoiceBuilder, TotalsPaymentsVatAndParties) {
   InvoiceSource src = simpleInvoice();
   src.partial_payments = {100, 55.55};
-  EInvoiceBuild b = buildEInvoice(src);
+  EInvoiceBuild b = buildEInvoice(asPrinted(src));
   const EInvoice& inv = b.invoice;
   EXPECT_EQ(inv.net, 29900);
   EXPECT_EQ(inv.vat, 5681);
@@ -176,7 +176,7 @@ TEST(EInvoiceBuilder, TotalsPaymentsVatAndParties) {
   src.vat_percent = 0;
   src.customer_number = 0;
   src.partial_payments.clear();
-  b = buildEInvoice(src);
+  b = buildEInvoice(asPrinted(src));
   EXPECT_EQ(b.invoice.vat_category, "E");
   EXPECT_EQ(b.invoice.vat, 0);
   EXPECT_FALSE(b.invoice.has_prepaid);
@@ -203,7 +203,7 @@ TEST(EInvoiceBuilder, SaysWhatIsMissing) {
   for (const auto& c : cases) {
     InvoiceSource src = simpleInvoice();
     c.change(src);
-    EXPECT_EQ(buildEInvoice(src).missing, c.missing);
+    EXPECT_EQ(buildEInvoice(asPrinted(src)).missing, c.missing);
   }
 }
 
