@@ -69,12 +69,13 @@ ParsedLine parseDescription(const std::string& description) {
   int quantity_start = 0, price_start = 0;
   p.quantity = valueEndingAt(d, kQuantityEnd, quantity_start);
   p.price = valueEndingAt(d, kPriceEnd, price_start);
-  p.priced = isNumberText(p.quantity) && isNumberText(p.price) && price_start > kUnitStart + 2;
+  p.priced = isNumberText(p.quantity) && isNumberText(p.price);
   if (!p.priced) {
     p.text = d;
     return p;
   }
-  p.unit = midText(d, kUnitStart, 3);
+  // A long price may cover the columns of an empty unit.
+  p.unit = price_start > kUnitStart + 2 ? midText(d, kUnitStart, 3) : "   ";
   p.text = leftText(d, std::min(kMaxDescriptionText, quantity_start - 1));
   return p;
 }

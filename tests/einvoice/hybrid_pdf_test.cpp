@@ -184,6 +184,23 @@ TEST(HybridPdf, HasAnSrgbOutputIntentWithItsProfileAndNoEncryption) {
   EXPECT_EQ(q.find("/Encrypt"), std::string::npos);
 }
 
+TEST(HybridPdf, IsRefusedWithAReasonForAnUnreadablePdfOrAMissingProfile) {
+  std::string why;
+  const EInvoiceWriter* w = eInvoiceWriter(why);
+  ASSERT_NE(w, nullptr) << why;
+  struct Case {
+    std::string pdf, profile, reason;
+  };
+  const Case cases[] = {{"kein PDF", srgbProfilePath(), "PDF nicht lesbar"},
+                        {hybrid().cairo_pdf, "/nonexistent/sRGB.icc", "kein sRGB-Farbprofil"}};
+  for (const auto& c : cases) {
+    std::string out;
+    why.clear();
+    EXPECT_FALSE(w->make_hybrid_pdf(c.pdf, hybrid().xml, HybridPdfOptions{c.profile}, out, why));
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+  }
+}
+
 // PDF/A-3 allows transparency; cairo's page groups name DeviceRGB, which
 // the sRGB output intent covers, and nothing is drawn translucent.
 TEST(HybridPdf, DrawsNothingTranslucent) {

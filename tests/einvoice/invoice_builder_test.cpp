@@ -107,6 +107,7 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
       pricedLine("", "Rabatt", 1, "", -20),
       pricedLine("Pos. 9", "\x15 \xC9\xCD\xBB \x01", 12.5, "qm.", 7.8),
       textLine("Danke."),
+      pricedLine("", "Grundstück anteilig", 0.01, "", 1234567.89),
   };
   src.records[8] = {padRight("Pos. 9", 10), describeLine("\x15 \xC9\xCD\xBB \x01", "12.50", "qm.", "7.80"),
                     padLeft("97.50", 9)};
@@ -114,7 +115,7 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
   EXPECT_EQ(b.missing, "");
   const EInvoice& inv = b.invoice;
   EXPECT_EQ(inv.notes, std::vector<std::string>{"Für Ihren Auftrag vom 3.1.:\nLieferung frei Haus"});
-  ASSERT_EQ(inv.lines.size(), 4u);
+  ASSERT_EQ(inv.lines.size(), 5u);
   struct Expected {
     const char *name, *description, *unit;
     std::int64_t quantity, price, amount;
@@ -124,8 +125,9 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
       {"Gutschrift", "", "C62", -100, 5000, -5000},
       {"Rabatt", "", "C62", -100, 2000, -2000},
       {"§ ╔═╗ ☺", "Danke.", "MTK", 1250, 780, 9750},
+      {"Grundstück anteilig", "", "C62", 1, 123456789, 1234567},  // the price covers the unit's columns
   };
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     const EInvoiceLine& l = inv.lines[i];
     EXPECT_EQ(l.id, static_cast<int>(i) + 1);
     EXPECT_EQ(l.name, expected[i].name);
@@ -135,7 +137,7 @@ TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
     EXPECT_EQ(l.net_price, expected[i].price) << i;
     EXPECT_EQ(l.amount, expected[i].amount) << i;
   }
-  EXPECT_EQ(inv.net, 29900 - 5000 - 2000 + 9750);
+  EXPECT_EQ(inv.net, 29900 - 5000 - 2000 + 9750 + 1234567);
   EXPECT_EQ(inv.delivery_date, (EInvoiceDate{2027, 1, 10}));  // the latest line date, before the invoice date
   EXPECT_EQ(inv.number, "27-00042");
   EXPECT_EQ(inv.issue_date, (EInvoiceDate{2027, 1, 12}));
