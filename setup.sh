@@ -7,7 +7,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake make pkg-config python3 libncurses-dev libgtest-dev tmux
           libcairo2-dev fonts-dejavu-core poppler-utils strace
-          libsdl2-dev zlib1g-dev console-setup-linux xvfb xdotool x11-apps libbenchmark-dev)
+          libsdl2-dev zlib1g-dev console-setup-linux xvfb xdotool x11-apps libbenchmark-dev
+          libxml2-dev libqpdf-dev qpdf icc-profiles-free
+          default-jre-headless libsaxonhe-java libxml2-utils)
 
 install_missing() {
   local missing=()

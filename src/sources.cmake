@@ -2,6 +2,11 @@
 # every .cpp under src/ but the executable's main and the two modules.
 file(GLOB_RECURSE ORV_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 set(ORV_PDF_MODULE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/services/printers/pdf_render.cpp)
+# The XML and hybrid PDF writing: libxml2 and qpdf stay out of the program.
+set(ORV_EINVOICE_MODULE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/cii_writer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/hybrid_pdf.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/writer_entry.cpp)
 # The window's pure parts (font, picture, keys) are compiled into the module
 # too: the program does not use them, so its executable does not hold them.
 set(ORV_WINDOW_MODULE_SOURCES
@@ -10,4 +15,5 @@ set(ORV_WINDOW_MODULE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/psf_font.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_render.cpp)
 list(REMOVE_ITEM ORV_SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp ${ORV_PDF_MODULE_SOURCES})
+     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp ${ORV_PDF_MODULE_SOURCES}
+     ${ORV_EINVOICE_MODULE_SOURCES})

@@ -22,9 +22,10 @@ ALLOWED = {
     "entry": SUBSYSTEM,
     "printing": SUBSYSTEM,
     "dunning": SUBSYSTEM,
+    "einvoice": SUBSYSTEM,
     # App starts the program: it alone reaches every room, the back ends too.
     "app": {"services", "services/frontends", "services/printers", "flow", "shell", "customers",
-            "entry", "printing", "dunning"},
+            "entry", "printing", "dunning", "einvoice"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -61,12 +61,14 @@ HeaderValues currentValues() {
 
 }  // namespace
 
+std::string documentNumber(const std::string& date, std::int32_t number) {
+  return rightText(date, 2) + "-0" + fourDigitPrefix(static_cast<double>(number)) + integerText(number);
+}
+
 std::vector<std::string> headerLines(const HeaderValues& v) {
-  const std::string year = rightText(v.date, 2);
-  const std::string short_date = leftText(v.date, 6) + year;
-  const double number = static_cast<double>(v.number);
+  const std::string short_date = leftText(v.date, 6) + rightText(v.date, 2);
   std::vector<std::string> out;
-  out.push_back(kRight + v.kind + " Nr.: " + year + "-0" + fourDigitPrefix(number) + integerText(v.number));
+  out.push_back(kRight + v.kind + " Nr.: " + documentNumber(v.date, v.number));
   out.push_back(kRight + "Kundennummer: " + fourDigitPrefix(v.customer_number) + numberText(v.customer_number));
   out.push_back(kRight + v.kind + " vom: " + short_date);
   out.push_back(kRight + "Blatt/Seite : 0" + numberText(v.page_number));

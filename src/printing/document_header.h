@@ -18,6 +18,8 @@ struct HeaderValues {
   double carried_total = 0;     // printed under the heading from page 2 on
 };
 
+// The number as printed after "Nr.: " (e.g. "27-00042"): the date's year, then the number.
+std::string documentNumber(const std::string& date, std::int32_t number);
 // The header's lines in printing order (code page 437), each to be ended by CR LF.
 std::vector<std::string> headerLines(const HeaderValues& v);
 

@@ -54,11 +54,16 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 
 struct WriteTarget {
   int fd = -1;
+  std::string* memory = nullptr;  // instead of fd when set
   bool failed = false;
 };
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
   auto* target = static_cast<WriteTarget*>(closure);
+  if (target->memory && !target->failed) {
+    target->memory->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  }
   if (target->failed || !writeAll(target->fd, data, length)) {
     target->failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
@@ -110,9 +115,8 @@ void drawPage(cairo_t* cr, const PdfPage& page) {
   }
 }
 
-bool renderPdf(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
+bool renderPdf(WriteTarget target, const std::vector<PdfPage>& pages, const std::string& title_utf8,
                const std::string& create_date, cairo_font_face_t* face) {
-  WriteTarget target{fd};
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ORVANTIKUS PC");
@@ -176,13 +180,19 @@ bool fontAvailable() { return face() != nullptr; }
 bool render(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
             const std::string& create_date) {
   cairo_font_face_t* f = face();
-  return f && renderPdf(fd, pages, title_utf8, create_date, f);
+  return f && renderPdf(WriteTarget{fd}, pages, title_utf8, create_date, f);
+}
+
+bool renderToMemory(std::string& out, const std::vector<PdfPage>& pages, const std::string& title_utf8,
+                    const std::string& create_date) {
+  cairo_font_face_t* f = face();
+  return f && renderPdf(WriteTarget{-1, &out}, pages, title_utf8, create_date, f);
 }
 
 }  // namespace
 }  // namespace orv
 
 extern "C" __attribute__((visibility("default"))) const orv::PdfRenderer* orvPdfRenderer() {
-  static const orv::PdfRenderer renderer{orv::fontAvailable, orv::render};
+  static const orv::PdfRenderer renderer{orv::fontAvailable, orv::render, orv::renderToMemory};
   return &renderer;
 }

@@ -19,6 +19,10 @@ struct PdfRenderer {
   // ("YYYY-MM-DDTHH:MM:SS") go into the document's metadata.
   bool (*render)(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
                  const std::string& create_date);
+  // The same PDF into memory (appended to out), for what is added to it
+  // before it is written (the hybrid e-invoice).
+  bool (*render_to_memory)(std::string& out, const std::vector<PdfPage>& pages, const std::string& title_utf8,
+                           const std::string& create_date);
 };
 
 // The module's one entry point.
