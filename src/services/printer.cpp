@@ -173,7 +173,7 @@ std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::strin
   if (kind == "pdf" && !arg.empty()) return makePdfPrinter(arg);
   if (kind == "lp" && colon == std::string::npos) return makeSpoolerPrinter("");
   if (kind == "lp" && validQueueName(arg)) return makeSpoolerPrinter(arg);
-  error = "unknown printer: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp or lp:QUEUE)";
+  error = "unbekannter Drucker: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp oder lp:QUEUE)";
   return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "services/real_time.h"
 #include "services/terminal_frontend.h"
 #include "services/window_frontend.h"
+#include "shell/first_start.h"
 #include "shell/install.h"
 #include "shell/main_menu.h"
 #include "shell/options.h"
@@ -102,7 +103,7 @@ int runProgram(int argc, char** argv) {
     return 2;
   }
   if (o.help) {
-    std::cout << usageText();
+    std::cout << helpText();
     return 0;
   }
   if (o.version) {
@@ -121,6 +122,14 @@ int runProgram(int argc, char** argv) {
     }
     return 0;
   }
+
+  if (!installOnFirstStart(o.drive_c, error)) {
+    std::cerr << "orvantikus: Die Daten lassen sich nicht anlegen: " << error << "\n";
+    return 1;
+  }
+  if (auto hint = faultyInstallationHint(o.drive_c + "/FK", faultyInstallationFiles(o.drive_c + "/FK"));
+      !hint.empty())
+    std::cerr << hint << "\n";
 
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
@@ -146,8 +155,11 @@ int runProgram(int argc, char** argv) {
     std::cerr << "orvantikus: " << error << "\n";
     return 2;
   }
-  if (printer_spec.empty()) {
-    printer_spec = "pdf:" + home + "/print";
+  for (const auto& line : unknownPlatformKeys(conf)) std::cerr << "orvantikus: " << line << "\n";
+  // pdf: and dir: without a folder mean the print-job folder.
+  if (printer_spec.empty()) printer_spec = "pdf:";
+  if (printer_spec == "pdf:" || printer_spec == "dir:") {
+    printer_spec += home + "/print";
     makeFolders(home + "/print");
   }
   auto printer = makePrinter(printer_spec, error);
