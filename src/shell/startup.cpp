@@ -206,7 +206,7 @@ int runProgram(int argc, char** argv) {
     p.time = &realTime();
   } else if (ui != "headless") {
     terminal = makeTerminalFrontend();
-    if (!terminal) return 1;
+    if (!terminal) return 2;  // no usable terminal: a usage error, said on standard error
     p.keys = terminal.get();
     p.display = terminal.get();
     p.sound = terminal.get();
