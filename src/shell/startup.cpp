@@ -206,7 +206,8 @@ int runProgram(int argc, char** argv) {
     p.time = &realTime();
   } else if (ui != "headless") {
     terminal = makeTerminalFrontend();
-    if (!terminal) return 2;  // no usable terminal: a usage error, said on standard error
+    // A terminal of a kind that cannot show the screen is a usage error.
+    if (!terminal) return ::isatty(0) && ::isatty(1) ? 2 : 1;
     p.keys = terminal.get();
     p.display = terminal.get();
     p.sound = terminal.get();
