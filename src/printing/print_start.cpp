@@ -10,6 +10,8 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/printer.h"
+#include "services/printer_alerts.h"
+#include "services/system.h"
 #include "shell/letterhead_file.h"
 
 namespace orv {
@@ -53,11 +55,13 @@ void probePrinter() {
   sayLine(cp("Der Computer prüft, ob der Drucker betriebsbereit ist..."));
   pauseTicks(kProbePauseTicks);
   if (!printing().retry) printLine("");
+  // A spooler still down after the alert: back to the start, as the alert
+  // says, rather than into a failure of the page that blames the data files.
+  else if (printerSpoolerDown()) restartProgram();
 }
 
 void notReadyThenRetry() {
-  alert(3, "Ihr Drucker ist nicht betriebsbereit |Bitte On-Line schalten!|Sonst wird das Programm beendet.", 1,
-        " O K ");
+  notReadyAlert();
   printing().retry = true;
   transferTo(printerCheck);
 }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include "services/atomic_file.h"
 #include "services/clock.h"
@@ -17,6 +19,10 @@
 
 namespace orv {
 namespace {
+
+void sayNotReady(const std::string& cause) {
+  std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n";
+}
 
 struct PrinterServiceState {
   PrinterState simulated = PrinterState::Ready;
@@ -34,13 +40,13 @@ class FilePrinter : public PrinterDevice {
   bool ready() override {
     if (fd_ >= 0) return true;
     int fd = openTarget();
-    if (fd < 0) return false;
+    if (fd < 0) return sayNotReady(path_ + ": " + std::strerror(errno)), false;
     ::close(fd);
     return true;
   }
   bool send(const std::string& bytes) override {
     if (fd_ < 0) fd_ = openTarget();
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return sayNotReady(path_ + ": " + std::strerror(errno)), false;
     if (writeAll(fd_, bytes)) return true;
     endJob();
     return false;
@@ -79,7 +85,9 @@ class DirPrinter : public PrinterDevice {
   explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { removeStaleTemporaries(dir_); }
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
-    return ::access(dir_.c_str(), W_OK) == 0;
+    if (::access(dir_.c_str(), W_OK) == 0) return true;
+    sayFolderNotWritable(dir_);
+    return false;
   }
   bool send(const std::string& bytes) override {
     if (fd_ < 0 && !startJob()) return false;
@@ -130,6 +138,11 @@ class DirPrinter : public PrinterDevice {
 
 }  // namespace
 
+void sayFolderNotWritable(const std::string& dir) {
+  std::cerr << "orvantikus: Drucker nicht bereit: in den Ordner " << dir
+            << " lässt sich nicht schreiben (" << std::strerror(errno) << ")\n";
+}
+
 std::string printerTextToUtf8(const std::string& bytes) {
   std::string out;
   for (unsigned char b : bytes) {
@@ -162,6 +175,18 @@ void printerEndJob() {
   if (platform().printer) platform().printer->endJob();
 }
 
+bool printerHandOverJob() {
+  auto* p = platform().printer;
+  if (!p || !p->isSpooler() || !ps.in_job) return true;
+  ps.in_job = false;
+  return p->endJob();
+}
+
+bool printerSpoolerDown() {
+  auto* p = platform().printer;
+  return p && p->isSpooler() && ps.simulated == PrinterState::Ready && !p->ready();
+}
+
 void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
 
 std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::string& error) {
@@ -171,9 +196,11 @@ std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::strin
   if (kind == "file" && !arg.empty()) return std::make_unique<FilePrinter>(arg);
   if (kind == "dir" && !arg.empty()) return std::make_unique<DirPrinter>(arg);
   if (kind == "pdf" && !arg.empty()) return makePdfPrinter(arg);
-  if (kind == "lp" && colon == std::string::npos) return makeSpoolerPrinter("");
-  if (kind == "lp" && validQueueName(arg)) return makeSpoolerPrinter(arg);
-  error = "unbekannter Drucker: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp oder lp:QUEUE)";
+  bool spooler = kind == "lp" || kind == "lp-text";
+  if (spooler && colon == std::string::npos) return makeSpoolerPrinter("", kind == "lp");
+  if (spooler && validQueueName(arg)) return makeSpoolerPrinter(arg, kind == "lp");
+  error = "unbekannter Drucker: " + target +
+          " (file:PATH, dir:DIR, pdf:DIR, lp, lp:QUEUE, lp-text oder lp-text:QUEUE)";
   return nullptr;
 }
 

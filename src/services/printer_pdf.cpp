@@ -128,8 +128,19 @@ class PdfPrinter : public PrinterDevice {
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
-    if (::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !fontAvailable()) return false;
+    int err = 0;
+    if (::stat(dir_.c_str(), &st) != 0) err = errno;
+    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK | X_OK) != 0) err = errno;
+    if (err) {
+      errno = err;
+      sayFolderNotWritable(dir_);
+      return false;
+    }
+    if (!fontAvailable()) {
+      if (renderer_) std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
+      return false;
+    }
     while (!unwritten_.empty()) {
       if (!writeJob(unwritten_.front())) return false;
       unwritten_.pop_front();
@@ -196,8 +207,8 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  bool ok = renderer()->render(fd, layOutPages(job.bytes, job.sheet_starts),
-                               cp437ToUtf8(job.title), isoTime(job.start));
+  std::string why_not;
+  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.start, why_not);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -290,6 +301,18 @@ std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& 
                 t.hour, t.minute, t.second, sequence);
   std::string title = jobFileTitle(cp437_title);
   return stamp + (title.empty() ? "" : "-" + title) + ".pdf";
+}
+
+bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                 const std::string& title_cp437, const CivilTime& start, std::string& why_not) {
+  const PdfRenderer* r = pdfRenderer(why_not);
+  if (!r) return false;
+  if (!r->render(fd, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437), isoTime(start))) {
+    why_not = r->font_available() ? "das PDF ließ sich nicht schreiben"
+                                  : "keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)";
+    return false;
+  }
+  return true;
 }
 
 const PdfRenderer* pdfRenderer(std::string& why_not) {

@@ -53,6 +53,11 @@ std::string journalLine(const CivilTime& when, const std::string& file_name,
                         const std::string& bytes_sha256);
 void appendJournal(const std::string& dir, const std::string& line);
 
+// Draws a job as the PDF printer does, into fd. False, and why, when the
+// drawing module or the font is missing or a write fails.
+bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                 const std::string& title_cp437, const CivilTime& start, std::string& why_not);
+
 // The printer for "pdf:DIR". Not ready while DIR cannot be written (it is
 // created when missing, one level), while no font can be found, or while an
 // earlier job that could not be written still fails.
