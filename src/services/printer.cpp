@@ -85,7 +85,13 @@ class DirPrinter : public PrinterDevice {
   explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { removeStaleTemporaries(dir_); }
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
-    if (::access(dir_.c_str(), W_OK) == 0) return true;
+    struct stat st {};
+    int err = 0;
+    if (::stat(dir_.c_str(), &st) != 0) err = errno;
+    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK) != 0) err = errno;
+    if (err == 0) return true;
+    errno = err;
     sayFolderNotWritable(dir_);
     return false;
   }

@@ -471,5 +471,26 @@ TEST(PdfPrinterFlow, TheDefaultPrinterIsThePdfFolder) {
   EXPECT_EQ(names[0].substr(names[0].size() - 4), ".pdf");
 }
 
+// A printer that is not ready says why on standard error, once per attempt.
+TEST(PrinterCauses, NotReadyPrintersNameTheirCause) {
+  E2E e;
+  std::ofstream(e.root() + "/plain") << "kein Ordner";
+  const std::string plain = e.root() + "/plain";
+  struct Case {
+    std::string printer, cause;
+  } cases[] = {
+      {"pdf:" + plain, "in den Ordner " + plain + " lässt sich nicht schreiben (Not a directory)"},
+      {"dir:" + plain, "in den Ordner " + plain + " lässt sich nicht schreiben (Not a directory)"},
+      {"file:" + plain + "/x", plain + "/x: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}", "14.07.1995", "09:00:00", {"--printer", c.printer});
+    ASSERT_GE(e.snaps.size(), 1u);
+    EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << c.printer;
+    EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: " + c.cause + "\n"), std::string::npos)
+        << c.printer << "\n" << e.stderr_text;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

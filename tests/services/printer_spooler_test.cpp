@@ -186,6 +186,64 @@ TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
       << missing.snaps[0].all();
 }
 
+// With --printer lp the spooler gets the very PDF the pdf: printer writes.
+TEST_F(Spooler, LpGetsThePdfOfThePdfPrinter) {
+  const std::string keys = documentKeys('r', numberedLineKeys(2)) + "2{RET}{RET}{RET}{RET}{RET}";
+  E2E to_pdf;
+  const std::string dir = to_pdf.root() + "/print";
+  to_pdf.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
+  std::string pdf_name;
+  for (auto& f : fs::directory_iterator(dir))
+    if (f.path().extension() == ".pdf") pdf_name = f.path().string();
+  ASSERT_FALSE(pdf_name.empty()) << to_pdf.stderr_text;
+
+  script("lp", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + log_ + "'\ncat > '" + root_ + "/job'\n");
+  E2E e;
+  e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\n[-o]\n[document-format=application/pdf]\n") << e.stderr_text;
+  EXPECT_EQ(slurp(root_ + "/job").substr(0, 5), "%PDF-");
+  EXPECT_EQ(slurp(root_ + "/job"), slurp(pdf_name));
+}
+
+// The spooler refuses the invoice: the end of printing shows the not-ready
+// alert instead of saying that all data went to the printer, standard error
+// has lp's reason, and while lp still refuses the program starts afresh
+// (never the program error alert).
+TEST_F(Spooler, ARefusedInvoiceBringsTheNotReadyAlertAtOnce) {
+  refusingLp();
+  E2E e;
+  e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{RET}{RET}{RET}{SNAP}{RET}", "14.07.1995", "09:00:00",
+        {"--printer", "lp"});
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << e.snaps[0].all();
+  for (const auto& snap : e.snaps) {
+    EXPECT_EQ(snap.all().find("Alle Daten an den Drucker"), std::string::npos) << snap.all();
+    EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
+  }
+  EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 1\" "
+                               "abgelehnt: lp: Error - no default destination\n"),
+            std::string::npos) << e.stderr_text;
+  EXPECT_NE(e.stderr_text.find("Posten 1"), std::string::npos) << "the kept job at the end";
+}
+
+// The spooler does not run: the print start's not-ready alert, the cause on
+// standard error, and after the alert a fresh start, not the program error alert.
+TEST_F(Spooler, ASpoolerThatIsDownNeverLeadsToTheProgramErrorAlert) {
+  recordingLp();
+  script("lpstat", "[ \"$1\" = -r ] && echo 'scheduler is not running'\nexit 0\n");
+  E2E e;
+  e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}{RET}", "14.07.1995", "09:00:00",
+        {"--printer", "lp:Buero"});
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << e.snaps[0].all();
+  for (const auto& snap : e.snaps) EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
+  EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: der Druckspooler (cupsd) läuft nicht\n"),
+            std::string::npos) << e.stderr_text;
+  EXPECT_EQ(log(), "");
+}
+
 TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
   struct Case {
     const char* target;
