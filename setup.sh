@@ -11,7 +11,7 @@ PACKAGES=(g++ cmake make pkg-config libncurses-dev
           libcairo2-dev fonts-dejavu-core libsdl2-dev zlib1g-dev console-setup-linux)
 # What only the tests and benchmarks need.
 TEST_PACKAGES=(libgtest-dev tmux poppler-utils strace xvfb xdotool x11-apps libbenchmark-dev
-               cups cups-client printer-driver-cups-pdf)
+               cups cups-client printer-driver-cups-pdf groff-base)
 
 install_missing() {
   local missing=()

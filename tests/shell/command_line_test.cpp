@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,39 @@ TEST(CommandLine, HelpNamesEveryOptionTheEnvironmentAndTheExitStatuses) {
                            "XDG_DATA_HOME", "ORV_WINDOW_FONT", "ORV_MODULE_DIR", "platform.conf",
                            "Vorgabe", "Exit-Status"})
     EXPECT_NE(h.out.find(word), std::string::npos) << word;
+}
+
+// The manual page renders without a warning and names what the help names.
+TEST(CommandLine, TheManualPageNamesEveryOptionOfTheHelp) {
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+  const std::string page = std::string(ORV_TESTS_DIR) + "/../doc/orvantikus.1";
+  Home h;
+  std::string warnings_cmd = "LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z '" + page + "' 2>&1";
+  std::string text_cmd = "LC_ALL=C.UTF-8 groff -k -man -Tutf8 -rLL=200n -P-cbou '" + page + "'";
+  std::string warnings, text;
+  for (auto [cmd, out] : {std::pair{&warnings_cmd, &warnings}, std::pair{&text_cmd, &text}}) {
+    FILE* p = ::popen(cmd->c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
+    ::pclose(p);
+  }
+  EXPECT_EQ(warnings, "");
+  ASSERT_EQ(h.run("--help"), 0);
+  std::istringstream help(h.out);
+  std::string word;
+  int named = 0;
+  while (help >> word) {
+    bool option = word.rfind("--", 0) == 0 && word.size() > 2 && std::isalpha(static_cast<unsigned char>(word[2]));
+    bool variable = word == "XDG_DATA_HOME" || word == "ORV_WINDOW_FONT" || word == "ORV_MODULE_DIR";
+    if (!option && !variable) continue;
+    word = word.substr(0, word.find_first_of("=]|,"));
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+    ++named;
+  }
+  EXPECT_GE(named, 15);
+  for (const char* part : {"TASTEN DES HAUPTMENÜS", "DATEIEN", "EXIT-STATUS", "BEISPIELE", "lp-text"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 // A first start without --install makes the installation and says where; a
