@@ -2,6 +2,9 @@
 # to lib/orvantikus/, where the binary finds them relative to itself, so that
 # an unpacked package works from any root.
 include(GNUInstallDirs)
+# Installing and packaging take what `setup.sh` built (the program and its
+# modules), not every target: the tests are no part of the package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS orvantikus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS orvantikus-pdf LIBRARY DESTINATION lib/orvantikus)
