@@ -12,6 +12,7 @@
 #include "services/printer.h"
 #include "services/printer_alerts.h"
 #include "services/system.h"
+#include "services/text_rules.h"
 #include "shell/letterhead_file.h"
 
 namespace orv {
@@ -111,8 +112,15 @@ std::string printJobTitle() {
   const DocumentState& doc = document();
   std::string kind = doc.kind;
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
-  if (doc.kind == kKindInvoice) return kind + " " + integerText(doc.invoice_number);
-  if (doc.kind == kKindOffer || doc.kind == kKindConfirmation) return kind + " " + integerText(doc.offer_number);
+  // The number as the header prints it ("Rechnung 95-00042"); a reminder
+  // carries its invoice's number as the reminder prints it.
+  auto printed = [](std::int32_t n) {
+    return rightText(dateText(), 2) + "-0" + fourDigitPrefix(n) + integerText(n);
+  };
+  if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
+  if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
+  if (doc.kind == kKindConfirmation) return cp("Auftragsbestätigung ") + printed(doc.offer_number);
+  if (doc.kind == kKindReminder) return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
   return kind;
 }
 

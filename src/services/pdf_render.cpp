@@ -111,7 +111,7 @@ void drawPage(cairo_t* cr, const PdfPage& page) {
 }
 
 bool renderPdf(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-               const std::string& create_date, cairo_font_face_t* face) {
+               const std::string& author_utf8, const std::string& create_date, cairo_font_face_t* face) {
   WriteTarget target{fd};
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
@@ -119,6 +119,8 @@ bool renderPdf(int fd, const std::vector<PdfPage>& pages, const std::string& tit
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, create_date.c_str());
   if (!title_utf8.empty())
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_utf8.c_str());
+  if (!author_utf8.empty())
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author_utf8.c_str());
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -174,9 +176,9 @@ cairo_font_face_t* face() {
 bool fontAvailable() { return face() != nullptr; }
 
 bool render(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-            const std::string& create_date) {
+            const std::string& author_utf8, const std::string& create_date) {
   cairo_font_face_t* f = face();
-  return f && renderPdf(fd, pages, title_utf8, create_date, f);
+  return f && renderPdf(fd, pages, title_utf8, author_utf8, create_date, f);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ void sayNotReady(const std::string& cause) {
 struct PrinterServiceState {
   PrinterState simulated = PrinterState::Ready;
   bool in_job = false;
+  std::string (*author_source)() = nullptr;
 };
 PrinterServiceState ps;
 
@@ -194,6 +195,9 @@ bool printerSpoolerDown() {
 }
 
 void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
+
+void setPrintJobAuthorSource(std::string (*source)()) { ps.author_source = source; }
+std::string printJobAuthor() { return ps.author_source ? ps.author_source() : ""; }
 
 std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::string& error) {
   auto colon = target.find(':');

@@ -23,6 +23,10 @@ bool printerHandOverJob();
 bool printerSpoolerDown();
 // "orvantikus: Drucker nicht bereit: ..." for a folder that cannot be written (errno).
 void sayFolderNotWritable(const std::string& dir);
+// Where print jobs take their author from (the letterhead's first line); a
+// job asks once, when it starts. "" without a source.
+void setPrintJobAuthorSource(std::string (*source)());
+std::string printJobAuthor();
 // The state set by {PRINTER ...} tokens of a key script.
 void setSimulatedPrinterState(PrinterState state);
 

@@ -2,17 +2,23 @@
 
 #include "services/sha256.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <iostream>
 #include <optional>
 
+#include "services/atomic_file.h"
 #include "services/cp437.h"
 #include "services/module_loader.h"
 #include "services/pdf_render.h"
@@ -77,6 +83,20 @@ std::string isoTime(const CivilTime& t) {
   return b;
 }
 
+// The creation date with the host's offset from UTC at that local time.
+std::string isoTimeWithZone(const CivilTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900, tm.tm_mon = t.month - 1, tm.tm_mday = t.day;
+  tm.tm_hour = t.hour, tm.tm_min = t.minute, tm.tm_sec = t.second, tm.tm_isdst = -1;
+  std::time_t when = std::mktime(&tm);
+  std::tm local{};
+  long offset = when == static_cast<std::time_t>(-1) || !::localtime_r(&when, &local) ? 0 : local.tm_gmtoff;
+  char zone[16];
+  long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return isoTime(t) + zone;
+}
+
 std::string readWhole(const std::string& path) {
   std::string out;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -116,7 +136,8 @@ namespace {
 struct PdfJob {
   std::string bytes;
   std::vector<std::size_t> sheet_starts;
-  std::string title;  // code page 437
+  std::string title;   // code page 437
+  std::string author;  // code page 437
   CivilTime start;
 };
 
@@ -152,6 +173,7 @@ class PdfPrinter : public PrinterDevice {
       if (!ready()) return false;
       job_ = PdfJob{};
       job_->start = clockNow();
+      job_->author = printJobAuthor();
     }
     job_->bytes += bytes;
     return true;
@@ -208,7 +230,7 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   std::string why_not;
-  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.start, why_not);
+  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -226,6 +248,8 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
 // Never replaces a file: a name that is taken gets the next sequence number.
 bool PdfPrinter::placeUnderFinalName(const std::string& temp, const PdfJob& job,
                                      std::string& final_name) {
+  // Jobs of earlier runs in the same second keep their numbers: this one follows them.
+  sequence_ = std::max(sequence_, highestJobSequence(dir_, job.start));
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name = dir_ + "/" + pdfJobFileName(job.start, ++sequence_, job.title);
     final_name = name;
@@ -295,6 +319,25 @@ std::string jobFileTitle(const std::string& cp437_title) {
   return out;
 }
 
+int highestJobSequence(const std::string& dir, const CivilTime& t) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  int highest = 0;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.rfind(stamp, 0) != 0 || name.size() < 19) continue;
+    int n = 0;
+    for (std::size_t i = 16; i < 19 && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+      n = n * 10 + (name[i] - '0');
+    highest = std::max(highest, n);
+  }
+  ::closedir(d);
+  return highest;
+}
+
 std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& cp437_title) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
@@ -303,15 +346,66 @@ std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& 
   return stamp + (title.empty() ? "" : "-" + title) + ".pdf";
 }
 
+// Some cairo versions write the document information's dates without their
+// "D:" prefix; it is put in, and the cross-reference offsets behind it moved.
+void addPdfDatePrefix(std::string& pdf) {
+  const std::string key = "/CreationDate (";
+  std::size_t at = pdf.rfind(key);
+  if (at == std::string::npos) return;
+  at += key.size();
+  if (pdf.compare(at, 2, "D:") == 0) return;
+  std::size_t xref = pdf.rfind("\nxref\n");
+  std::size_t start = pdf.rfind("\nstartxref\n");
+  if (xref == std::string::npos || start == std::string::npos || xref < at || start < xref) return;
+  pdf.insert(at, "D:");
+  xref += 2, start += 2;
+  // Entries of 20 bytes ("oooooooooo ggggg n \n") after each "first count" line.
+  std::size_t pos = xref + 6;
+  while (pos < start && std::isdigit(static_cast<unsigned char>(pdf[pos]))) {
+    std::size_t eol = pdf.find('\n', pos);
+    if (eol == std::string::npos) return;
+    unsigned first = 0, count = 0;
+    if (std::sscanf(pdf.c_str() + pos, "%u %u", &first, &count) != 2) return;
+    pos = eol + 1;
+    for (unsigned i = 0; i < count && pos + 20 <= start; ++i, pos += 20) {
+      if (pdf[pos + 17] != 'n') continue;
+      unsigned long offset = std::strtoul(pdf.c_str() + pos, nullptr, 10);
+      if (offset < at) continue;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%010lu", offset + 2);
+      pdf.replace(pos, 10, digits);
+    }
+  }
+  std::size_t number = start + 11;
+  std::size_t end = pdf.find('\n', number);
+  if (end == std::string::npos) return;
+  unsigned long offset = std::strtoul(pdf.c_str() + number, nullptr, 10);
+  pdf.replace(number, end - number, std::to_string(offset + 2));
+}
+
 bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
-                 const std::string& title_cp437, const CivilTime& start, std::string& why_not) {
+                 const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                 std::string& why_not) {
   const PdfRenderer* r = pdfRenderer(why_not);
   if (!r) return false;
-  if (!r->render(fd, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437), isoTime(start))) {
+  // Drawn into memory first: the document information is completed there.
+  int mem = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
+  bool ok = mem >= 0 && r->render(mem, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437),
+                                  cp437ToUtf8(author_cp437), isoTimeWithZone(start));
+  std::string pdf;
+  if (ok) {
+    char buf[65536];
+    ok = ::lseek(mem, 0, SEEK_SET) == 0;
+    for (ssize_t n; ok && (n = ::read(mem, buf, sizeof buf)) > 0;) pdf.append(buf, static_cast<std::size_t>(n));
+  }
+  if (mem >= 0) ::close(mem);
+  if (!ok) {
     why_not = r->font_available() ? "das PDF ließ sich nicht schreiben"
                                   : "keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)";
     return false;
   }
+  addPdfDatePrefix(pdf);
+  if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;
   return true;
 }
 

@@ -43,6 +43,7 @@ struct SpoolJob {
   std::vector<std::size_t> sheet_starts;  // where the print side began new sheets
   std::string text;                      // the text form: UTF-8, form feeds between sheets
   std::string title;                     // code page 437
+  std::string author;                    // code page 437
   CivilTime start;
 };
 
@@ -83,6 +84,7 @@ class SpoolerPrinter : public PrinterDevice {
       if (!ready()) return false;
       job_ = SpoolJob{};
       job_->start = clockNow();
+      job_->author = printJobAuthor();
       sheet_used_ = false;
     }
     job_->bytes += bytes;
@@ -139,7 +141,7 @@ class SpoolerPrinter : public PrinterDevice {
     if (!pdf_) return doc = job.text, true;
     int fd = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
     if (fd < 0) return cause = "kein Speicher für das PDF", false;
-    bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.start, cause) &&
+    bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, cause) &&
               ::lseek(fd, 0, SEEK_SET) == 0;
     char buf[65536];
     for (ssize_t n; ok && (n = ::read(fd, buf, sizeof buf)) > 0;) doc.append(buf, static_cast<std::size_t>(n));

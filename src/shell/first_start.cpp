@@ -12,7 +12,9 @@
 #include <sstream>
 
 #include "services/control.h"
+#include "services/printer.h"
 #include "shell/install.h"
+#include "shell/letterhead_file.h"
 
 namespace orv {
 namespace {
@@ -68,7 +70,25 @@ bool firstLineIsNumber(const std::string& path) {
   return true;
 }
 
+std::string g_author_fk;
+
+// Record 1 of BRIEF.RDM (behind the unused record 0), its first field of 20;
+// read from the host file, so that no channel of a running flow is touched.
+std::string letterheadAuthor() {
+  auto path = findEntry(g_author_fk, "BRIEF.RDM");
+  if (!path) return "";
+  std::ifstream in(*path, std::ios::binary);
+  std::string field(20, '\0');
+  if (!in.seekg(kLetterheadRecordLen) || !in.read(field.data(), 20)) return "";
+  return trim(field);
+}
+
 }  // namespace
+
+void takeJobAuthorFromLetterhead(const std::string& fk) {
+  g_author_fk = fk;
+  setPrintJobAuthorSource(letterheadAuthor);
+}
 
 bool installOnFirstStart(const std::string& drive_c, std::string& error) {
   if (isFolder(drive_c) && findEntry(drive_c, "FK")) return true;

@@ -18,6 +18,10 @@ std::vector<std::string> faultyInstallationFiles(const std::string& fk_folder);
 std::string faultyInstallationHint(const std::string& fk_folder,
                                    const std::vector<std::string>& names);
 
+// Print jobs take their author from the letterhead's first field in this FK
+// folder, read afresh at each job (the settings editor may change it).
+void takeJobAuthorFromLetterhead(const std::string& fk_folder);
+
 // The keys of the platform settings file the program does not know, each as
 // "FILE:LINE: text" for standard error.
 std::vector<std::string> unknownPlatformKeys(const std::string& conf_path);

@@ -214,6 +214,7 @@ int runProgram(int argc, char** argv) {
     p.time = &realTime();
   }
   p.printer = printer.get();
+  takeJobAuthorFromLetterhead(o.drive_c + "/FK");
 
   CivilTime start;
   bool have_start = o.date || o.time;

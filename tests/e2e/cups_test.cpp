@@ -142,7 +142,7 @@ TEST_F(Cups, TheSchedulerGetsThePdfRefusesAndGoesAway) {
   ASSERT_GE(refused.snaps.size(), 1u);
   EXPECT_NE(refused.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos)
       << refused.snaps[0].all();
-  EXPECT_NE(refused.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 1\" "
+  EXPECT_NE(refused.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 95-00001\" "
                                      "abgelehnt: lp: "),
             std::string::npos) << refused.stderr_text;
   EXPECT_EQ(spooledDocuments().size(), 1u);

@@ -420,7 +420,7 @@ TEST(PdfPrinterFlow, AddressLabelsAsPdf) {
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001\\.pdf"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Adressaufkleber\\.pdf"))) << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 1u);
   EXPECT_EQ(grid[0], expectedLines(bytes));
@@ -442,7 +442,7 @@ TEST(PdfPrinterFlow, ACarryOverInvoiceHasOnePagePerSheet) {
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-1\\.pdf"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.pdf"))) << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 2u);
   EXPECT_NE(grid[0].back().find(cp437ToUtf8(cp("Ü b e r t r a g"))), std::string::npos) << grid[0].back();

@@ -175,7 +175,7 @@ TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
   recordingLp();
   E2E e;
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp-text"});
-  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\n" + utf8(to_file.printer) + "<end>\n") << e.stderr_text;
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 95-00001]\n" + utf8(to_file.printer) + "<end>\n") << e.stderr_text;
 
   fs::remove(bin_ + "/lp");
   ::setenv("PATH", bin_.c_str(), 1);
@@ -200,7 +200,7 @@ TEST_F(Spooler, LpGetsThePdfOfThePdfPrinter) {
   script("lp", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + log_ + "'\ncat > '" + root_ + "/job'\n");
   E2E e;
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
-  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\n[-o]\n[document-format=application/pdf]\n") << e.stderr_text;
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 95-00001]\n[-o]\n[document-format=application/pdf]\n") << e.stderr_text;
   EXPECT_EQ(slurp(root_ + "/job").substr(0, 5), "%PDF-");
   EXPECT_EQ(slurp(root_ + "/job"), slurp(pdf_name));
 }
@@ -221,7 +221,7 @@ TEST_F(Spooler, ARefusedInvoiceBringsTheNotReadyAlertAtOnce) {
     EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
   }
   EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
-  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 1\" "
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 95-00001\" "
                                "abgelehnt: lp: Error - no default destination\n"),
             std::string::npos) << e.stderr_text;
   EXPECT_NE(e.stderr_text.find("Posten 1"), std::string::npos) << "the kept job at the end";
