@@ -19,7 +19,7 @@ std::string usageText() {
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version]\n"
-         "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
+         "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
 std::string helpText() {
@@ -37,10 +37,13 @@ std::string helpText() {
          "                    (Vorgabe: terminal an einem Terminal, sonst headless)\n"
          "  --printer SPEC    wohin gedruckt wird (Vorgabe: pdf: mit dem Druckordner):\n"
          "                      pdf:DIR     ein PDF je Druckauftrag in DIR, dazu journal.txt\n"
-         "                      lp, lp:QUEUE  an den Druckspooler (lp), ohne QUEUE dessen Vorgabe\n"
+         "                      lp, lp:QUEUE  an den Druckspooler (lp) als dasselbe PDF,\n"
+         "                                  ohne QUEUE an dessen Vorgabe\n"
+         "                      lp-text, lp-text:QUEUE  an den Druckspooler als UTF-8-Text\n"
          "                      dir:DIR     eine UTF-8-Textdatei je Druckauftrag in DIR\n"
          "                      file:PATH   jedes Druckerbyte an PATH angehängt (Codepage 437)\n"
-         "                    pdf: und dir: ohne DIR nehmen den Druckordner\n"
+         "                    pdf: und dir: ohne DIR nehmen den Druckordner; ist der Drucker\n"
+         "                    nicht bereit, nennt eine Zeile auf der Standardfehlerausgabe den Grund\n"
          "  --keys FILE       Tastenskript für headless (- = Standardeingabe; Vorgabe: -)\n"
          "  --screen FILE     Datei für die Bildschirmabzüge von headless (Vorgabe: keine)\n"
          "  --date TT.MM.JJJJ Startdatum der Programmuhr (Vorgabe: Datum des Rechners)\n"
@@ -49,6 +52,8 @@ std::string helpText() {
          "  -h, --help        zeigt diese Hilfe\n"
          "  --version         zeigt die Version\n"
          "  --                beendet die Optionen\n"
+         "\n"
+         "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
          "\n"
          "Dateien und Ordner:\n"
          "  $XDG_DATA_HOME/orvantikus/C        Laufwerk C: (Vorgabe für XDG_DATA_HOME: ~/.local/share)\n"
@@ -66,12 +71,13 @@ std::string helpText() {
          "  ORV_WINDOW_FONT   8 x 14-PSF-Schrift für --ui window\n"
          "                    (Vorgabe: /usr/share/consolefonts/Uni2-VGA14.psf.gz)\n"
          "  ORV_MODULE_DIR    Ordner der Module orvantikus-window.so und orvantikus-pdf.so\n"
-         "                    (Vorgabe: neben dem Programm, dann ../lib/orvantikus/)\n"
+         "                    (Vorgabe: neben dem Programm, dann ../lib/orvantikus/ von dort)\n"
          "\n"
          "Exit-Status:\n"
-         "  0  normales Ende (Q im Hauptmenü, Fenster geschlossen)\n"
-         "  1  interner Fehler\n"
-         "  2  Aufruffehler (Meldung auf der Standardfehlerausgabe)\n"
+         "  0  normales Ende (Q im Hauptmenü, Fenster geschlossen, SIGTERM)\n"
+         "  1  interner Fehler, Daten nicht anlegbar\n"
+         "  2  Aufruffehler oder ein Terminal ohne Cursorsteuerung (Meldung auf der\n"
+         "     Standardfehlerausgabe)\n"
          "  3  Tastenskript von headless zu Ende\n";
 }
 
