@@ -17,6 +17,7 @@
 #include "services/clock.h"
 #include "services/cp437.h"
 #include "services/printer.h"
+#include "services/pdf_render.h"
 #include "services/printer_pdf.h"
 
 extern char** environ;
@@ -122,6 +123,7 @@ class SpoolerPrinter : public PrinterDevice {
   bool reachable(std::string& cause) const {
     std::string lp = findOnPath("lp");
     if (lp.empty()) return cause = "lp fehlt (Paket cups-client)", false;
+    if (pdf_ && !pdfRenderer(cause)) return false;  // the PDF cannot be drawn
     std::string lpstat = findOnPath("lpstat");
     if (lpstat.empty()) return true;  // lp alone decides
     std::string out;
