@@ -422,7 +422,8 @@ std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds: fontconfig (in the PDF module) loses a block while it
-// parses its own configuration; that is not ours to free. The suppression has
-// to be in the program, where the sanitizer looks for it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// parses its own configuration, and ncurses the one it set up for a terminal
+// it then refused; neither is ours to free. The suppressions have to be in
+// the program, where the sanitizer looks for them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:new_prescr\n"; }
 #endif

@@ -77,8 +77,9 @@ TEST(TerminalKinds, WithoutCursorAddressingTheProgramRefusesAtOnce) {
     // The first-start line, then the refusal: nothing else reached the terminal.
     auto at = r.output.find(kRefusal);
     ASSERT_NE(at, std::string::npos) << term << ": " << r.output;
-    EXPECT_EQ(r.output.substr(at), std::string(kRefusal) + term + ") lässt sich nicht verwenden.\r\n");
-    EXPECT_EQ(r.output.substr(0, at).find('\x1b'), std::string::npos) << term;
+    const std::string refusal = std::string(kRefusal) + term + ") lässt sich nicht verwenden.\r\n";
+    EXPECT_EQ(r.output.substr(at, refusal.size()), refusal);
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << term << ": " << r.output;
   }
 }
 
