@@ -74,8 +74,13 @@ class Cups : public ::testing::Test {
       ::_exit(127);
     }
     // A guard for a scheduler that does not come up, not a measure of speed.
-    for (int i = 0; i < 150 && commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos; ++i)
+    for (int i = 0; i < 150 && commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos; ++i) {
+      if (::waitpid(cupsd_, nullptr, WNOHANG) == cupsd_) {  // it gave up (not allowed to run here)
+        cupsd_ = -1;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos)
       GTEST_SKIP() << "cupsd cannot start here: " << slurp(dir_ / "log/cupsd.out") << slurp(dir_ / "log/error_log");
     std::string made = commandOutput(std::string("lpadmin -p orvtest -E -v cups-pdf:/ -P ") + kPpd +
