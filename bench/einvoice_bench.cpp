@@ -61,7 +61,7 @@ void BM_PdfDrawing(benchmark::State& state) {
   const auto p = pages(invoice(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     std::string pdf;
-    r->render_to_memory(pdf, p, "Rechnung", "2027-01-12T10:15:00");
+    r->render_to_memory(pdf, p, "Rechnung", "", "2027-01-12T10:15:00");
     benchmark::DoNotOptimize(pdf);
   }
 }
@@ -73,7 +73,7 @@ void BM_EInvoiceAdded(benchmark::State& state) {
   const EInvoiceWriter* w = eInvoiceWriter(why);
   const InvoiceSource src = invoice(static_cast<int>(state.range(0)));
   std::string pdf;
-  r->render_to_memory(pdf, pages(src), "Rechnung", "2027-01-12T10:15:00");
+  r->render_to_memory(pdf, pages(src), "Rechnung", "", "2027-01-12T10:15:00");
   const HybridPdfOptions options{srgbProfilePath()};
   for (auto _ : state) {
     std::string xml, hybrid;
@@ -103,7 +103,7 @@ void BM_HybridPdf(benchmark::State& state) {
   const EInvoiceWriter* w = eInvoiceWriter(why);
   const InvoiceSource src = invoice(static_cast<int>(state.range(0)));
   std::string pdf, xml;
-  r->render_to_memory(pdf, pages(src), "Rechnung", "2027-01-12T10:15:00");
+  r->render_to_memory(pdf, pages(src), "Rechnung", "", "2027-01-12T10:15:00");
   w->write_cii(buildEInvoice(src).invoice, xml, why);
   const HybridPdfOptions options{srgbProfilePath()};
   for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,68 +22,157 @@ std::string usageText() {
          "                  [--currency DM|EUR]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
-         "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
+         "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
+std::string helpText() {
+  return usageText() +
+         "\n"
+         "Fakturierungsprogramm: Angebote, Auftragsbestätigungen, Rechnungen, Kundenkartei,\n"
+         "Mahnungen und Briefe in einem Vollbildmenü von 80 x 25 Zeichen.\n"
+         "\n"
+         "Optionen (Werte auch als --option=WERT):\n"
+         "  --drive-c DIR     Ordner des Laufwerks C:, darin C:\\FK\\ mit den Daten\n"
+         "                    (Vorgabe: $XDG_DATA_HOME/orvantikus/C)\n"
+         "  --drive-a DIR     Ordner des Laufwerks A: (Vorgabe: keiner, A: ist nicht bereit)\n"
+         "  --drive-b DIR     Ordner des Laufwerks B: (Vorgabe: keiner, B: ist nicht bereit)\n"
+         "  --ui ART          terminal, window (eigenes Fenster 640 x 350) oder headless\n"
+         "                    (Vorgabe: terminal an einem Terminal, sonst headless)\n"
+         "  --printer SPEC    wohin gedruckt wird (Vorgabe: pdf: mit dem Druckordner):\n"
+         "                      pdf:DIR     ein PDF je Druckauftrag in DIR, dazu journal.txt\n"
+         "                      lp, lp:QUEUE  an den Druckspooler (lp) als dasselbe PDF,\n"
+         "                                  ohne QUEUE an dessen Vorgabe\n"
+         "                      lp-text, lp-text:QUEUE  an den Druckspooler als UTF-8-Text\n"
+         "                      dir:DIR     eine UTF-8-Textdatei je Druckauftrag in DIR\n"
+         "                      file:PATH   jedes Druckerbyte an PATH angehängt (Codepage 437)\n"
+         "                    pdf: und dir: ohne DIR nehmen den Druckordner; ist der Drucker\n"
+         "                    nicht bereit, nennt eine Zeile auf der Standardfehlerausgabe den Grund\n"
+         "  --currency DM|EUR Währung aller Beträge auf Bildschirm und Papier (Vorgabe: DM);\n"
+         "                    EUR schreibt \"EUR\" und das Dezimalkomma, rechnet aber nichts um\n"
+         "  --keys FILE       Tastenskript für headless (- = Standardeingabe; Vorgabe: -)\n"
+         "  --screen FILE     Datei für die Bildschirmabzüge von headless (Vorgabe: keine)\n"
+         "  --date TT.MM.JJJJ Startdatum der Programmuhr (Vorgabe: Datum des Rechners)\n"
+         "  --time HH:MM:SS   Startzeit der Programmuhr (Vorgabe: Zeit des Rechners)\n"
+         "  --install         legt jede fehlende Datei in C:\\FK\\ an, ändert keine vorhandene\n"
+         "  -h, --help        zeigt diese Hilfe\n"
+         "  --version         zeigt die Version\n"
+         "  --verify-journal DIR\n"
+         "                    prüft journal.txt in DIR: Kette der Zeilen und jede Datei;\n"
+         "                    nennt die erste Zeile, die nicht passt (Exit-Status 0 oder 1)\n"
+         "  --                beendet die Optionen\n"
+         "\n"
+         "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
+         "\n"
+         "Dateien und Ordner:\n"
+         "  $XDG_DATA_HOME/orvantikus/C        Laufwerk C: (Vorgabe für XDG_DATA_HOME: ~/.local/share)\n"
+         "  $XDG_DATA_HOME/orvantikus/C/FK     die Daten: mwst, BRIEF.RDM, NUM, kartei.rdm, ADN,\n"
+         "                                     mahn.rdm, MDN, inter.rdm, *.RDX, brtex.rdm\n"
+         "  $XDG_DATA_HOME/orvantikus/print    Druckordner (PDF-Druckaufträge, journal.txt)\n"
+         "  $XDG_DATA_HOME/orvantikus/platform.conf\n"
+         "                                     Einstellungen (Zeilen \"printer = SPEC\",\n"
+         "                                     \"currency = DM|EUR\", # Kommentar);\n"
+         "                                     liegt neben dem Ordner von --drive-c\n"
+         "  $XDG_DATA_HOME/orvantikus/date-offset\n"
+         "                                     das im Programm gesetzte Systemdatum\n"
+         "\n"
+         "Umgebungsvariablen:\n"
+         "  XDG_DATA_HOME     Ort der Ordner oben (Vorgabe: ~/.local/share)\n"
+         "  ORV_WINDOW_FONT   8 x 14-PSF-Schrift für --ui window\n"
+         "                    (Vorgabe: /usr/share/consolefonts/Uni2-VGA14.psf.gz)\n"
+         "  ORV_MODULE_DIR    Ordner der Module orvantikus-window.so und orvantikus-pdf.so\n"
+         "                    (Vorgabe: neben dem Programm, dann ../lib/orvantikus/ von dort)\n"
+         "\n"
+         "Exit-Status:\n"
+         "  0  normales Ende (Q im Hauptmenü, Fenster geschlossen, SIGTERM)\n"
+         "  1  interner Fehler, Daten nicht anlegbar\n"
+         "  2  Aufruffehler, die Daten von einem anderen Programm belegt, oder ein\n"
+         "     Terminal ohne Cursorsteuerung (Meldung auf der Standardfehlerausgabe)\n"
+         "  3  Tastenskript von headless zu Ende\n";
+}
+
+namespace {
+
+enum OptionId {
+  kDriveC = 256, kDriveA, kDriveB, kUi, kPrinter, kKeys, kScreen, kDate, kTime,
+  kInstall, kHelp, kVersion, kCurrency, kVerifyJournal
+};
+
+bool parseDate(const std::string& v, CivilTime& t) {
+  int n = 0;
+  return std::sscanf(v.c_str(), "%2d.%2d.%4d%n", &t.day, &t.month, &t.year, &n) == 3 &&
+         n == static_cast<int>(v.size()) && validDate(t.year, t.month, t.day);
+}
+
+bool parseTime(const std::string& v, CivilTime& t) {
+  int n = 0;
+  return std::sscanf(v.c_str(), "%2d:%2d:%2d%n", &t.hour, &t.minute, &t.second, &n) == 3 &&
+         n == static_cast<int>(v.size()) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+         t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return error = a + " braucht einen Wert", false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--drive-c") {
-      if (!value(o.drive_c)) return false;
-    } else if (a == "--drive-a") {
-      if (!value(o.drive_a)) return false;
-    } else if (a == "--drive-b") {
-      if (!value(o.drive_b)) return false;
-    } else if (a == "--ui") {
-      if (!value(o.ui)) return false;
-      if (o.ui != "terminal" && o.ui != "headless" && o.ui != "window")
-        return error = "--ui: terminal, window oder headless", false;
-    } else if (a == "--printer") {
-      if (!value(o.printer)) return false;
-    } else if (a == "--currency") {
-      if (!value(o.currency)) return false;
-      Currency c;
-      if (!parseCurrency(o.currency, c)) return error = "--currency: DM oder EUR erwartet", false;
-    } else if (a == "--keys") {
-      if (!value(o.keys)) return false;
-    } else if (a == "--screen") {
-      if (!value(o.screen)) return false;
-    } else if (a == "--date") {
-      if (!value(v)) return false;
-      CivilTime t;
-      int n = 0;
-      if (std::sscanf(v.c_str(), "%2d.%2d.%4d%n", &t.day, &t.month, &t.year, &n) != 3 ||
-          n != static_cast<int>(v.size()) || !validDate(t.year, t.month, t.day))
-        return error = "--date: TT.MM.JJJJ erwartet", false;
-      o.date = t;
-    } else if (a == "--time") {
-      if (!value(v)) return false;
-      CivilTime t;
-      int n = 0;
-      if (std::sscanf(v.c_str(), "%2d:%2d:%2d%n", &t.hour, &t.minute, &t.second, &n) != 3 ||
-          n != static_cast<int>(v.size()) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-          t.minute > 59 || t.second < 0 || t.second > 59)
-        return error = "--time: HH:MM:SS erwartet", false;
-      o.time = t;
-    } else if (a == "--install") {
-      o.install = true;
-    } else if (a == "--help") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--verify-journal") {
-      if (!value(o.verify_journal)) return false;
-      if (o.verify_journal.empty()) return error = "--verify-journal braucht einen Ordner", false;
-    } else {
-      return error = "unbekannte Option: " + a, false;
+  static const option kLong[] = {
+      {"drive-c", required_argument, nullptr, kDriveC}, {"drive-a", required_argument, nullptr, kDriveA},
+      {"drive-b", required_argument, nullptr, kDriveB}, {"ui", required_argument, nullptr, kUi},
+      {"printer", required_argument, nullptr, kPrinter}, {"keys", required_argument, nullptr, kKeys},
+      {"currency", required_argument, nullptr, kCurrency},
+      {"verify-journal", required_argument, nullptr, kVerifyJournal},
+      {"screen", required_argument, nullptr, kScreen},  {"date", required_argument, nullptr, kDate},
+      {"time", required_argument, nullptr, kTime},      {"install", no_argument, nullptr, kInstall},
+      {"help", no_argument, nullptr, kHelp},            {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0}};
+  // getopt's own messages are English: it stays silent and the errors are ours.
+  opterr = 0;
+  optind = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, "+:h", kLong, nullptr)) != -1) {
+    std::string v = optarg ? optarg : "";
+    CivilTime t;
+    switch (c) {
+      case kDriveC: o.drive_c = v; break;
+      case kDriveA: o.drive_a = v; break;
+      case kDriveB: o.drive_b = v; break;
+      case kUi:
+        if (v != "terminal" && v != "headless" && v != "window")
+          return error = "--ui: terminal, window oder headless", false;
+        o.ui = v;
+        break;
+      case kPrinter: o.printer = v; break;
+      case kCurrency: {
+        Currency cur;
+        if (!parseCurrency(v, cur)) return error = "--currency: DM oder EUR erwartet", false;
+        o.currency = v;
+        break;
+      }
+      case kVerifyJournal:
+        if (v.empty()) return error = "--verify-journal braucht einen Ordner", false;
+        o.verify_journal = v;
+        break;
+      case kKeys: o.keys = v; break;
+      case kScreen: o.screen = v; break;
+      case kDate:
+        if (!parseDate(v, t)) return error = "--date: TT.MM.JJJJ erwartet", false;
+        o.date = t;
+        break;
+      case kTime:
+        if (!parseTime(v, t)) return error = "--time: HH:MM:SS erwartet", false;
+        o.time = t;
+        break;
+      case kInstall: o.install = true; break;
+      case 'h':
+      case kHelp: o.help = true; break;
+      case kVersion: o.version = true; break;
+      case ':': return error = std::string(argv[optind - 1]) + " braucht einen Wert", false;
+      default: {
+        std::string a = argv[optind - 1];
+        if (optopt && a.rfind("--", 0) != 0) a = std::string("-") + static_cast<char>(optopt);
+        return error = "unbekannte Option: " + a, false;
+      }
     }
   }
+  if (optind < argc) return error = std::string("unerwartetes Argument: ") + argv[optind], false;
   return true;
 }
 

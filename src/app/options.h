@@ -22,6 +22,8 @@ struct Options {
 // Gives false and an error text for a usage error.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
 std::string usageText();
+// The German --help: every option with its default, the files, the environment, the exit statuses.
+std::string helpText();
 
 // $XDG_DATA_HOME/orvantikus (or ~/.local/share/orvantikus).
 std::string dataHome();

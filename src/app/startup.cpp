@@ -28,6 +28,7 @@
 #include "services/frontends/real_time.h"
 #include "services/frontends/terminal_frontend.h"
 #include "services/frontends/window_frontend.h"
+#include "shell/first_start.h"
 #include "shell/install.h"
 #include "flow/main_menu.h"
 #include "app/options.h"
@@ -130,7 +131,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     return 2;
   }
   if (o.help) {
-    std::cout << usageText();
+    std::cout << helpText();
     return 0;
   }
   if (o.version) {
@@ -155,16 +156,27 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-// The drives, locked for this run; false when another program holds them.
-bool setUpDrives(const Options& o) {
+// The drives, locked for this run, installed at the first start; a status
+// when the program cannot go on (another program holds them, no data).
+std::optional<int> setUpDrives(const Options& o) {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
   setDriveFolder(3, o.drive_c);
   setDriveFolder(1, o.drive_a);
   setDriveFolder(2, o.drive_b);
-  if (!lockOrRefuse(o.drive_c)) return false;
+  // The drive folder first, so that two first starts at once meet one lock.
+  makeFolders(o.drive_c);
+  if (!lockOrRefuse(o.drive_c)) return 2;
+  std::string error;
+  if (!installOnFirstStart(o.drive_c, error)) {
+    std::cerr << "orvantikus: Die Daten lassen sich nicht anlegen: " << error << "\n";
+    return 1;
+  }
+  if (auto hint = faultyInstallationHint(o.drive_c + "/FK", faultyInstallationFiles(o.drive_c + "/FK"));
+      !hint.empty())
+    std::cerr << hint << "\n";
   sweepDataFolder();
-  return true;
+  return std::nullopt;
 }
 
 std::string chosenUi(const Options& o) {
@@ -190,8 +202,11 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o) {
     std::cerr << "orvantikus: " << error << "\n";
     return nullptr;
   }
-  if (printer_spec.empty()) {
-    printer_spec = "pdf:" + home + "/print";
+  for (const auto& line : unknownPlatformKeys(conf)) std::cerr << "orvantikus: " << line << "\n";
+  // pdf: and dir: without a folder mean the print-job folder.
+  if (printer_spec.empty()) printer_spec = "pdf:";
+  if (printer_spec == "pdf:" || printer_spec == "dir:") {
+    printer_spec += home + "/print";
     makeFolders(home + "/print");
   }
   auto printer = makePrinter(printer_spec, error);
@@ -257,7 +272,8 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
     p.time = &realTime();
   } else if (ui != "headless") {
     f.terminal = makeTerminalFrontend();
-    if (!f.terminal) return 1;
+    // A terminal of a kind that cannot show the screen is a usage error.
+    if (!f.terminal) return ::isatty(0) && ::isatty(1) ? 2 : 1;
     p.keys = f.terminal.get();
     p.display = f.terminal.get();
     p.sound = f.terminal.get();
@@ -307,7 +323,7 @@ int runProgram(int argc, char** argv) {
   noteProgramStart();
   Options o;
   if (auto end = parse(argc, argv, o)) return *end;
-  if (!setUpDrives(o)) return 2;
+  if (auto end = setUpDrives(o)) return *end;
   std::string ui = chosenUi(o);
   auto printer = choosePrinter(o);
   if (!printer) return 2;
@@ -315,6 +331,7 @@ int runProgram(int argc, char** argv) {
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
   platform().printer = printer.get();
+  takeJobAuthorFromLetterhead(o.drive_c + "/FK");
   startClock(o);
   return run(front_ends);
 }

@@ -14,6 +14,7 @@
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
+#include "services/printer.h"
 #include "services/system.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
@@ -228,6 +229,7 @@ void printLabels() {
     std::int32_t n = inputInteger(true);
     sayTextAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
     alert(3, cp("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, " O K ");
+    printerSetJobTitle("Adressaufkleber");
     if (!printLabelsFrom(n)) return;
   }
 }

@@ -218,6 +218,7 @@ void writeReminder() {
   state.reminder_level = level;
   document().kind = kKindReminder;
   document().customer_number = rec.customer_number;
+  document().invoice_number = rec.invoice_number;  // for the print job's name
   transferTo(printStart);
 }
 

@@ -13,6 +13,7 @@
 #include "services/currency.h"
 #include "services/dialogs.h"
 #include "services/number_text.h"
+#include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
 #include "flow/settings_file.h"
@@ -50,6 +51,7 @@ const char* levelLine(int level) {
     if (isLetterTextEnd(line)) break;
     printText(Target::Printer, line, true);
   }
+  handOverPrintJob();
   alert(3, cp("Alle Daten an den|Drucker übergeben!"), 1, "RETURN");
   restartProgram();
 }

@@ -12,6 +12,9 @@
 #include "services/number_text.h"
 #include "services/printer.h"
 #include "flow/letterhead_file.h"
+#include "services/printer_alerts.h"
+#include "services/system.h"
+#include "services/text_rules.h"
 
 namespace orv {
 namespace {
@@ -54,11 +57,13 @@ void probePrinter() {
   sayLine(cp("Der Computer prüft, ob der Drucker betriebsbereit ist..."));
   pauseTicks(kProbePauseTicks);
   if (!printing().retry) printLine("");
+  // A spooler still down after the alert: back to the start, as the alert
+  // says, rather than into a failure of the page that blames the data files.
+  else if (printerSpoolerDown()) restartProgram();
 }
 
 void notReadyThenRetry() {
-  alert(3, "Ihr Drucker ist nicht betriebsbereit |Bitte On-Line schalten!|Sonst wird das Programm beendet.", 1,
-        " O K ");
+  notReadyAlert();
   printing().retry = true;
   transferTo(printerCheck);
 }
@@ -108,8 +113,15 @@ std::string printJobTitle() {
   const DocumentState& doc = document();
   std::string kind = doc.kind;
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
-  if (doc.kind == kKindInvoice) return kind + " " + integerText(doc.invoice_number);
-  if (doc.kind == kKindOffer || doc.kind == kKindConfirmation) return kind + " " + integerText(doc.offer_number);
+  // The number as the header prints it ("Rechnung 95-00042"); a reminder
+  // carries its invoice's number as the reminder prints it.
+  auto printed = [](std::int32_t n) {
+    return rightText(dateText(), 2) + "-0" + fourDigitPrefix(n) + integerText(n);
+  };
+  if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
+  if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
+  if (doc.kind == kKindConfirmation) return cp("Auftragsbestätigung ") + printed(doc.offer_number);
+  if (doc.kind == kKindReminder) return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
   return kind;
 }
 

@@ -18,7 +18,9 @@ void pageTop();
 // stored widths 20, 20, 20, 30 and 20.
 std::array<std::string, 4> letterheadLines(const std::array<std::string, 5>& fields);
 // The print job's name: the kind without its trailing blanks and, for
-// invoices, offers and order confirmations, the document number ("Angebot 7").
+// invoices and offers, the number as printed ("Angebot 95-00007"); order
+// confirmations are "Auftragsbestätigung 95-00007", reminders carry their
+// invoice's number ("Mahnung 0042").
 std::string printJobTitle();
 
 }  // namespace orv

@@ -18,6 +18,7 @@
 #include "services/drives.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
+#include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
@@ -194,6 +195,7 @@ void dunningHandOff() {
 }
 
 void endOfPrintQuestion() {
+  handOverPrintJob();
   int answer = alert(2, cp("Alle Daten an den Drucker|übergeben. Sollen die Da-|ten abgespeichert werden?"), 1,
                      " NEIN |SPEICHERN");
   if (answer == 2) transferTo(saveDialog);

@@ -43,14 +43,14 @@ void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::strin
   // that the new file is created here and never opens a FIFO, device or link.
   ::unlinkat(dir_fd, tmp.c_str(), 0);
   int fd = ::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) fail("cannot create " + tmp + ": " + std::strerror(errno));
+  if (fd < 0) fail(tmp + " lässt sich nicht anlegen: " + std::strerror(errno));
   bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
   int e = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::renameat(dir_fd, tmp.c_str(), dir_fd, name.c_str()) != 0) ok = false, e = errno;
   if (!ok) {
     ::unlinkat(dir_fd, tmp.c_str(), 0);
-    fail("cannot write " + name + ": " + std::strerror(e));
+    fail(name + " lässt sich nicht schreiben: " + std::strerror(e));
   }
   ::fsync(dir_fd);
 }
@@ -59,7 +59,7 @@ void writeFileAtomically(const std::string& host_path, const std::string& conten
   auto pos = host_path.rfind('/');
   std::string name = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
   int dfd = ::open(dirOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) fail("cannot open folder of " + host_path);
+  if (dfd < 0) fail("der Ordner von " + host_path + " lässt sich nicht öffnen");
   try {
     writeFileAtomicallyAt(dfd, name, content);
   } catch (...) {

@@ -82,6 +82,8 @@ class PrinterDevice {
   virtual void setJobTitle(const std::string&) {}
   // Ends the current job (if any output was sent since the last end).
   virtual bool endJob() { return true; }
+  // A spooler learns whether it takes a job only when the job is handed over.
+  virtual bool isSpooler() const { return false; }
 };
 
 }  // namespace orv

@@ -2,8 +2,9 @@
 // The optional back ends (the window, the PDF drawing) are shared modules
 // beside the binary, loaded at their first use, so that a start that needs
 // neither maps none of their libraries. A module is looked for in
-// $ORV_MODULE_DIR when that is set, else in the folder of the running
-// executable. A module once loaded stays loaded.
+// $ORV_MODULE_DIR when that is set, then in the folder of the running
+// executable, then in ../lib/orvantikus from there; the first folder that
+// holds it is used. A module once loaded stays loaded.
 #include <string>
 
 namespace orv {

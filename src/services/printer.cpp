@@ -1,5 +1,9 @@
 #include "services/printer.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
@@ -10,6 +14,7 @@ namespace {
 struct PrinterServiceState {
   PrinterState simulated = PrinterState::Ready;
   bool in_job = false;
+  std::string (*author_source)() = nullptr;
 };
 PrinterServiceState ps;
 
@@ -47,6 +52,28 @@ void printerEndJob() {
   if (platform().printer) platform().printer->endJob();
 }
 
+bool printerHandOverJob() {
+  auto* p = platform().printer;
+  if (!p || !p->isSpooler() || !ps.in_job) return true;
+  ps.in_job = false;
+  return p->endJob();
+}
+
+bool printerSpoolerDown() {
+  auto* p = platform().printer;
+  return p && p->isSpooler() && ps.simulated == PrinterState::Ready && !p->ready();
+}
+
 void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
+
+void setPrintJobAuthorSource(std::string (*source)()) { ps.author_source = source; }
+std::string printJobAuthor() { return ps.author_source ? ps.author_source() : ""; }
+
+void sayNotReady(const std::string& cause) { std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n"; }
+
+void sayFolderNotWritable(const std::string& dir) {
+  std::cerr << "orvantikus: Drucker nicht bereit: in den Ordner " << dir
+            << " lässt sich nicht schreiben (" << std::strerror(errno) << ")\n";
+}
 
 }  // namespace orv

@@ -15,6 +15,20 @@ void printerNewSheet();
 void printerSetJobTitle(const std::string& title);
 // Ends the current print job, if output was sent since it began.
 void printerEndJob();
+// A spooler's job is handed over now rather than at the main menu; false when
+// the spooler refused it (it is kept and offered again before the next job).
+bool printerHandOverJob();
+// The printer is a spooler that cannot be reached (not running, queue gone,
+// a refused job still refused); its cause goes to standard error.
+bool printerSpoolerDown();
+// "orvantikus: Drucker nicht bereit: CAUSE" on standard error.
+void sayNotReady(const std::string& cause);
+// The same for a folder that cannot be written (errno).
+void sayFolderNotWritable(const std::string& dir);
+// Where print jobs take their author from (the letterhead's first line); a
+// job asks once, when it starts. "" without a source.
+void setPrintJobAuthorSource(std::string (*source)());
+std::string printJobAuthor();
 // The state set by {PRINTER ...} tokens of a key script.
 void setSimulatedPrinterState(PrinterState state);
 

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "e2e/x_session.h"
@@ -136,15 +137,18 @@ class WindowRun : public ::testing::Test {
     shots_ = Shots(shots_dir_);
   }
 
-  void startProgram() {
+  // extra_env: further entries as start() takes them, after the usual ones.
+  void startProgram(const std::vector<std::string>& extra_env = {}) {
     // In a sanitizer build: SDL unloads the X libraries it opened when it
     // quits, and what they keep to the end would count as leaks of no module.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
+    std::vector<std::string> env{"DISPLAY=" + x_.display, "SDL_AUDIODRIVER=dummy",
+                                 "ORV_WINDOW_SCREENSHOT_DIR=" + shots_dir_, "XDG_DATA_HOME=" + e_.root() + "/xdg",
+                                 "ORV_WINDOW_FONT", "ASAN_OPTIONS=" + asan_options};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     start(program_, {ORV_BINARY, "--ui", "window", "--drive-c", e_.root() + "/C", "--printer", "dir:" + e_.root()},
-          {"DISPLAY=" + x_.display, "SDL_AUDIODRIVER=dummy", "ORV_WINDOW_SCREENSHOT_DIR=" + shots_dir_,
-           "XDG_DATA_HOME=" + e_.root() + "/xdg", "ORV_WINDOW_FONT", "ASAN_OPTIONS=" + asan_options},
-          e_.root() + "/program.log");
+          env, e_.root() + "/program.log");
   }
   std::string programLog() { return readFile(e_.root() + "/program.log"); }
 
@@ -325,6 +329,32 @@ TEST_F(WindowRun, SigtermEndsTheProgramWithStatusZero) {
   EXPECT_EQ(*status, 0) << programLog();
 }
 
+// A window destroyed from outside (xkill) ends the program as closing it does;
+// a sound server that is named but dead, or none at all, leaves standard error
+// quiet.
+TEST_F(WindowRun, DestroyedFromOutsideEndsQuietlyWithStatusZero) {
+  const std::string run_dir = e_.root() + "/run";
+  ASSERT_EQ(::mkdir(run_dir.c_str(), 0700), 0);
+  for (bool dead_server : {false, true}) {
+    if (dead_server) {
+      ASSERT_EQ(::mkdir((run_dir + "/pulse").c_str(), 0700), 0);
+      std::ofstream(run_dir + "/pulse/native") << "";
+    }
+    std::filesystem::remove_all(shots_dir_);
+    std::filesystem::create_directory(shots_dir_);
+    shots_ = Shots(shots_dir_);
+    startProgram({"SDL_AUDIODRIVER", "PULSE_SERVER", "XDG_RUNTIME_DIR=" + run_dir});
+    ASSERT_TRUE(waitFor([](const RgbImage&) { return true; })) << programLog();
+    window_.clear();
+    ASSERT_TRUE(findWindow()) << programLog();
+    xRun(x_.display, "xdotool windowkill " + window_);
+    auto status = program_.waitExit(kWaitSeconds);
+    ASSERT_TRUE(status) << "the program did not end when its window was destroyed";
+    EXPECT_EQ(*status, 0) << programLog();
+    EXPECT_EQ(programLog(), "") << dead_server;
+  }
+}
+
 // Without a font or a display the terminal takes over (which in turn needs a
 // terminal: here it has none and ends with status 1).
 TEST(WindowFallback, NoFontOrNoDisplayFallsBackToTheTerminal) {
@@ -339,6 +369,10 @@ TEST(WindowFallback, NoFontOrNoDisplayFallsBackToTheTerminal) {
   } cases[] = {
       {"no font", {"ORV_WINDOW_FONT=" + e.root() + "/none.psf.gz"}, "keine Schrift"},
       {"no display", {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "Fenster"},
+      {"nothing named", {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+       "kein X11- oder Wayland-Bildschirm (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)"},
+      {"off-screen driver", {"ORV_WINDOW_FONT", "SDL_VIDEODRIVER=offscreen"}, "Videotreiber offscreen zeigt kein Fenster"},
+      {"dummy driver", {"ORV_WINDOW_FONT", "SDL_VIDEODRIVER=dummy"}, "Videotreiber dummy zeigt kein Fenster"},
   };
   for (const auto& c : cases) {
     Child p;

@@ -76,7 +76,7 @@ const Hybrid& hybrid() {
                                           "", cp("R E C H N U N G  für Bäckerei Schulze"), "",
                                           "12.01.27     Regal aus Eiche        2.00 Stk  149.50    299.00",
                                           "\xC9\xCD\xBB \x01\x15 \xB0\xB1\xB2 Rahmen"})};
-    if (!r->render_to_memory(h.cairo_pdf, pages, "Rechnung 27-00042 Bäckerei", "2027-01-12T10:15:00"))
+    if (!r->render_to_memory(h.cairo_pdf, pages, "Rechnung 27-00042 Bäckerei", "", "2027-01-12T10:15:00"))
       throw std::runtime_error("cairo");
     if (!w->make_hybrid_pdf(h.cairo_pdf, h.xml, HybridPdfOptions{srgbProfilePath()}, h.pdf, why))
       throw std::runtime_error(why);

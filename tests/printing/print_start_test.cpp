@@ -5,7 +5,9 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
+#include "services/clock.h"
 #include "services/control.h"
+#include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
 #include "flow/settings_file.h"
@@ -41,16 +43,22 @@ TEST(LetterheadLines, BeforeAnyReadingOnlyTheRuleShows) {
 }
 
 TEST(PrintJobTitle, KindAndDocumentNumber) {
+  CivilTime day;
+  day.year = 2027, day.month = 3, day.day = 1;
+  initClock("", &day);
   DocumentState& d = document();
   d.invoice_number = 42;
   d.offer_number = 7;
   struct Case {
     const char *kind, *title;
-  } cases[] = {{"Rechnung", "Rechnung 42"}, {"Angebot ", "Angebot 7"}, {"Beleg   ", "Beleg 7"},
-               {"Brief", "Brief"},          {"Mahnung ", "Mahnung"}};
+  } cases[] = {{"Rechnung", "Rechnung 27-00042"},
+               {"Angebot ", "Angebot 27-00007"},
+               {"Beleg   ", "Auftragsbestätigung 27-00007"},
+               {"Brief", "Brief"},
+               {"Mahnung ", "Mahnung 0042"}};
   for (const auto& c : cases) {
     d.kind = c.kind;
-    EXPECT_EQ(printJobTitle(), c.title) << c.kind;
+    EXPECT_EQ(printJobTitle(), cp(c.title)) << c.kind;
   }
   resetEntrySubsystem();
 }
@@ -267,7 +275,7 @@ TEST(PrintJobs, OneJobPerDocumentNamedByItsNumberANewSheetPerContinuationPage) {
   resetPrintingCounters();
   fp.type("{RET}");
   runUntilKeysRunOut(printStart);
-  EXPECT_EQ(printer.events, (std::vector<std::string>{"end", "title Rechnung 42"}));
+  EXPECT_EQ(printer.events, (std::vector<std::string>{"end", "title Rechnung 95-00042"}));
   platform().printer = &fp;
   // Each new sheet begins right after the foot of the page before it.
   const std::string foot = cp437("Ü b e r t r a g") + std::string(36, ' ');
@@ -275,7 +283,7 @@ TEST(PrintJobs, OneJobPerDocumentNamedByItsNumberANewSheetPerContinuationPage) {
   const auto second_foot = printer.bytes.find(foot + "     5.00\r\n", first_foot + 1);
   ASSERT_NE(first_foot, std::string::npos);
   ASSERT_NE(second_foot, std::string::npos);
-  EXPECT_EQ(first_document, (std::vector<std::string>{"title Rechnung 42",
+  EXPECT_EQ(first_document, (std::vector<std::string>{"title Rechnung 95-00042",
                                                       "sheet at " + std::to_string(first_foot + foot.size() + 11),
                                                       "sheet at " + std::to_string(second_foot + foot.size() + 11)}));
   resetPrintingSubsystem();

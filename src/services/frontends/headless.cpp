@@ -58,7 +58,7 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     item.kind = ScriptItem::Kind::Wait;
     char* end = nullptr;
     long n = std::strtol(arg.c_str(), &end, 10);
-    if (arg.empty() || *end || n < 0 || n > 100000000) return error = "bad {WAIT N}", false;
+    if (arg.empty() || *end || n < 0 || n > 100000000) return error = "ungültig: {WAIT N}", false;
     item.count = static_cast<int>(n);
     return true;
   }
@@ -66,7 +66,7 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     item.kind = ScriptItem::Kind::Date;
     if (!parseNumbers(arg, '.', item.when.day, item.when.month, item.when.year) ||
         !validDate(item.when.year, item.when.month, item.when.day))
-      return error = "bad {DATE DD.MM.YYYY}", false;
+      return error = "ungültig: {DATE TT.MM.JJJJ}", false;
     return true;
   }
   if (name == "TIME") {
@@ -74,7 +74,7 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     if (!parseNumbers(arg, ':', item.when.hour, item.when.minute, item.when.second) ||
         item.when.hour > 23 || item.when.minute > 59 || item.when.second > 59 || item.when.hour < 0 ||
         item.when.minute < 0 || item.when.second < 0)
-      return error = "bad {TIME HH:MM:SS}", false;
+      return error = "ungültig: {TIME HH:MM:SS}", false;
     return true;
   }
   if (name == "PRINTER") {
@@ -84,7 +84,7 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     if (a == "READY") item.printer = PrinterState::Ready;
     else if (a == "OFFLINE") item.printer = PrinterState::Offline;
     else if (a == "NOPAPER") item.printer = PrinterState::NoPaper;
-    else return error = "bad {PRINTER ...}", false;
+    else return error = "ungültig: {PRINTER ...}", false;
     return true;
   }
   if (name == "CLICK") {
@@ -92,11 +92,11 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     int c = 0, r = 0, n = 0;
     if (std::sscanf(arg.c_str(), "%d %d%n", &c, &r, &n) != 2 || n != static_cast<int>(arg.size()) ||
         c < 1 || c > kCols || r < 1 || r > kRows)
-      return error = "bad {CLICK C R}", false;
+      return error = "ungültig: {CLICK C R}", false;
     item.event = InputEvent{InputEvent::Kind::Click, 0, 0, c, r};
     return true;
   }
-  error = "unknown token {" + body + "}";
+  error = "unbekanntes Zeichen im Tastenskript: {" + body + "}";
   return false;
 }
 
@@ -118,7 +118,7 @@ bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::
         continue;
       }
       auto close = utf8.find('}', i);
-      if (close == std::string::npos) return error = "unclosed { in key script", false;
+      if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", false;
       ScriptItem item;
       if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return false;
       out.push_back(item);
@@ -129,7 +129,7 @@ bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::
     char32_t cp = decodeUtf8(utf8, i);
     auto b = unicodeToCp437(cp);
     if (!b || cp == 0xFFFD) {
-      error = "character at byte " + std::to_string(at) + " of the key script is not in code page 437";
+      error = "das Zeichen bei Byte " + std::to_string(at) + " des Tastenskripts fehlt in Codepage 437";
       return false;
     }
     out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar(*b)});

@@ -188,6 +188,11 @@ std::vector<std::u32string> wrapWords(const std::string& utf8, int width) {
   return lines;
 }
 
+bool hasCapability(const char* name) {
+  const char* v = tigetstr(name);
+  return v && v != reinterpret_cast<char*>(-1) && *v;
+}
+
 }  // namespace
 
 void installTerminalSignals() {
@@ -233,6 +238,7 @@ enum class ColourMode { TrueColour, Xterm256, Ansi16, Ansi8, Mono };
 struct TerminalFrontend::Impl {
   SCREEN* term = nullptr;
   bool active = false;
+  bool mouse = false;  // the terminal reports clicks (terminfo kmous)
   ColourMode mode = ColourMode::Mono;
   KeyDecoder keys;
 
@@ -295,12 +301,18 @@ bool TerminalFrontend::Impl::start() {
   // Before curses starts, so that it leaves these signals to us.
   installTerminalSignals();
   term = newterm(nullptr, stdout, stdin);
-  if (!term) {
+  // A terminal that cannot place the cursor cannot show the screen: refused
+  // before anything is drawn.
+  if (term) set_term(term);
+  if (!term || !hasCapability("cup")) {
+    if (term) delscreen(term);
+    term = nullptr;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);  // newterm took the line modes
     std::fprintf(stderr, "orvantikus: Das Terminal (TERM=%s) lässt sich nicht verwenden.\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     return false;
   }
-  set_term(term);
+  mouse = hasCapability("kmous");
   raw();
   noecho();
   nonl();
@@ -313,7 +325,7 @@ bool TerminalFrontend::Impl::start() {
   buildRestoreSequence();
   erase();
   refresh();
-  writeAll(kMouseOn, sizeof kMouseOn - 1);
+  if (mouse) writeAll(kMouseOn, sizeof kMouseOn - 1);
   active = true;
   g_terminal_active = 1;
   handleResize(true);
@@ -333,7 +345,7 @@ ColourMode TerminalFrontend::Impl::chooseColourMode() const {
 // The bytes that give the terminal back from a signal handler, where curses
 // may not be called.
 void TerminalFrontend::Impl::buildRestoreSequence() {
-  std::string seq = std::string(kMouseOff) + "\x1b[0m\x1b[?25h";
+  std::string seq = std::string(mouse ? kMouseOff : "") + "\x1b[0m\x1b[?25h";
   const char* rmcup = tigetstr("rmcup");
   if (rmcup && rmcup != reinterpret_cast<char*>(-1)) seq += rmcup;
   g_restore_len = std::min(seq.size(), sizeof g_restore);
@@ -345,7 +357,7 @@ void TerminalFrontend::Impl::restore() {
   active = false;
   g_terminal_active = 0;
   flush();
-  writeAll(kMouseOff, sizeof kMouseOff - 1);
+  if (mouse) writeAll(kMouseOff, sizeof kMouseOff - 1);
   if (mode == ColourMode::TrueColour) writeAll(std::string("\x1b[0m\x1b[?25h"));
   curs_set(1);
   endwin();
@@ -378,7 +390,7 @@ void TerminalFrontend::Impl::handleResize(bool force) {
     resizeterm(r, c);
   }
   too_small = rows < kRows || cols < kCols;
-  if (!force) writeAll(kMouseOn, sizeof kMouseOn - 1);  // a stopped program's shell may have reset it
+  if (!force && mouse) writeAll(kMouseOn, sizeof kMouseOn - 1);  // a stopped program's shell may have reset it
   drawn_valid = false;
   cursor_valid = false;
   request_shown = false;

@@ -2,13 +2,18 @@
 
 #ifdef ORV_HAVE_WINDOW
 
+#include <dlfcn.h>
+#include <glob.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <thread>
@@ -48,6 +53,87 @@ void installEndSignals() {
   sa.sa_handler = onWindowEndSignal;
   // Ending at the next key request keeps every file consistent, as the Q key does.
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+}
+
+// Only a display a user sees: SDL's off-screen and dummy drivers would give a
+// window nobody can reach, and a console driver would take over the screen.
+bool isRealVideoDriver(const char* name) {
+  return name && (std::strcmp(name, "x11") == 0 || std::strcmp(name, "wayland") == 0);
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A sound server or a playback device: without one, opening audio only makes
+// the sound libraries complain on standard error.
+bool soundDevicePresent() {
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+    if (pathExists(std::string(run) + "/pulse/native") || pathExists(std::string(run) + "/pipewire-0"))
+      return true;
+  glob_t g{};
+  bool found = ::glob("/dev/snd/pcmC*D*p", 0, nullptr, &g) == 0 && g.gl_pathc > 0;
+  ::globfree(&g);
+  return found;
+}
+
+extern "C" void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
+extern "C" void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its errors to standard error itself; the library SDL loads is
+// the one loaded here, so its handler is set once for both.
+void silenceAlsa() {
+  void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(discardAlsaError);
+}
+
+// A window destroyed from outside (xkill) breaks the X connection; Xlib would
+// end the program with status 1. Between two key requests there is nothing
+// half-written that a later step would complete, so it ends as closing does.
+extern "C" int endOnLostDisplay(void*) { ::_exit(0); }
+
+void catchLostDisplay() {
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return;
+  auto set = reinterpret_cast<void* (*)(int (*)(void*))>(::dlsym(lib, "XSetIOErrorHandler"));
+  if (set) set(endOnLostDisplay);
+}
+
+// Starts SDL's video on X11 or Wayland only; SDL_VIDEODRIVER may choose one of them.
+bool startRealVideo(std::string& why_not) {
+  // A driver is tried only where its display is named: probing an absent one
+  // makes its library complain on standard error.
+  std::vector<std::string> drivers;
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  if (!env("DISPLAY").empty()) drivers.push_back("x11");
+  if (!env("XDG_RUNTIME_DIR").empty() &&
+      (!env("WAYLAND_DISPLAY").empty() || pathExists(env("XDG_RUNTIME_DIR") + "/wayland-0")))
+    drivers.push_back("wayland");
+  if (const char* env = std::getenv("SDL_VIDEODRIVER"); env && *env) {
+    if (!isRealVideoDriver(env)) {
+      why_not = std::string("das Fenster lässt sich nicht öffnen: der Videotreiber ") + env +
+                " zeigt kein Fenster (nur x11 oder wayland)";
+      return false;
+    }
+    drivers = {env};
+  }
+  std::string errors = drivers.empty() ? "DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt" : "";
+  for (const auto& d : drivers) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, d.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0 && isRealVideoDriver(SDL_GetCurrentVideoDriver())) return true;
+    errors += (errors.empty() ? "" : ", ") + d + ": " + SDL_GetError();
+    SDL_Quit();
+  }
+  why_not = "das Fenster lässt sich nicht öffnen: kein X11- oder Wayland-Bildschirm (" + errors + ")";
+  return false;
 }
 
 // The whole factor that fits the 640 x 350 screen onto the desktop.
@@ -107,11 +193,10 @@ bool Impl::start(std::string& why_not) {
   // A click that brings the window to the front also counts (a button under it is chosen).
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    why_not = std::string("das Fenster lässt sich nicht öffnen: ") + SDL_GetError();
-    return false;
-  }
+  SDL_LogSetOutputFunction(discardSdlLog, nullptr);
+  if (!startRealVideo(why_not)) return false;
   video_up = true;
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
   scale = chooseScale();
   window = SDL_CreateWindow("ORVANTIKUS PC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
@@ -152,6 +237,8 @@ void Impl::stop() {
 
 // No sound card is no fault: tones are then quiet waits, as in the terminal.
 void Impl::openAudio() {
+  if (!soundDevicePresent()) return;
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRate;

@@ -116,13 +116,15 @@ void drawPage(cairo_t* cr, const PdfPage& page) {
 }
 
 bool renderPdf(WriteTarget target, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-               const std::string& create_date, cairo_font_face_t* face) {
+               const std::string& author_utf8, const std::string& create_date, cairo_font_face_t* face) {
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ORVANTIKUS PC");
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, create_date.c_str());
   if (!title_utf8.empty())
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_utf8.c_str());
+  if (!author_utf8.empty())
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author_utf8.c_str());
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -178,15 +180,15 @@ cairo_font_face_t* face() {
 bool fontAvailable() { return face() != nullptr; }
 
 bool render(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-            const std::string& create_date) {
+            const std::string& author_utf8, const std::string& create_date) {
   cairo_font_face_t* f = face();
-  return f && renderPdf(WriteTarget{fd}, pages, title_utf8, create_date, f);
+  return f && renderPdf(WriteTarget{fd}, pages, title_utf8, author_utf8, create_date, f);
 }
 
 bool renderToMemory(std::string& out, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-                    const std::string& create_date) {
+                    const std::string& author_utf8, const std::string& create_date) {
   cairo_font_face_t* f = face();
-  return f && renderPdf(WriteTarget{-1, &out}, pages, title_utf8, create_date, f);
+  return f && renderPdf(WriteTarget{-1, &out}, pages, title_utf8, author_utf8, create_date, f);
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ struct PdfRenderer {
   // Whether the monospaced face can be found (looked up again until it is).
   bool (*font_available)();
   // Writes the pages as one A4 PDF to fd; false when the face is missing or a
-  // write fails. The title (UTF-8, may be "") and the creation date
-  // ("YYYY-MM-DDTHH:MM:SS") go into the document's metadata.
+  // write fails. The title and author (UTF-8, may be "") and the creation
+  // date ("YYYY-MM-DDTHH:MM:SS+HH:MM") go into the document information.
   bool (*render)(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-                 const std::string& create_date);
+                 const std::string& author_utf8, const std::string& create_date);
   // The same PDF into memory (appended to out), for what is added to it
   // before it is written (the hybrid e-invoice).
   bool (*render_to_memory)(std::string& out, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-                           const std::string& create_date);
+                           const std::string& author_utf8, const std::string& create_date);
 };
 
 // The module's one entry point.

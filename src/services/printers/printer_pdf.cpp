@@ -2,18 +2,24 @@
 
 #include "services/sha256.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <iostream>
 #include <optional>
 
+#include "services/atomic_file.h"
 #include "services/cp437.h"
 #include "services/module_loader.h"
 #include "services/printers/pdf_render.h"
@@ -79,6 +85,20 @@ std::string isoTime(const CivilTime& t) {
   return b;
 }
 
+// The creation date with the host's offset from UTC at that local time.
+std::string isoTimeWithZone(const CivilTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900, tm.tm_mon = t.month - 1, tm.tm_mday = t.day;
+  tm.tm_hour = t.hour, tm.tm_min = t.minute, tm.tm_sec = t.second, tm.tm_isdst = -1;
+  std::time_t when = std::mktime(&tm);
+  std::tm local{};
+  long offset = when == static_cast<std::time_t>(-1) || !::localtime_r(&when, &local) ? 0 : local.tm_gmtoff;
+  char zone[16];
+  long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return isoTime(t) + zone;
+}
+
 std::string readWhole(const std::string& path) {
   std::string out;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -108,7 +128,8 @@ namespace {
 struct PdfJob {
   std::string bytes;
   std::vector<std::size_t> sheet_starts;
-  std::string title;  // code page 437
+  std::string title;   // code page 437
+  std::string author;  // code page 437
   CivilTime start;
 };
 
@@ -120,8 +141,20 @@ class PdfPrinter : public PrinterDevice {
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
-    if (::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (::access(dir_.c_str(), W_OK | X_OK) != 0 || !journalUsable() || !fontAvailable()) return false;
+    int err = 0;
+    if (::stat(dir_.c_str(), &st) != 0) err = errno;
+    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK | X_OK) != 0) err = errno;
+    if (err) {
+      errno = err;
+      sayFolderNotWritable(dir_);
+      return false;
+    }
+    if (!journalUsable()) return false;
+    if (!fontAvailable()) {
+      if (renderer_) std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
+      return false;
+    }
     while (!unwritten_.empty()) {
       if (!writeJob(unwritten_.front())) return false;
       unwritten_.pop_front();
@@ -133,6 +166,7 @@ class PdfPrinter : public PrinterDevice {
       if (!ready()) return false;
       job_ = PdfJob{};
       job_->start = clockNow();
+      job_->author = printJobAuthor();
     }
     job_->bytes += bytes;
     return true;
@@ -218,8 +252,8 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  bool ok = renderer()->render(fd, layOutPages(job.bytes, job.sheet_starts),
-                               cp437ToUtf8(job.title), isoTime(job.start));
+  std::string why_not;
+  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -243,6 +277,8 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
 // Never replaces a file: a name that is taken gets the next sequence number.
 bool PdfPrinter::placeUnderFinalName(const std::string& temp, const PdfJob& job,
                                      std::string& final_name) {
+  // Jobs of earlier runs in the same second keep their numbers: this one follows them.
+  sequence_ = std::max(sequence_, highestJobSequence(dir_, job.start));
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name = dir_ + "/" + pdfJobFileName(job.start, ++sequence_, job.title);
     final_name = name;
@@ -312,12 +348,94 @@ std::string jobFileTitle(const std::string& cp437_title) {
   return out;
 }
 
+int highestJobSequence(const std::string& dir, const CivilTime& t) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  int highest = 0;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.rfind(stamp, 0) != 0 || name.size() < 19) continue;
+    int n = 0;
+    for (std::size_t i = 16; i < 19 && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+      n = n * 10 + (name[i] - '0');
+    highest = std::max(highest, n);
+  }
+  ::closedir(d);
+  return highest;
+}
+
 std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& cp437_title) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, sequence);
   std::string title = jobFileTitle(cp437_title);
   return stamp + (title.empty() ? "" : "-" + title) + ".pdf";
+}
+
+// Some cairo versions write the document information's dates without their
+// "D:" prefix; it is put in, and the cross-reference offsets behind it moved.
+void addPdfDatePrefix(std::string& pdf) {
+  const std::string key = "/CreationDate (";
+  std::size_t at = pdf.rfind(key);
+  if (at == std::string::npos) return;
+  at += key.size();
+  if (pdf.compare(at, 2, "D:") == 0) return;
+  std::size_t xref = pdf.rfind("\nxref\n");
+  std::size_t start = pdf.rfind("\nstartxref\n");
+  if (xref == std::string::npos || start == std::string::npos || xref < at || start < xref) return;
+  pdf.insert(at, "D:");
+  xref += 2, start += 2;
+  // Entries of 20 bytes ("oooooooooo ggggg n \n") after each "first count" line.
+  std::size_t pos = xref + 6;
+  while (pos < start && std::isdigit(static_cast<unsigned char>(pdf[pos]))) {
+    std::size_t eol = pdf.find('\n', pos);
+    if (eol == std::string::npos) return;
+    unsigned first = 0, count = 0;
+    if (std::sscanf(pdf.c_str() + pos, "%u %u", &first, &count) != 2) return;
+    pos = eol + 1;
+    for (unsigned i = 0; i < count && pos + 20 <= start; ++i, pos += 20) {
+      if (pdf[pos + 17] != 'n') continue;
+      unsigned long offset = std::strtoul(pdf.c_str() + pos, nullptr, 10);
+      if (offset < at) continue;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%010lu", offset + 2);
+      pdf.replace(pos, 10, digits);
+    }
+  }
+  std::size_t number = start + 11;
+  std::size_t end = pdf.find('\n', number);
+  if (end == std::string::npos) return;
+  unsigned long offset = std::strtoul(pdf.c_str() + number, nullptr, 10);
+  pdf.replace(number, end - number, std::to_string(offset + 2));
+}
+
+bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                 const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                 std::string& why_not) {
+  const PdfRenderer* r = pdfRenderer(why_not);
+  if (!r) return false;
+  // Drawn into memory first: the document information is completed there.
+  int mem = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
+  bool ok = mem >= 0 && r->render(mem, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437),
+                                  cp437ToUtf8(author_cp437), isoTimeWithZone(start));
+  std::string pdf;
+  if (ok) {
+    char buf[65536];
+    ok = ::lseek(mem, 0, SEEK_SET) == 0;
+    for (ssize_t n; ok && (n = ::read(mem, buf, sizeof buf)) > 0;) pdf.append(buf, static_cast<std::size_t>(n));
+  }
+  if (mem >= 0) ::close(mem);
+  if (!ok) {
+    why_not = r->font_available() ? "das PDF ließ sich nicht schreiben"
+                                  : "keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)";
+    return false;
+  }
+  addPdfDatePrefix(pdf);
+  if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;
+  return true;
 }
 
 const PdfRenderer* pdfRenderer(std::string& why_not) {
@@ -333,7 +451,8 @@ std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds: fontconfig (in the PDF module) loses a block while it
-// parses its own configuration; that is not ours to free. The suppression has
-// to be in the program, where the sanitizer looks for it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// parses its own configuration, and ncurses the one it set up for a terminal
+// it then refused; neither is ours to free. The suppressions have to be in
+// the program, where the sanitizer looks for them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:new_prescr\n"; }
 #endif

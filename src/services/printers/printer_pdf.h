@@ -42,6 +42,9 @@ std::vector<PdfPage> layOutPages(const std::string& bytes,
 // A job title as a file-name part: letters and digits kept, umlauts and "ß"
 // spelt out, anything else one "-"; at most 40 characters. "" for no title.
 std::string jobFileTitle(const std::string& cp437_title);
+// The highest sequence number NNN among the job files of DIR that start in
+// second t (0 for none).
+int highestJobSequence(const std::string& dir, const CivilTime& t);
 // "YYYYMMDD-HHMMSS-NNN[-title].pdf": names that sort by the job's start time.
 std::string pdfJobFileName(const CivilTime& start, int sequence, const std::string& cp437_title);
 
@@ -52,6 +55,15 @@ std::string pdfJobFileName(const CivilTime& start, int sequence, const std::stri
 std::string journalLine(const CivilTime& when, const std::string& file_name,
                         const std::string& title_cp437, const std::string& pdf_sha256,
                         const std::string& bytes_sha256);
+
+// Draws a job as the PDF printer does, into fd. False, and why, when the
+// drawing module or the font is missing or a write fails.
+bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                 const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                 std::string& why_not);
+// Puts the "D:" in front of a PDF's creation date where the drawing library
+// left it out, moving the cross-reference offsets behind it.
+void addPdfDatePrefix(std::string& pdf);
 
 // The printer for "pdf:DIR". Not ready while DIR cannot be written (it is
 // created when missing, one level), while its journal is no plain file, while

@@ -14,8 +14,11 @@
 #include <iostream>
 #include <optional>
 
+#include "services/clock.h"
 #include "services/cp437.h"
 #include "services/printer.h"
+#include "services/printers/pdf_render.h"
+#include "services/printers/printer_pdf.h"
 
 extern char** environ;
 
@@ -37,19 +40,42 @@ int inputFile(const std::string& input) {
 }
 
 struct SpoolJob {
-  std::string text;   // UTF-8, form feeds between sheets
-  std::string title;  // UTF-8
+  std::string bytes;                     // the printer byte stream (code page 437)
+  std::vector<std::size_t> sheet_starts;  // where the print side began new sheets
+  std::string text;                      // the text form: UTF-8, form feeds between sheets
+  std::string title;                     // code page 437
+  std::string author;                    // code page 437
+  CivilTime start;
 };
+
+void sayNotReady(const std::string& cause) {
+  std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n";
+}
+
+// The first line of a program's message, for one line on standard error.
+std::string firstLine(std::string text) {
+  auto nl = text.find('\n');
+  if (nl != std::string::npos) text.resize(nl);
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
 
 class SpoolerPrinter : public PrinterDevice {
  public:
-  explicit SpoolerPrinter(std::string queue) : queue_(std::move(queue)) {}
+  SpoolerPrinter(std::string queue, bool pdf) : queue_(std::move(queue)), pdf_(pdf) {}
   ~SpoolerPrinter() override;
 
   bool ready() override {
-    if (findOnPath("lp").empty() || !queueKnown()) return false;
+    std::string cause;
+    if (!reachable(cause)) {
+      sayNotReady(cause);
+      return false;
+    }
     while (!refused_.empty()) {
-      if (!spool(refused_.front())) return false;
+      if (!spool(refused_.front(), cause)) {
+        sayNotReady(cause);
+        return false;
+      }
       refused_.pop_front();
     }
     return true;
@@ -58,15 +84,20 @@ class SpoolerPrinter : public PrinterDevice {
     if (!job_) {
       if (!ready()) return false;
       job_ = SpoolJob{};
+      job_->start = clockNow();
+      job_->author = printJobAuthor();
       sheet_used_ = false;
     }
-    job_->text += printerTextToUtf8(bytes);
+    job_->bytes += bytes;
+    if (!pdf_) job_->text += printerTextToUtf8(bytes);
     sheet_used_ = sheet_used_ || !bytes.empty();
     return true;
   }
   void newSheet() override {
-    if (!job_ || !sheet_used_) return;
-    job_->text += '\f';
+    if (!job_) return;
+    job_->sheet_starts.push_back(job_->bytes.size());
+    if (!sheet_used_) return;
+    if (!pdf_) job_->text += '\f';
     sheet_used_ = false;
   }
   void setJobTitle(const std::string& title) override { title_ = title; }
@@ -76,32 +107,68 @@ class SpoolerPrinter : public PrinterDevice {
     if (!job_) return true;
     SpoolJob job = std::move(*job_);
     job_.reset();
-    job.title = title.empty() ? kDefaultTitle : cp437ToUtf8(title);
-    if (spool(job)) return true;
+    job.title = title;
+    std::string cause;
+    if (spool(job, cause)) return true;
+    sayNotReady(cause);
     // Kept: it goes to lp again before the next job, and until lp takes it
     // the printer is not ready, so the next printout brings the not-ready alert.
     refused_.push_back(std::move(job));
     return false;
   }
+  bool isSpooler() const override { return true; }
 
  private:
-  bool queueKnown() const {
-    if (queue_.empty()) return true;
+  // lp is there, the spooler runs and knows the queue.
+  bool reachable(std::string& cause) const {
+    std::string lp = findOnPath("lp");
+    if (lp.empty()) return cause = "lp fehlt (Paket cups-client)", false;
+    if (pdf_ && !pdfRenderer(cause)) return false;  // the PDF cannot be drawn
     std::string lpstat = findOnPath("lpstat");
     if (lpstat.empty()) return true;  // lp alone decides
+    std::string out;
+    // Read in the C locale: the words are compared.
+    runCapturing(lpstat, {"lpstat", "-r"}, "", out, true);
+    if (out.find("not running") != std::string::npos)
+      return cause = "der Druckspooler (cupsd) läuft nicht", false;
+    if (queue_.empty()) return true;
     std::string printer = queue_.substr(0, queue_.find('/'));  // without an instance name
-    return runWithInput(lpstat, {"lpstat", "-p", printer}, "");
+    if (runCapturing(lpstat, {"lpstat", "-p", printer}, "", out, false)) return true;
+    cause = "der Druckspooler kennt die Warteschlange " + printer + " nicht";
+    if (!firstLine(out).empty()) cause += " (" + firstLine(out) + ")";
+    return false;
   }
-  bool spool(const SpoolJob& job) const {
+  // The job as lp gets it: the PDF the pdf: printer writes, or the text form.
+  bool document(const SpoolJob& job, std::string& doc, std::string& cause) const {
+    if (!pdf_) return doc = job.text, true;
+    int fd = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
+    if (fd < 0) return cause = "kein Speicher für das PDF", false;
+    bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, cause) &&
+              ::lseek(fd, 0, SEEK_SET) == 0;
+    char buf[65536];
+    for (ssize_t n; ok && (n = ::read(fd, buf, sizeof buf)) > 0;) doc.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return ok;
+  }
+  bool spool(const SpoolJob& job, std::string& cause) const {
     std::string lp = findOnPath("lp");
-    if (lp.empty()) return false;
+    if (lp.empty()) return cause = "lp fehlt (Paket cups-client)", false;
+    std::string doc;
+    if (!document(job, doc, cause)) return false;
+    std::string title = job.title.empty() ? kDefaultTitle : cp437ToUtf8(job.title);
     std::vector<std::string> args{"lp"};
     if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
-    args.insert(args.end(), {"-t", job.title});
-    return runWithInput(lp, args, job.text);
+    args.insert(args.end(), {"-t", title});
+    if (pdf_) args.insert(args.end(), {"-o", "document-format=application/pdf"});
+    std::string out;
+    if (runCapturing(lp, args, doc, out, false)) return true;
+    cause = "lp hat den Druckauftrag \"" + title + "\" abgelehnt";
+    if (!firstLine(out).empty()) cause += ": " + firstLine(out);
+    return false;
   }
 
   std::string queue_, title_;
+  bool pdf_;
   std::optional<SpoolJob> job_;
   bool sheet_used_ = false;
   std::deque<SpoolJob> refused_;
@@ -112,10 +179,12 @@ class SpoolerPrinter : public PrinterDevice {
 SpoolerPrinter::~SpoolerPrinter() {
   endJob();
   for (const SpoolJob& job : refused_) {
-    if (spool(job)) continue;
-    std::cerr << "orvantikus: lp hat den Druckauftrag \"" << job.title
+    std::string cause;
+    if (spool(job, cause)) continue;
+    std::cerr << "orvantikus: lp hat den Druckauftrag \""
+              << (job.title.empty() ? kDefaultTitle : cp437ToUtf8(job.title))
               << "\" nicht angenommen. Sein Text:\n"
-              << job.text << "\n";
+              << (pdf_ ? printerTextToUtf8(job.bytes) : job.text) << "\n";
   }
 }
 
@@ -150,30 +219,58 @@ std::string findOnPath(const std::string& name) {
 
 bool runWithInput(const std::string& path, const std::vector<std::string>& args,
                   const std::string& input) {
+  std::string output;
+  return runCapturing(path, args, input, output, false);
+}
+
+bool runCapturing(const std::string& path, const std::vector<std::string>& args,
+                  const std::string& input, std::string& output, bool c_locale) {
+  output.clear();
   int in = inputFile(input);
   if (in < 0) return false;
+  int out = ::memfd_create("orvantikus-output", MFD_CLOEXEC);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, out, 2);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool locale = entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0;
+    if (!c_locale || !locale) env_text.push_back(entry);
+  }
+  if (c_locale) env_text.push_back("LC_ALL=C");
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in);
-  if (rc != 0) return false;
+  bool ok = rc == 0;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+  while (ok && ::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) ok = false;
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (::lseek(out, 0, SEEK_SET) == 0) {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0 && output.size() < 65536;)
+      output.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(out);
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::unique_ptr<PrinterDevice> makeSpoolerPrinter(const std::string& queue) {
-  return std::make_unique<SpoolerPrinter>(queue);
+std::unique_ptr<PrinterDevice> makeSpoolerPrinter(const std::string& queue, bool pdf) {
+  return std::make_unique<SpoolerPrinter>(queue, pdf);
 }
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
-// The system print spooler as printer kind (lp, lp:QUEUE): each print job is
-// handed to `lp` as UTF-8 text when the job ends.
+// The system print spooler as printer kind (lp, lp:QUEUE, lp-text,
+// lp-text:QUEUE): each print job is handed to `lp` when the job ends, as the
+// PDF the pdf: printer writes or as UTF-8 text.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +22,19 @@ std::string findOnPath(const std::string& name);
 // it ran and exited with status 0.
 bool runWithInput(const std::string& path, const std::vector<std::string>& args,
                   const std::string& input);
+// The same, with the program's standard output and error in `output` (the
+// first 64 KiB); c_locale runs it with LC_ALL=C so that its words can be read.
+bool runCapturing(const std::string& path, const std::vector<std::string>& args,
+                  const std::string& input, std::string& output, bool c_locale);
 
-// The printer for "lp" (queue "") and "lp:QUEUE". A job's text is collected
-// and goes to `lp [-d QUEUE] -t TITLE` when the job ends, a form feed between
-// sheets. Not ready while lp is not on PATH, while `lpstat -p QUEUE` (where
-// lpstat is on PATH) denies the queue, or while an earlier job lp refused is
-// still refused: that job goes to lp again before the next one begins.
-std::unique_ptr<PrinterDevice> makeSpoolerPrinter(const std::string& queue);
+// The printer for "lp" (queue "") and "lp:QUEUE" (pdf: `lp -o
+// document-format=application/pdf`, the job as the pdf: printer draws it) and
+// for "lp-text[:QUEUE]" (UTF-8 text, a form feed between sheets); each job goes
+// to `lp [-d QUEUE] -t TITLE` when it ends. Not ready while lp is not on PATH,
+// while `lpstat -r` says the spooler is not running, while `lpstat -p QUEUE`
+// denies the queue, or while an earlier job lp refused is still refused: that
+// job goes to lp again before the next one begins. Each cause is one line on
+// standard error.
+std::unique_ptr<PrinterDevice> makeSpoolerPrinter(const std::string& queue, bool pdf = true);
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "services/atomic_file.h"
 #include "services/clock.h"
@@ -54,24 +55,26 @@ class FilePrinter : public PrinterDevice {
     int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
     const int open_errno = errno;
     struct stat st {};
-    const char* refused = nullptr;
+    std::string refused;  // why the target is no printer
     if (fd < 0 && open_errno == ELOOP)
       refused = "ist ein symbolischer Link";
     else if (fd < 0 && open_errno == EISDIR)
       refused = "ist ein Ordner";
     else if (fd < 0 && open_errno == ENXIO && ::lstat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
       refused = "ist eine FIFO";
-    else if (fd >= 0 && (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))))
+    else if (fd < 0)
+      refused = std::strerror(open_errno);
+    else if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)))
       refused = "ist keine Datei und kein Druckergerät";
-    else if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
       refused = "lässt sich nicht beschreiben";
-    if (!refused) {
+    if (refused.empty()) {
       told_ = false;
       return fd;
     }
     if (fd >= 0) ::close(fd);
-    if (!told_)
-      std::fprintf(stderr, "orvantikus: Drucker nicht bereit: Druckziel %s %s\n", path_.c_str(), refused);
+    if (!told_) sayNotReady(fd < 0 && refused == std::strerror(open_errno) ? path_ + ": " + refused
+                                                                         : "Druckziel " + path_ + " " + refused);
     told_ = true;
     return -1;
   }
@@ -101,7 +104,15 @@ class DirPrinter : public PrinterDevice {
   explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { sweepTemporariesIn(dir_); }
   bool ready() override {
     ::mkdir(dir_.c_str(), 0755);
-    return ::access(dir_.c_str(), W_OK) == 0;
+    struct stat st {};
+    int err = 0;
+    if (::stat(dir_.c_str(), &st) != 0) err = errno;
+    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK) != 0) err = errno;
+    if (err == 0) return true;
+    errno = err;
+    sayFolderNotWritable(dir_);
+    return false;
   }
   bool send(const std::string& bytes) override {
     if (fd_ < 0 && !startJob()) return false;
@@ -162,9 +173,11 @@ std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::strin
   if (kind == "file" && !arg.empty()) return std::make_unique<FilePrinter>(arg);
   if (kind == "dir" && !arg.empty()) return std::make_unique<DirPrinter>(arg);
   if (kind == "pdf" && !arg.empty()) return makePdfPrinter(arg);
-  if (kind == "lp" && colon == std::string::npos) return makeSpoolerPrinter("");
-  if (kind == "lp" && validQueueName(arg)) return makeSpoolerPrinter(arg);
-  error = "unknown printer: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp or lp:QUEUE)";
+  bool spooler = kind == "lp" || kind == "lp-text";
+  if (spooler && colon == std::string::npos) return makeSpoolerPrinter("", kind == "lp");
+  if (spooler && validQueueName(arg)) return makeSpoolerPrinter(arg, kind == "lp");
+  error = "unbekannter Drucker: " + target +
+          " (file:PATH, dir:DIR, pdf:DIR, lp, lp:QUEUE, lp-text oder lp-text:QUEUE)";
   return nullptr;
 }
 

@@ -423,7 +423,7 @@ TEST(PdfPrinterFlow, AddressLabelsAsPdf) {
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001\\.pdf"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Adressaufkleber\\.pdf"))) << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 1u);
   EXPECT_EQ(grid[0], expectedLines(bytes));
@@ -445,7 +445,7 @@ TEST(PdfPrinterFlow, ACarryOverInvoiceHasOnePagePerSheet) {
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-1\\.pdf"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.pdf"))) << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 2u);
   EXPECT_NE(grid[0].back().find(cp437ToUtf8(cp("Ü b e r t r a g"))), std::string::npos) << grid[0].back();
@@ -472,6 +472,27 @@ TEST(PdfPrinterFlow, TheDefaultPrinterIsThePdfFolder) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].substr(0, 9), "20261222-");
   EXPECT_EQ(names[0].substr(names[0].size() - 4), ".pdf");
+}
+
+// A printer that is not ready says why on standard error, once per attempt.
+TEST(PrinterCauses, NotReadyPrintersNameTheirCause) {
+  E2E e;
+  std::ofstream(e.root() + "/plain") << "kein Ordner";
+  const std::string plain = e.root() + "/plain";
+  struct Case {
+    std::string printer, cause;
+  } cases[] = {
+      {"pdf:" + plain, "in den Ordner " + plain + " lässt sich nicht schreiben (Not a directory)"},
+      {"dir:" + plain, "in den Ordner " + plain + " lässt sich nicht schreiben (Not a directory)"},
+      {"file:" + plain + "/x", plain + "/x: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}", "14.07.1995", "09:00:00", {"--printer", c.printer});
+    ASSERT_GE(e.snaps.size(), 1u);
+    EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << c.printer;
+    EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: " + c.cause + "\n"), std::string::npos)
+        << c.printer << "\n" << e.stderr_text;
+  }
 }
 
 }  // namespace

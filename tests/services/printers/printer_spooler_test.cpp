@@ -44,6 +44,7 @@ class Spooler : public ::testing::Test {
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
     ::setenv("PATH", (bin_ + ":/usr/bin:/bin").c_str(), 1);
+    lpstat("exit 0\n");
   }
   void TearDown() override {
     ::setenv("PATH", old_path_.c_str(), 1);
@@ -54,6 +55,10 @@ class Spooler : public ::testing::Test {
     std::string path = bin_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
     ::chmod(path.c_str(), 0755);
+  }
+  // A stand-in lpstat: the spooler runs, and `queue_check` answers "-p QUEUE".
+  void lpstat(const std::string& queue_check) {
+    script("lpstat", "if [ \"$1\" = -r ]; then echo 'scheduler is running'; exit 0; fi\n" + queue_check);
   }
   void recordingLp() {
     script("lp", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + log_ + "'\ncat >> '" + log_ +
@@ -71,7 +76,7 @@ std::string line(const char* utf8) { return cp(utf8) + "\r\n"; }
 TEST_F(Spooler, AJobGoesToLpAsUtf8TextWithAFormFeedBetweenSheets) {
   recordingLp();
   std::string error;
-  auto printer = makePrinter("lp", error);
+  auto printer = makePrinter("lp-text", error);
   ASSERT_TRUE(printer) << error;
   printer->setJobTitle(cp("Rechnung 42"));
   printer->newSheet();  // the first sheet: no form feed before it
@@ -92,9 +97,9 @@ TEST_F(Spooler, AJobGoesToLpAsUtf8TextWithAFormFeedBetweenSheets) {
 
 TEST_F(Spooler, AQueueIsNamedAndTheTitlePassesAsItStands) {
   recordingLp();
-  script("lpstat", "[ \"$1\" = -p ] && [ \"$2\" = Buero-Laser ]\n");
+  lpstat("[ \"$1\" = -p ] && [ \"$2\" = Buero-Laser ]\n");
   std::string error;
-  auto printer = makePrinter("lp:Buero-Laser", error);
+  auto printer = makePrinter("lp-text:Buero-Laser", error);
   ASSERT_TRUE(printer) << error;
   // No shell sees the title: quotes, semicolons and $ reach lp unchanged.
   printer->setJobTitle("Rechnung \"42\"; rm -rf $HOME `x`");
@@ -120,7 +125,7 @@ TEST_F(Spooler, NotReadyWithoutLpOrWithAQueueLpstatDenies) {
   ::setenv("PATH", (bin_ + ":/usr/bin:/bin").c_str(), 1);
   recordingLp();
   EXPECT_TRUE(printer->ready());
-  script("lpstat", "echo 'lpstat: Invalid destination name in list \"Keller\"' >&2\nexit 1\n");
+  lpstat("echo 'lpstat: Invalid destination name in list \"Keller\"' >&2\nexit 1\n");
   auto queue = makePrinter("lp:Keller", error);
   ASSERT_TRUE(queue) << error;
   EXPECT_FALSE(queue->ready());
@@ -133,7 +138,7 @@ TEST_F(Spooler, NotReadyWithoutLpOrWithAQueueLpstatDenies) {
 // jobs again the kept one goes first.
 TEST_F(Spooler, ARefusedJobIsKeptAndSpooledBeforeTheNextOne) {
   refusingLp();
-  auto printer = makeSpoolerPrinter("");
+  auto printer = makeSpoolerPrinter("", false);
   printer->setJobTitle("Rechnung 1");
   ASSERT_TRUE(printer->send("erste\r\n"));
   EXPECT_FALSE(printer->endJob());
@@ -150,7 +155,7 @@ TEST_F(Spooler, ARefusedJobIsKeptAndSpooledBeforeTheNextOne) {
 
 TEST_F(Spooler, AJobStillRefusedAtTheEndGoesToStandardError) {
   refusingLp();
-  auto printer = makeSpoolerPrinter("");
+  auto printer = makeSpoolerPrinter("", false);
   ASSERT_TRUE(printer->send(line("Übertrag 325,00")));
   ::testing::internal::CaptureStderr();
   printer.reset();
@@ -159,9 +164,9 @@ TEST_F(Spooler, AJobStillRefusedAtTheEndGoesToStandardError) {
   EXPECT_NE(err.find("Übertrag 325,00"), std::string::npos) << err;
 }
 
-// The real program with --printer lp: an invoice goes to the stand-in lp as
-// UTF-8 text when the program leaves the job; without lp on PATH the print
-// start shows the not-ready alert.
+// The real program with --printer lp-text: an invoice goes to the stand-in lp
+// as UTF-8 text before the end-of-print question; without lp on PATH the
+// print start shows the not-ready alert.
 TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
   const std::string keys = documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}{RET}{RET}";
   E2E to_file;
@@ -170,16 +175,74 @@ TEST_F(Spooler, TheProgramPrintsThroughLpAndAlertsWithoutIt) {
 
   recordingLp();
   E2E e;
-  e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
-  EXPECT_EQ(log(), "[-t]\n[Rechnung 1]\n" + utf8(to_file.printer) + "<end>\n") << e.stderr_text;
+  e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp-text"});
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 95-00001]\n" + utf8(to_file.printer) + "<end>\n") << e.stderr_text;
 
   fs::remove(bin_ + "/lp");
   ::setenv("PATH", bin_.c_str(), 1);
   E2E missing;
-  missing.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
+  missing.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp-text"});
   ASSERT_GE(missing.snaps.size(), 1u);
   EXPECT_NE(missing.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos)
       << missing.snaps[0].all();
+}
+
+// With --printer lp the spooler gets the very PDF the pdf: printer writes.
+TEST_F(Spooler, LpGetsThePdfOfThePdfPrinter) {
+  const std::string keys = documentKeys('r', numberedLineKeys(2)) + "2{RET}{RET}{RET}{RET}{RET}";
+  E2E to_pdf;
+  const std::string dir = to_pdf.root() + "/print";
+  to_pdf.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
+  std::string pdf_name;
+  for (auto& f : fs::directory_iterator(dir))
+    if (f.path().extension() == ".pdf") pdf_name = f.path().string();
+  ASSERT_FALSE(pdf_name.empty()) << to_pdf.stderr_text;
+
+  script("lp", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + log_ + "'\ncat > '" + root_ + "/job'\n");
+  E2E e;
+  e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
+  EXPECT_EQ(log(), "[-t]\n[Rechnung 95-00001]\n[-o]\n[document-format=application/pdf]\n") << e.stderr_text;
+  EXPECT_EQ(slurp(root_ + "/job").substr(0, 5), "%PDF-");
+  EXPECT_EQ(slurp(root_ + "/job"), slurp(pdf_name));
+}
+
+// The spooler refuses the invoice: the end of printing shows the not-ready
+// alert instead of saying that all data went to the printer, standard error
+// has lp's reason, and while lp still refuses the program starts afresh
+// (never the program error alert).
+TEST_F(Spooler, ARefusedInvoiceBringsTheNotReadyAlertAtOnce) {
+  refusingLp();
+  E2E e;
+  e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{RET}{RET}{RET}{SNAP}{RET}", "14.07.1995", "09:00:00",
+        {"--printer", "lp"});
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << e.snaps[0].all();
+  for (const auto& snap : e.snaps) {
+    EXPECT_EQ(snap.all().find("Alle Daten an den Drucker"), std::string::npos) << snap.all();
+    EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
+  }
+  EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 95-00001\" "
+                               "abgelehnt: lp: Error - no default destination\n"),
+            std::string::npos) << e.stderr_text;
+  EXPECT_NE(e.stderr_text.find("Posten 1"), std::string::npos) << "the kept job at the end";
+}
+
+// The spooler does not run: the print start's not-ready alert, the cause on
+// standard error, and after the alert a fresh start, not the program error alert.
+TEST_F(Spooler, ASpoolerThatIsDownNeverLeadsToTheProgramErrorAlert) {
+  recordingLp();
+  script("lpstat", "[ \"$1\" = -r ] && echo 'scheduler is not running'\nexit 0\n");
+  E2E e;
+  e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{SNAP}{RET}", "14.07.1995", "09:00:00",
+        {"--printer", "lp:Buero"});
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << e.snaps[0].all();
+  for (const auto& snap : e.snaps) EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
+  EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: der Druckspooler (cupsd) läuft nicht\n"),
+            std::string::npos) << e.stderr_text;
+  EXPECT_EQ(log(), "");
 }
 
 TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
@@ -189,7 +252,8 @@ TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
   } cases[] = {
       {"lp", true},          {"lp:office", true},  {"lp:HP_LaserJet-4.1", true}, {"lp:laser/duplex", true},
       {"lp:", false},        {"lp:-x", false},     {"lp:a b", false},            {"lp:a;b", false},
-      {"lp:$(x)", false},    {"lpx", false},
+      {"lp:$(x)", false},    {"lpx", false},       {"lp-text", true},            {"lp-text:office", true},
+      {"lp-text:", false},   {"lp-text:-x", false},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,0 +1,165 @@
+#include "shell/first_start.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "services/control.h"
+#include "services/printer.h"
+#include "shell/install.h"
+#include "flow/letterhead_file.h"
+
+namespace orv {
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of that name, matched without regard to case, as the drive layer does.
+std::optional<std::string> findEntry(const std::string& dir, const std::string& upper_name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name, u = n;
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == upper_name) found = dir + "/" + n;
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool makeFolders(const std::string& path, std::string& error) {
+  std::string cur = path[0] == '/' ? "/" : "";
+  std::stringstream ss(path);
+  std::string part;
+  while (std::getline(ss, part, '/')) {
+    if (part.empty()) continue;
+    cur += part + "/";
+    if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
+      error = cur + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// At most `max` bytes of a plain file; nothing of a FIFO, device or link,
+// whose opening could wait for good or lead out of the folder.
+std::string readRegularFile(const std::string& path, std::size_t max) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st {};
+  std::string out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    out.resize(max);
+    ssize_t n = ::pread(fd, out.data(), max, 0);
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  ::close(fd);
+  return out;
+}
+
+std::string trim(const std::string& s) {
+  auto b = s.find_first_not_of(" \t\r");
+  auto e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool firstLineIsNumber(const std::string& path) {
+  std::string text = readRegularFile(path, 256);
+  std::string line = trim(text.substr(0, text.find('\n')));
+  if (line.empty()) return false;
+  for (char c : line)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string g_author_fk;
+
+// Record 1 of BRIEF.RDM (behind the unused record 0), its first field of 20;
+// read from the host file, so that no channel of a running flow is touched.
+std::string letterheadAuthor() {
+  auto path = findEntry(g_author_fk, "BRIEF.RDM");
+  if (!path) return "";
+  std::string record = readRegularFile(*path, kLetterheadRecordLen + 20);
+  if (record.size() < kLetterheadRecordLen + 20) return "";
+  std::string field = record.substr(kLetterheadRecordLen, 20);
+  return trim(field);
+}
+
+}  // namespace
+
+void takeJobAuthorFromLetterhead(const std::string& fk) {
+  g_author_fk = fk;
+  setPrintJobAuthorSource(letterheadAuthor);
+}
+
+bool installOnFirstStart(const std::string& drive_c, std::string& error) {
+  if (isFolder(drive_c) && findEntry(drive_c, "FK")) return true;
+  std::string fk = drive_c + "/FK";
+  if (!makeFolders(fk, error)) return false;
+  try {
+    installData(fk);
+  } catch (const Failure& f) {
+    error = fk + ": " + f.what();
+    return false;
+  }
+  std::cerr << "orvantikus: Erster Start: die Daten wurden in " << fk << " angelegt.\n";
+  return true;
+}
+
+std::vector<std::string> faultyInstallationFiles(const std::string& fk) {
+  static const char* const kFiles[] = {"MWST", "BRIEF.RDM", "NUM", "ADN", "KARTEI.RDM", "MDN", "MAHN.RDM"};
+  std::vector<std::string> faulty;
+  if (!isFolder(fk)) return faulty;
+  for (const char* name : kFiles) {
+    auto path = findEntry(fk, name);
+    struct stat st {};
+    bool bad = !path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
+    std::string n = name;
+    if (!bad && (n == "NUM" || n == "ADN" || n == "MDN" || n == "MWST")) bad = !firstLineIsNumber(*path);
+    if (bad) faulty.push_back(name);
+  }
+  return faulty;
+}
+
+std::string faultyInstallationHint(const std::string& fk, const std::vector<std::string>& names) {
+  if (names.empty()) return "";
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return "orvantikus: In " + fk + " fehlt oder ist beschädigt: " + list +
+         "; »orvantikus --install« legt fehlende Dateien neu an (eine beschädigte zuvor "
+         "entfernen oder aus der Sicherung holen).";
+}
+
+std::vector<std::string> unknownPlatformKeys(const std::string& conf_path) {
+  static const char* const kKnown[] = {"printer", "currency", "einvoice"};
+  std::vector<std::string> out;
+  std::istringstream in(readRegularFile(conf_path, 1 << 16));
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    std::string t = trim(line);
+    auto eq = t.find('=');
+    if (t.empty() || t[0] == '#' || eq == std::string::npos) continue;
+    std::string key = trim(t.substr(0, eq));
+    bool known = false;
+    for (const char* k : kKnown) known = known || key == k;
+    if (!known)
+      out.push_back(conf_path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + key +
+                    "\" wird übergangen (bekannt: printer, currency, einvoice)");
+  }
+  return out;
+}
+
+}  // namespace orv
