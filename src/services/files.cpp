@@ -136,6 +136,19 @@ void closeAllChannels(bool abandon) {
   }
 }
 
+RecordFile::RecordFile(const std::string& dos_path, int record_len, const std::vector<FieldSpec>& fields)
+    : channel_(freeChannel()) {
+  openFile(FileMode::Random, channel_, dos_path, record_len);
+  try {
+    defineFields(channel_, fields);
+  } catch (...) {
+    closeFile(channel_);
+    throw;
+  }
+}
+
+RecordFile::~RecordFile() { closeFile(channel_); }
+
 bool channelOpen(int channel) {
   return channel >= 1 && channel <= kMaxChannels && channels[channel].open;
 }

@@ -43,4 +43,19 @@ void setRight(int channel, int index, const std::string& text);
 // For byte fields: stores exactly width bytes.
 void setBytes(int channel, int index, const std::string& bytes);
 
+// A random file of fixed records, open on a free channel with its fields
+// defined for as long as the object lives; closed on every way out of the
+// scope, a failure included (closing a random file has nothing to write).
+class RecordFile {
+ public:
+  RecordFile(const std::string& dos_path, int record_len, const std::vector<FieldSpec>& fields);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  int channel() const { return channel_; }
+
+ private:
+  int channel_;
+};
+
 }  // namespace orv

@@ -139,6 +139,34 @@ TEST(RandomFiles, FailuresOfTheFieldList) {
   closeFile(1);
 }
 
+// A record file takes the first free channel and gives it back on every way
+// out: a normal end, a failure inside, a failure while opening.
+TEST(RandomFiles, ARecordFileClosesItsChannelOnEveryWayOut) {
+  FakePlatform fp;
+  fp.writeHost("A", "1\r\n");
+  openFile(FileMode::Input, 1, "C:\\FK\\A");  // held by a caller
+  {
+    RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+    EXPECT_EQ(file.channel(), 2);
+    setLeft(file.channel(), 0, "eins");
+    putRecord(file.channel(), 1);
+  }
+  EXPECT_FALSE(channelOpen(2));
+  EXPECT_THROW(
+      {
+        RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+        getRecord(file.channel(), 7);
+      },
+      Failure);
+  EXPECT_FALSE(channelOpen(2));
+  EXPECT_THROW(RecordFile("C:\\FK\\R.RDM", 0, {{10}}), Failure);
+  EXPECT_FALSE(channelOpen(2));
+  closeFile(1);
+  RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+  getRecord(file.channel(), 1);
+  EXPECT_EQ(field(file.channel(), 0), "eins      ");
+}
+
 TEST(Drives, NamesPathsAndEscapes) {
   FakePlatform fp;
   fp.writeHost("R_12.RDX", "x");
