@@ -37,11 +37,6 @@ char waitForKey(const std::string& allowed) {
   }
 }
 
-void sayTextAt(int col, int row, const std::string& cp437) {
-  printAt(col, row);
-  say(cp437);
-}
-
 // The number a new address gets.
 std::int32_t nextCustomerNumber() {
   if (state.address_count == std::numeric_limits<std::int32_t>::max()) fail("customer file full");
@@ -80,7 +75,7 @@ void entryForm() {
 }
 
 void changeOrNewStart() {
-  sayTextAt(1, 2, kBlank79);
+  writeAt(1, 2, kBlank79);
   sayAt(1, 3, " Adresse ändern");
 }
 
@@ -100,10 +95,10 @@ void changeAddress() {
   state.customer_number = n;
   CustomerRecord r = readCustomer(n);
   setColors(8, 0);
-  sayTextAt(1, 10, " Anrede....." + r.anrede);
-  sayTextAt(1, 11, " Name......." + r.name);
-  sayTextAt(1, 12, cp(" Straße.....") + r.strasse);
-  sayTextAt(1, 14, " PLZ/Ort...." + r.plz_ort);
+  writeAt(1, 10, " Anrede....." + r.anrede);
+  writeAt(1, 11, " Name......." + r.name);
+  writeAt(1, 12, cp(" Straße.....") + r.strasse);
+  writeAt(1, 14, " PLZ/Ort...." + r.plz_ort);
   setColors(15, 0);
   sayAt(1, 20, " Sollen die Angaben geändert werden?  1= JA  0= NEIN    ");
   if (waitForKey("10") == '1') entryForm();
@@ -115,23 +110,23 @@ void newAddress() {
   state.address_count = readAddressCount();
   std::int32_t next = nextCustomerNumber();
   sayAt(1, 5, " Die letzte gespeicherte Adressdatei war");
-  sayTextAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
-  sayTextAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
+  writeAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
+  writeAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
   state.customer_number = next;
   entryForm();
 }
 
 void takeOverScreen() {
   const DocumentState& doc = document();
-  sayTextAt(1, 2, kBlank79);
+  writeAt(1, 2, kBlank79);
   sayAt(1, 3, " Neue Adresse in Kartei übernehmen");
   sayAt(1, 6, " Die in der Angebots-/Rechnungseingabe erfaßte Adresse soll");
   sayAt(1, 7, " in Ihre Kundenkartei aufgenommen werden. Bitte bestätigen!");
   state.customer_number = nextCustomerNumber();
-  sayTextAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
-  sayTextAt(2, 11, doc.name);
-  sayTextAt(2, 12, doc.strasse);
-  sayTextAt(2, 14, doc.plz_ort);
+  writeAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
+  writeAt(2, 11, doc.name);
+  writeAt(2, 12, doc.strasse);
+  writeAt(2, 14, doc.plz_ort);
   sayAt(2, 20, "1= Adresse speichern       0= nicht speichern/zurück");
   state.anrede = doc.anrede;
   state.name = doc.name;
@@ -142,7 +137,7 @@ void takeOverScreen() {
 }
 
 void viewAddresses() {
-  sayTextAt(1, 2, kBlank79);
+  writeAt(1, 2, kBlank79);
   sayAt(1, 3, " Adressdatei auf Bildschirm ausgeben");
   sayAt(1, 6, " Ihre Kundendatei können Sie über den Bildschirm ausgeben. Ab");
   sayAt(1, 7, " welcher Kundennummer die Ausgabe erfolgen soll, geben Sie an");
@@ -160,11 +155,11 @@ void viewAddresses() {
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(7, 0);
-    for (int row : {15, 16, 17, 19}) sayTextAt(2, row, std::string(39, ' '));
-    sayTextAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
-    sayTextAt(2, 16, r.name);
-    sayTextAt(2, 17, r.strasse);
-    sayTextAt(2, 19, r.plz_ort);
+    for (int row : {15, 16, 17, 19}) writeAt(2, row, std::string(39, ' '));
+    writeAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
+    writeAt(2, 16, r.name);
+    writeAt(2, 17, r.strasse);
+    writeAt(2, 19, r.plz_ort);
     setColors(15, 0);
     sayAt(2, 22, "Leertaste= Weiter       0= Ende");
     if (waitForKey(" 0") == '0') return;
@@ -194,10 +189,10 @@ bool printLabelsFrom(std::int64_t n) {
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(8, 0);
-    sayTextAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
-    sayTextAt(2, 10, r.name);
-    sayTextAt(2, 11, r.strasse);
-    sayTextAt(2, 13, r.plz_ort);
+    writeAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
+    writeAt(2, 10, r.name);
+    writeAt(2, 11, r.strasse);
+    writeAt(2, 13, r.plz_ort);
     printLabel(r, state.customer_number);
     setColors(15, 0);
     sayAt(1, 21, " LEERTASTE= Weiter        0= Ende");
@@ -211,7 +206,7 @@ bool printLabelsFrom(std::int64_t n) {
 
 void printLabels() {
   for (;;) {
-    sayTextAt(1, 2, kBlank79);
+    writeAt(1, 2, kBlank79);
     sayAt(1, 3, " Adressen ausdrucken");
     sayAt(1, 5, " Die Adressen können, zum Beispiel für Aufkleber, mittels");
     sayAt(1, 6, " Drucker ausgegeben  werden. Dazu probieren Sie die Posi-");
@@ -222,11 +217,11 @@ void printLabels() {
     int lines =
         alert(2, "Wieveile Leerzeilen zwischen|den Adressausdrucken?", 2, " 1 | 2 | 3 | 4 | 5 ");
     state.label_empty_lines = lines == 0 ? 1 : lines;
-    for (int row = 5; row <= 8; ++row) sayTextAt(1, row, std::string(58, ' '));
-    sayTextAt(1, 9, std::string(55, ' '));
+    for (int row = 5; row <= 8; ++row) writeAt(1, row, std::string(58, ' '));
+    writeAt(1, 9, std::string(55, ' '));
     sayAt(1, 6, " Ausdruck ab Kundennummer: ");
     std::int32_t n = inputInteger(true);
-    sayTextAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
+    writeAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
     alert(3, cp("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, " O K ");
     if (!printLabelsFrom(n)) return;
   }
@@ -241,14 +236,14 @@ void drawMainScreen() {
   clearScreen();
   state.address_count = readAddressCount();
   setColors(20, 3);
-  sayTextAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
+  writeAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
   setColors(17, 3);
   sayAt(1, 2, " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten");
   setColors(8, 0);
-  sayTextAt(1, 24,
-            "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
-                " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
-  sayTextAt(1, 23, std::string(80, '_'));
+  writeAt(1, 24,
+          "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
+              " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
+  writeAt(1, 23, std::string(80, '_'));
   setColors(15, 0);
 }
 

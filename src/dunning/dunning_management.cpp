@@ -39,11 +39,6 @@ constexpr const char* kHints[] = {
     "ausgedruckt die in Zahlungsverzug sind.",
 };
 
-void blankAt(int col, int row, int count) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 void noSuchItemAlert() { alert(1, "Mahndatenzeile existiert nicht!", 1, cp("ZURÜCK")); }
 
 // " DM= " before the amount column; " EUR=" takes the blank after it instead,

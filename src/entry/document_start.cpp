@@ -27,11 +27,6 @@ namespace {
 bool isOffer() { return document().kind == kKindOffer; }
 bool isLetter() { return document().kind == kKindLetter; }
 
-void blankAt(int col, int row, int n) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(n), ' '));
-}
-
 // Typed addresses may be of any length; on screen they stop at the row's end
 // rather than wrap into the rows below.
 void showToRowEnd(int col, int row, const std::string& text) {

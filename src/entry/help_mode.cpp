@@ -1,11 +1,12 @@
 #include "entry/help_mode.h"
 
-#include "flow/description_layout.h"
-#include "entry/entries.h"
-#include "flow/document.h"
 #include "entry/document_start.h"
+#include "entry/entries.h"
+#include "entry/line_prompts.h"
+#include "flow/description_layout.h"
+#include "flow/document.h"
 #include "flow/flow.h"
-#include "entry/position_entry.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,7 +16,6 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -24,16 +24,10 @@ constexpr int kFirstRow = 6;
 constexpr int kLastRow = 22;
 constexpr int kPageKeysRow = 24;
 constexpr int kPositionLen = 10;
-constexpr const char* kZeroAmount = "0.00";
 
 bool loadedMode() { return document().mode == DocumentMode::Loaded; }
 bool isOffer() { return document().kind == kKindOffer; }
 bool isInvoice() { return document().kind == kKindInvoice; }
-
-void writeAt(int col, int row, const std::string& cp437) {
-  printAt(col, row);
-  say(cp437);
-}
 
 // Waits for one of `keys` and gives it.
 char awaitKey(const std::string& keys) {
@@ -144,79 +138,19 @@ void drawEditorScreen(std::int32_t line, bool appending, const std::string& file
   sayAt(1, 12, "D/P ");
 }
 
-void eraseAnswer(int col, int row, const std::string& typed) {
-  writeAt(col, row, std::string(typed.size(), ' '));
-}
-
-std::string askDescriptionText() {
-  for (;;) {
-    sayAt(20, 12, "BEZ ");
-    std::string text = inputLine();
-    if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
-    alertTextTooLong();
-    eraseAnswer(24, 12, text);
-  }
-}
-
-// The quantity as typed; refused, as at entry, when it would cover the
-// description text.
-std::string askQuantity(const std::string& text) {
-  for (;;) {
-    sayAt(20, 14, "ANZAHL: ");
-    std::string typed = inputLine();
-    const std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
-    alertQuantityTooLong();
-    eraseAnswer(28, 14, typed);
-  }
-}
-
-std::string askUnit() {
-  sayAt(3, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine");
-  for (;;) {
-    sayAt(40, 14, "EINHEIT NR: ");
-    const std::string answer = inputLine();
-    if (auto unit = unitText(answer)) {
-      writeAt(3, 18, std::string(56, ' '));
-      return *unit;
-    }
-    eraseAnswer(52, 14, answer);
-  }
-}
-
-// The unit price; refused, as at entry, when it would cover what stands
-// before it or make an amount the 9-character field cannot hold.
-double askPrice(const std::string& text, const std::string& quantity_text, double quantity,
-                const std::string& unit) {
-  for (;;) {
-    // "EUR/EH." grows to the left, so that the typed price keeps its column.
-    const std::string prompt = currencyLabel() + "/EH.";
-    sayAt(66 - static_cast<int>(prompt.size()), 14, prompt.c_str());
-    std::string typed = inputLine();
-    const double price = enteredNumber(typed);
-    const std::string price_text = formatAmount(price, 2);
-    if (isPricedLine(quantity_text, price_text) && !priceFits(text, quantity_text, unit, price_text))
-      alertPriceTooLong();
-    else if (!amountFits(formatAmount(quantity * price, 2)))
-      alertAmountTooLarge();
-    else
-      return price;
-    eraseAnswer(66, 14, typed);
-  }
-}
+constexpr LinePromptPlaces kEditorPrompts{20, 12, 14, 14, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine"};
 
 // From the description on, as often as the user asks to correct it with F.
 void askRestOfLine(TypedLine& t) {
   for (;;) {
-    t.text = askDescriptionText();
-    const std::string quantity_typed = askQuantity(t.text);
-    t.unit = askUnit();
+    t.text = askLineText(kEditorPrompts);
+    const std::string quantity_typed = askLineQuantity(kEditorPrompts, t.text);
+    t.unit = askLineUnit(kEditorPrompts);
     const double quantity = enteredNumber(quantity_typed);
-    const std::string quantity_text = formatAmount(quantity, 2);
-    const double price = askPrice(t.text, quantity_text, quantity, t.unit);
-    t.amount = quantity * price;
+    const PriceAnswer p = askLinePrice(kEditorPrompts, t.text, quantity, t.unit);
+    t.amount = quantity * p.price;
     t.amount_text = formatAmount(t.amount, 2);
-    t.description = describeLine(t.text, quantity_text, t.unit, formatAmount(price, 2));
+    t.description = describeLine(t.text, formatAmount(quantity, 2), t.unit, p.price_text);
     tone(300, 2);
     setColors(4, 0);
     writeAt(3, 16, "OK = Leertaste      FEHLER = Taste 'F'                  ");

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kZeroAmount = "0.00";
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 // Ends a full page with the total so far and starts the next sheet.
 void carryOver() {
   PrintingState& p = printing();

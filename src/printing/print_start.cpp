@@ -19,8 +19,6 @@ namespace {
 constexpr int kProbePauseTicks = 5;
 constexpr int kRuleWidth = 71;
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 void printEmptyLines(int n) {
   for (int k = 0; k < n; ++k) printLine("");
 }

@@ -27,8 +27,6 @@ constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
 std::string amountText(double v) { return shownAmount(formatAmount(v, 2)); }
 std::string column(double v) { return amountColumn(amountText(v)); }
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 // The payment amount as typed; the first comma counts as the decimal point,
 // as on the entry screens, and nothing after it waits for a later input.
 double readPaymentAmount() {

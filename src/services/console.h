@@ -24,6 +24,15 @@ void setPointerShape(int shape);
 // Short forms for the screen, which nearly every caller uses.
 inline void say(const std::string& cp437) { printText(Target::Screen, cp437, false); }
 inline void sayLine(const std::string& cp437) { printText(Target::Screen, cp437, true); }
+// Code page 437 text at (col,row).
+inline void writeAt(int col, int row, const std::string& cp437) {
+  printAt(col, row);
+  say(cp437);
+}
+// n blanks at (col,row), over what stood there.
+inline void blankAt(int col, int row, int n) { writeAt(col, row, std::string(static_cast<std::size_t>(n), ' ')); }
+// One line to the printer, with its line end.
+inline void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
 // Writes a UTF-8 source literal at (col,row), converted to code page 437.
 void sayAt(int col, int row, const char* utf8, bool line_end = false);
 
