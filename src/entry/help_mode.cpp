@@ -50,19 +50,19 @@ void drawHelpMenu() {
   tone(300, 3);
   titleBar(std::string(63, ' ') + "Hilfemodus ");
   setColors(15, 0);
-  sayAt(2, 5, "1= Bisherige Eingaben ansehen");
-  sayAt(2, 7, "2= Eingabe beenden und drucken");
+  sayAt(2, 5, dos("1= Bisherige Eingaben ansehen"));
+  sayAt(2, 7, dos("2= Eingabe beenden und drucken"));
   if (loadedMode()) {
-    sayAt(2, 9, "3= Beenden");
-    sayAt(2, 7, "   und anschließend drucken      ");
+    sayAt(2, 9, dos("3= Beenden"));
+    sayAt(2, 7, dos("   und anschließend drucken      "));
     setColors(8, 0);
-    sayAt(2, 15, "Nach Auswahl von 1 können Sie den bisher gespeicherten");
-    sayAt(2, 16, "Text noch ändern oder ergänzen. Vor dem Ausdrucken ge-");
-    sayAt(2, 17, "langen Sie automatisch in die Adresseingabe!");
+    sayAt(2, 15, dos("Nach Auswahl von 1 können Sie den bisher gespeicherten"));
+    sayAt(2, 16, dos("Text noch ändern oder ergänzen. Vor dem Ausdrucken ge-"));
+    sayAt(2, 17, dos("langen Sie automatisch in die Adresseingabe!"));
     setColors(15, 0);
   } else {
-    sayAt(2, 9, "3= Eingabe beenden");
-    sayAt(2, 11, "0= Zurück zur Eingabe");
+    sayAt(2, 9, dos("3= Eingabe beenden"));
+    sayAt(2, 11, dos("0= Zurück zur Eingabe"));
   }
 }
 
@@ -75,7 +75,7 @@ void drawHelpMenu() {
   titleBar(entryTitleBar());
   drawEntryBoxes(120);
   setColors(8, 0);
-  sayAt(3, 12, "...letzte Eingabe");
+  sayAt(3, 12, dos("...letzte Eingabe"));
   writeAt(60, 24, dateText());
   writeAt(71, 24, leftText(timeText(), 5));
   setColors(15, 0);
@@ -89,7 +89,7 @@ void drawHelpMenu() {
 // settled customer and number, or left.
 [[noreturn]] void printQuestion() {
   DocumentState& doc = document();
-  int answer = alert(2, "Soll die Datei ausgedruckt|werden als...", 3, "RECHNUNG|ANGEBOT|ENDE");
+  int answer = alert(2, dos("Soll die Datei ausgedruckt|werden als..."), 3, dos("RECHNUNG|ANGEBOT|ENDE"));
   doc.mode = DocumentMode::PrintLoaded;
   if (answer == 1 || answer == 2) {
     doc.kind = answer == 1 ? kKindInvoice : kKindOffer;
@@ -112,7 +112,7 @@ struct TypedLine {
 std::int32_t askLineNumber(int row, std::int32_t last_line) {
   for (;;) {
     setColors(4, 0);
-    writeAt(20, row, cp("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
+    writeAt(20, row, dos("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
     const std::int32_t n = inputInteger(true);
     if (n <= last_line) return n;
     writeAt(20, row, std::string(60, ' '));
@@ -122,20 +122,20 @@ std::int32_t askLineNumber(int row, std::int32_t last_line) {
 void drawEditorScreen(std::int32_t line, bool appending, const std::string& file) {
   clearScreen();
   setColors(20, 3);
-  writeAt(1, 1, padRight(cp(appending ? "   Eine Zeile anfügen" : "   Speichertext ändern"), 74));
+  writeAt(1, 1, padRight(appending ? dos("   Eine Zeile anfügen") : dos("   Speichertext ändern"), 74));
   setColors(7, 0);
   if (!appending) {
     const LineRecord old = readLineRecord(file, line);
     writeAt(4, 8, old.position);
     writeAt(20, 8, shownDescription(old.description));
     writeAt(70, 8, shownAmount(old.amount));
-    sayAt(4, 6, "Bisherige Eingabe:");
+    sayAt(4, 6, dos("Bisherige Eingabe:"));
   }
   setColors(15, 0);
-  sayAt(1, 10, ">>>>Neue Eingabe:");
-  sayAt(3, 12, "--------------      ---------------------------------             ------");
-  sayAt(1, 20, "Zeile Löschen?   D/P=###");
-  sayAt(1, 12, "D/P ");
+  sayAt(1, 10, dos(">>>>Neue Eingabe:"));
+  sayAt(3, 12, dos("--------------      ---------------------------------             ------"));
+  sayAt(1, 20, dos("Zeile Löschen?   D/P=###"));
+  sayAt(1, 12, dos("D/P "));
 }
 
 constexpr LinePromptPlaces kEditorPrompts{20, 12, 14, 14, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine"};
@@ -153,11 +153,11 @@ void askRestOfLine(TypedLine& t) {
     t.description = describeLine(t.text, formatAmount(quantity, 2), t.unit, p.price_text);
     tone(300, 2);
     setColors(4, 0);
-    writeAt(3, 16, "OK = Leertaste      FEHLER = Taste 'F'                  ");
+    writeAt(3, 16, dos("OK = Leertaste      FEHLER = Taste 'F'                  "));
     setColors(15, 0);
     if (awaitKey(" fF") != ' ') continue;
     setColors(3, 0);
-    writeAt(3, 16, ">>> Eingabe OK                                     ");
+    writeAt(3, 16, dos(">>> Eingabe OK                                     "));
     setColors(15, 0);
     return;
   }
@@ -183,7 +183,7 @@ void storeLine(std::int32_t line, bool appending, const TypedLine& t, const std:
   const std::int32_t end_record = endMarkerRecord(file);
   std::int32_t line = askLineNumber(row, end_record - 1);
   bool appending = line < 1;
-  if (line == 0 && alert(1, cp("Zurück zum Menue oder|eine weitere Zeile|anfügen?"), 1, cp("ZURÜCK|ANFÜGEN")) != 2)
+  if (line == 0 && alert(1, dos("Zurück zum Menue oder|eine weitere Zeile|anfügen?"), 1, dos("ZURÜCK|ANFÜGEN")) != 2)
     transferTo(helpMode);
   if (appending) line = end_record;
   drawEditorScreen(line, appending, file);
@@ -198,19 +198,19 @@ void storeLine(std::int32_t line, bool appending, const TypedLine& t, const std:
 
 void browserPageHead(bool first_page) {
   clearScreen();
-  titleBar(std::string(24, ' ') + cp("1= weiterblättern   0= zurück    5= ändern") + std::string(8, ' '));
+  titleBar(std::string(24, ' ') + dos("1= weiterblättern   0= zurück    5= ändern") + std::string(8, ' '));
   setColors(15, 0);
-  if (isOffer()) sayAt(3, 3, "Position");
-  if (isInvoice()) sayAt(3, 3, "Datum");
+  if (isOffer()) sayAt(3, 3, dos("Position"));
+  if (isInvoice()) sayAt(3, 3, dos("Datum"));
   // "Betrag EUR" grows to the left, over the blank before it.
   const std::string amount_head = "Betrag " + currencyLabel();
   const int head_len = static_cast<int>(amount_head.size());
   if (first_page) {
-    sayAt(20, 3, ("Bezeichnung / Menge / ME / " + currencyLabel() + "-ME").c_str());
-    sayAt(79 - head_len, 3, amount_head.c_str());
+    sayAt(20, 3, dos("Bezeichnung / Menge / ME / ") + currencyLabel() + dos("-ME"));
+    sayAt(79 - head_len, 3, amount_head);
   } else {
-    sayAt(20, 3, "Bezeichnung");
-    sayAt(68 - head_len, 3, amount_head.c_str());
+    sayAt(20, 3, dos("Bezeichnung"));
+    sayAt(68 - head_len, 3, amount_head);
   }
 }
 
@@ -239,7 +239,7 @@ void pageKeys() {
       case '1':
         if (loadedMode()) printQuestion();
         tone(300, 5);
-        alert(1, "Dateiende erreicht!", 1, "O K");
+        alert(1, dos("Dateiende erreicht!"), 1, dos("O K"));
         break;
       default:
         if (loadedMode()) printQuestion();
@@ -256,14 +256,14 @@ void lineBrowser() {
   for (;;) {
     const LineRecord rec = readLineRecord(file, record);
     if (rec.position == kEndMarker) {
-      sayAt(58, row + 2, " >DAT.END<");
+      sayAt(58, row + 2, dos(" >DAT.END<"));
       endOfDocumentKeys(row);
     }
     showLine(record, row, rec);
     ++record;
     row += 2;
     if (row > kLastRow) {
-      sayAt(20, kPageKeysRow, ">>>>>");
+      sayAt(20, kPageKeysRow, dos(">>>>>"));
       pageKeys();
       browserPageHead(false);
       row = kFirstRow;

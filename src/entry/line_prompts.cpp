@@ -16,23 +16,23 @@ constexpr const char* kZeroAmount = "0.00";
 // An answer asked again must not show through the new one.
 void eraseAnswer(int col, int row, const std::string& typed) { blankAt(col, row, static_cast<int>(typed.size())); }
 
-void alertTextTooLong() { alert(1, "Eingabetext ist zu lang!|Maximal 30 Stellen!", 1, cp("ZURÜCK")); }
+void alertTextTooLong() { alert(1, dos("Eingabetext ist zu lang!|Maximal 30 Stellen!"), 1, dos("ZURÜCK")); }
 
 void alertQuantityTooLong() {
-  alert(1, cp("Menge ist zu lang!|Sie würde die Bezeichnung|überdecken!"), 1, cp("ZURÜCK"));
+  alert(1, dos("Menge ist zu lang!|Sie würde die Bezeichnung|überdecken!"), 1, dos("ZURÜCK"));
 }
 
 void alertPriceTooLong() {
-  alert(1, cp("Preis ist zu lang!|Er würde Bezeichnung, Menge|oder Einheit überdecken!"), 1, cp("ZURÜCK"));
+  alert(1, dos("Preis ist zu lang!|Er würde Bezeichnung, Menge|oder Einheit überdecken!"), 1, dos("ZURÜCK"));
 }
 
-void alertAmountTooLarge() { alert(1, cp("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, cp("ZURÜCK")); }
+void alertAmountTooLarge() { alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos("ZURÜCK")); }
 
 }  // namespace
 
 std::string askLineText(const LinePromptPlaces& at) {
   for (;;) {
-    sayAt(at.col, at.text_row, "BEZ ");
+    sayAt(at.col, at.text_row, dos("BEZ "));
     std::string text = inputLine();
     if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
     alertTextTooLong();
@@ -42,7 +42,7 @@ std::string askLineText(const LinePromptPlaces& at) {
 
 std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text) {
   for (;;) {
-    sayAt(at.col, at.value_row, "ANZAHL: ");
+    sayAt(at.col, at.value_row, dos("ANZAHL: "));
     std::string typed = inputLine();
     std::string formatted = formatAmount(enteredNumber(typed), 2);
     if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
@@ -52,9 +52,9 @@ std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text)
 }
 
 std::string askLineUnit(const LinePromptPlaces& at) {
-  sayAt(3, at.hint_row, at.unit_hint);
+  sayAt(3, at.hint_row, dos(at.unit_hint));
   for (;;) {
-    sayAt(40, at.value_row, "EINHEIT NR: ");
+    sayAt(40, at.value_row, dos("EINHEIT NR: "));
     std::string answer = inputLine();
     if (auto unit = unitText(answer)) {
       blankAt(3, at.hint_row, 56);
@@ -70,7 +70,7 @@ PriceAnswer askLinePrice(const LinePromptPlaces& at, const std::string& text, do
   for (;;) {
     // "EUR/EH." grows to the left, so that the typed price keeps its column.
     const std::string prompt = currencyLabel() + "/EH.";
-    sayAt(66 - static_cast<int>(prompt.size()), at.price_row, prompt.c_str());
+    sayAt(66 - static_cast<int>(prompt.size()), at.price_row, prompt);
     std::string typed = inputLine();
     PriceAnswer a{enteredNumber(typed), ""};
     a.price_text = formatAmount(a.price, 2);

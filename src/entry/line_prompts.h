@@ -4,6 +4,8 @@
 // them in its own rows, and a refused value is asked again the same way on both.
 #include <string>
 
+#include "services/cp437.h"
+
 namespace orv {
 
 struct LinePromptPlaces {
@@ -12,7 +14,7 @@ struct LinePromptPlaces {
   int value_row;          // "ANZAHL: " and, at column 40, "EINHEIT NR: "
   int price_row;          // the price prompt, ending in column 65
   int hint_row;           // the unit hint at column 3, blanked once a unit is chosen
-  const char* unit_hint;  // a source literal
+  Utf8Literal unit_hint;
 };
 
 struct PriceAnswer {

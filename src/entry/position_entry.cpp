@@ -36,9 +36,9 @@ void showClock() {
 }
 
 std::string askPosition() {
-  sayAt(3, 8, "--------------      --------------------------                 ------");
+  sayAt(3, 8, dos("--------------      --------------------------                 ------"));
   blankAt(3, 10, 38);
-  sayAt(3, 8, isOffer() ? "POS " : "DAT ");
+  sayAt(3, 8, isOffer() ? dos("POS ") : dos("DAT "));
   return inputLine();
 }
 
@@ -48,14 +48,14 @@ constexpr LinePromptPlaces kEntryPrompts{19, 8, 10, 8, 12, kUnitHint};
 bool confirmLine() {
   tone(300, 2);
   setColors(4, 0);
-  sayAt(3, 10, "OK = Leertaste      FEHLER = Taste 'F'             ");
+  sayAt(3, 10, dos("OK = Leertaste      FEHLER = Taste 'F'             "));
   setColors(15, 0);
   for (;;) {
     showClock();
     std::string key = pollKey();
     if (key == " ") {
       setColors(3, 0);
-      sayAt(3, 10, ">>> Eingabe OK                               ");
+      sayAt(3, 10, dos(">>> Eingabe OK                               "));
       setColors(15, 0);
       return true;
     }
@@ -91,11 +91,11 @@ void showLastEntry(const std::string& position, const std::string& description, 
   std::size_t before = shownAmount(e.last_amount).size();
   setColors(7, 0);
   blankAt(3, 18, 71);
-  sayAt(3, 12, "...letzte Eingabe");
-  sayAt(3, 14, isOffer() ? "Position" : "Datum");
-  sayAt(16, 14, ("Bezeichnung                    Menge   ME  " + currencyField() + "/ME").c_str());
+  sayAt(3, 12, dos("...letzte Eingabe"));
+  sayAt(3, 14, isOffer() ? dos("Position") : dos("Datum"));
+  sayAt(16, 14, dos("Bezeichnung                    Menge   ME  ") + currencyField() + dos("/ME"));
   const std::string total_head = "Ges." + currencyLabel();  // ends in column 73
-  sayAt(74 - static_cast<int>(total_head.size()), 14, total_head.c_str());
+  sayAt(74 - static_cast<int>(total_head.size()), 14, total_head);
   printAt(3, 15);
   say(std::string(67, '_'));
   printAt(3, 18);

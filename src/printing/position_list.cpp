@@ -24,17 +24,17 @@ void carryOver() {
   PrintingState& p = printing();
   p.page_number += 1;
   p.page_lines = 1;
-  printLine("");
+  printLine(dos(""));
   printLine(carryOverLine(p.carried_total));
-  alert(3, cp("Es ist ein Übertrag nötig,|da die Daten nicht alle|auf Ihr Blatt passen!|Neues Blatt einlegen!"), 1,
-        " OK ");
+  alert(3, dos("Es ist ein Übertrag nötig,|da die Daten nicht alle|auf Ihr Blatt passen!|Neues Blatt einlegen!"), 1,
+        dos(" OK "));
   transferTo(printStart);
 }
 
 }  // namespace
 
 std::string carryOverLine(double carried_total) {
-  return std::string(13, ' ') + cp("Ü b e r t r a g") + std::string(35, ' ') + " " +
+  return std::string(13, ' ') + dos("Ü b e r t r a g") + std::string(35, ' ') + dos(" ") +
          amountColumn(shownAmount(formatAmount(carried_total, 2)));
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/cp437.h"
+
 namespace orv {
 
 enum class FileMode { Input, Output, Random };
@@ -38,8 +40,8 @@ void getRecord(int channel, std::int32_t n);
 void putRecord(int channel, std::int32_t n);
 // Field contents of the channel's record buffer (index from 0).
 const std::string& field(int channel, int index);
-void setLeft(int channel, int index, const std::string& text);
-void setRight(int channel, int index, const std::string& text);
+void setLeft(int channel, int index, const DosText& text);
+void setRight(int channel, int index, const DosText& text);
 // For byte fields: stores exactly width bytes.
 void setBytes(int channel, int index, const std::string& bytes);
 

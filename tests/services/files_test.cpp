@@ -104,8 +104,8 @@ TEST(RandomFiles, RecordNumberingAndFields) {
   openFile(FileMode::Random, 1, "C:\\FK\\BRIEF.RDM", 110);
   defineFields(1, {{20}, {20}, {20}, {30}, {20}});
   EXPECT_EQ(field(1, 0), std::string(20, ' '));
-  setLeft(1, 0, "Georg Mustermann with a long tail");
-  setRight(1, 2, "Im Winkel 4");
+  setLeft(1, 0, dos("Georg Mustermann with a long tail"));
+  setRight(1, 2, dos("Im Winkel 4"));
   putRecord(1, 1);
   closeFile(1);
   std::string bytes = fp.readHost("BRIEF.RDM");
@@ -148,7 +148,7 @@ TEST(RandomFiles, ARecordFileClosesItsChannelOnEveryWayOut) {
   {
     RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
     EXPECT_EQ(file.channel(), 2);
-    setLeft(file.channel(), 0, "eins");
+    setLeft(file.channel(), 0, dos("eins"));
     putRecord(file.channel(), 1);
   }
   EXPECT_FALSE(channelOpen(2));
