@@ -75,7 +75,7 @@ void entryForm() {
 }
 
 void changeOrNewStart() {
-  writeAt(1, 2, kBlank79);
+  sayAt(1, 2, kBlank79);
   sayAt(1, 3, dos(" Adresse ändern"));
 }
 
@@ -95,10 +95,10 @@ void changeAddress() {
   state.customer_number = n;
   CustomerRecord r = readCustomer(n);
   setColors(8, 0);
-  writeAt(1, 10, " Anrede....." + r.anrede);
-  writeAt(1, 11, " Name......." + r.name);
-  writeAt(1, 12, dos(" Straße.....") + r.strasse);
-  writeAt(1, 14, " PLZ/Ort...." + r.plz_ort);
+  sayAt(1, 10, " Anrede....." + r.anrede);
+  sayAt(1, 11, " Name......." + r.name);
+  sayAt(1, 12, dos(" Straße.....") + r.strasse);
+  sayAt(1, 14, " PLZ/Ort...." + r.plz_ort);
   setColors(15, 0);
   sayAt(1, 20, dos(" Sollen die Angaben geändert werden?  1= JA  0= NEIN    "));
   if (waitForKey("10") == '1') entryForm();
@@ -110,23 +110,23 @@ void newAddress() {
   state.address_count = readAddressCount();
   std::int32_t next = nextCustomerNumber();
   sayAt(1, 5, dos(" Die letzte gespeicherte Adressdatei war"));
-  writeAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
-  writeAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
+  sayAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
+  sayAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
   state.customer_number = next;
   entryForm();
 }
 
 void takeOverScreen() {
   const DocumentState& doc = document();
-  writeAt(1, 2, kBlank79);
+  sayAt(1, 2, kBlank79);
   sayAt(1, 3, dos(" Neue Adresse in Kartei übernehmen"));
   sayAt(1, 6, dos(" Die in der Angebots-/Rechnungseingabe erfaßte Adresse soll"));
   sayAt(1, 7, dos(" in Ihre Kundenkartei aufgenommen werden. Bitte bestätigen!"));
   state.customer_number = nextCustomerNumber();
-  writeAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
-  writeAt(2, 11, doc.name);
-  writeAt(2, 12, doc.strasse);
-  writeAt(2, 14, doc.plz_ort);
+  sayAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
+  sayAt(2, 11, doc.name);
+  sayAt(2, 12, doc.strasse);
+  sayAt(2, 14, doc.plz_ort);
   sayAt(2, 20, dos("1= Adresse speichern       0= nicht speichern/zurück"));
   state.anrede = doc.anrede;
   state.name = doc.name;
@@ -137,7 +137,7 @@ void takeOverScreen() {
 }
 
 void viewAddresses() {
-  writeAt(1, 2, kBlank79);
+  sayAt(1, 2, kBlank79);
   sayAt(1, 3, dos(" Adressdatei auf Bildschirm ausgeben"));
   sayAt(1, 6, dos(" Ihre Kundendatei können Sie über den Bildschirm ausgeben. Ab"));
   sayAt(1, 7, dos(" welcher Kundennummer die Ausgabe erfolgen soll, geben Sie an"));
@@ -155,11 +155,11 @@ void viewAddresses() {
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(7, 0);
-    for (int row : {15, 16, 17, 19}) writeAt(2, row, std::string(39, ' '));
-    writeAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
-    writeAt(2, 16, r.name);
-    writeAt(2, 17, r.strasse);
-    writeAt(2, 19, r.plz_ort);
+    for (int row : {15, 16, 17, 19}) sayAt(2, row, std::string(39, ' '));
+    sayAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
+    sayAt(2, 16, r.name);
+    sayAt(2, 17, r.strasse);
+    sayAt(2, 19, r.plz_ort);
     setColors(15, 0);
     sayAt(2, 22, dos("Leertaste= Weiter       0= Ende"));
     if (waitForKey(" 0") == '0') return;
@@ -189,10 +189,10 @@ bool printLabelsFrom(std::int64_t n) {
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(8, 0);
-    writeAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
-    writeAt(2, 10, r.name);
-    writeAt(2, 11, r.strasse);
-    writeAt(2, 13, r.plz_ort);
+    sayAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
+    sayAt(2, 10, r.name);
+    sayAt(2, 11, r.strasse);
+    sayAt(2, 13, r.plz_ort);
     printLabel(r, state.customer_number);
     setColors(15, 0);
     sayAt(1, 21, dos(" LEERTASTE= Weiter        0= Ende"));
@@ -206,7 +206,7 @@ bool printLabelsFrom(std::int64_t n) {
 
 void printLabels() {
   for (;;) {
-    writeAt(1, 2, kBlank79);
+    sayAt(1, 2, kBlank79);
     sayAt(1, 3, dos(" Adressen ausdrucken"));
     sayAt(1, 5, dos(" Die Adressen können, zum Beispiel für Aufkleber, mittels"));
     sayAt(1, 6, dos(" Drucker ausgegeben  werden. Dazu probieren Sie die Posi-"));
@@ -216,11 +216,11 @@ void printLabels() {
     if (alert(2, dos("Alles OK zum Ausdrucken?"), 0, dos(" O K |ZURÜCK")) == 2) return;
     int lines = alert(2, dos("Wieveile Leerzeilen zwischen|den Adressausdrucken?"), 2, dos(" 1 | 2 | 3 | 4 | 5 "));
     state.label_empty_lines = lines == 0 ? 1 : lines;
-    for (int row = 5; row <= 8; ++row) writeAt(1, row, std::string(58, ' '));
-    writeAt(1, 9, std::string(55, ' '));
+    for (int row = 5; row <= 8; ++row) sayAt(1, row, std::string(58, ' '));
+    sayAt(1, 9, std::string(55, ' '));
     sayAt(1, 6, dos(" Ausdruck ab Kundennummer: "));
     std::int32_t n = inputInteger(true);
-    writeAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
+    sayAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
     alert(3, dos("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, dos(" O K "));
     if (!printLabelsFrom(n)) return;
   }
@@ -234,14 +234,14 @@ void drawMainScreen() {
   clearScreen();
   state.address_count = readAddressCount();
   setColors(20, 3);
-  writeAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
+  sayAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
   setColors(17, 3);
   sayAt(1, 2, dos(" 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten"));
   setColors(8, 0);
-  writeAt(1, 24,
-          "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
-              " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
-  writeAt(1, 23, std::string(80, '_'));
+  sayAt(1, 24,
+        "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
+            " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
+  sayAt(1, 23, std::string(80, '_'));
   setColors(15, 0);
 }
 

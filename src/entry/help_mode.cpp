@@ -39,8 +39,8 @@ char awaitKey(const std::string& keys) {
 
 void titleBar(const std::string& text) {
   setColors(20, 3);
-  writeAt(1, 1, text);
-  writeAt(2, 1, document().kind);
+  sayAt(1, 1, text);
+  sayAt(2, 1, document().kind);
 }
 
 // ---- help menu ---------------------------------------------------------------
@@ -76,8 +76,8 @@ void drawHelpMenu() {
   drawEntryBoxes(120);
   setColors(8, 0);
   sayAt(3, 12, dos("...letzte Eingabe"));
-  writeAt(60, 24, dateText());
-  writeAt(71, 24, leftText(timeText(), 5));
+  sayAt(60, 24, dateText());
+  sayAt(71, 24, leftText(timeText(), 5));
   setColors(15, 0);
   restoreArea(1, 1, es.snapshot[0]);
   restoreArea(1, 250, es.snapshot[1]);
@@ -112,23 +112,23 @@ struct TypedLine {
 std::int32_t askLineNumber(int row, std::int32_t last_line) {
   for (;;) {
     setColors(4, 0);
-    writeAt(20, row, dos("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
+    sayAt(20, row, dos("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
     const std::int32_t n = inputInteger(true);
     if (n <= last_line) return n;
-    writeAt(20, row, std::string(60, ' '));
+    sayAt(20, row, std::string(60, ' '));
   }
 }
 
 void drawEditorScreen(std::int32_t line, bool appending, const std::string& file) {
   clearScreen();
   setColors(20, 3);
-  writeAt(1, 1, padRight(appending ? dos("   Eine Zeile anfügen") : dos("   Speichertext ändern"), 74));
+  sayAt(1, 1, padRight(appending ? dos("   Eine Zeile anfügen") : dos("   Speichertext ändern"), 74));
   setColors(7, 0);
   if (!appending) {
     const LineRecord old = readLineRecord(file, line);
-    writeAt(4, 8, old.position);
-    writeAt(20, 8, shownDescription(old.description));
-    writeAt(70, 8, shownAmount(old.amount));
+    sayAt(4, 8, old.position);
+    sayAt(20, 8, shownDescription(old.description));
+    sayAt(70, 8, shownAmount(old.amount));
     sayAt(4, 6, dos("Bisherige Eingabe:"));
   }
   setColors(15, 0);
@@ -153,11 +153,11 @@ void askRestOfLine(TypedLine& t) {
     t.description = describeLine(t.text, formatAmount(quantity, 2), t.unit, p.price_text);
     tone(300, 2);
     setColors(4, 0);
-    writeAt(3, 16, dos("OK = Leertaste      FEHLER = Taste 'F'                  "));
+    sayAt(3, 16, dos("OK = Leertaste      FEHLER = Taste 'F'                  "));
     setColors(15, 0);
     if (awaitKey(" fF") != ' ') continue;
     setColors(3, 0);
-    writeAt(3, 16, dos(">>> Eingabe OK                                     "));
+    sayAt(3, 16, dos(">>> Eingabe OK                                     "));
     setColors(15, 0);
     return;
   }
@@ -215,12 +215,12 @@ void browserPageHead(bool first_page) {
 }
 
 void showLine(std::int32_t number, int row, const LineRecord& rec) {
-  writeAt(4, row, rec.position);
-  writeAt(20, row, shownDescription(rec.description));
+  sayAt(4, row, rec.position);
+  sayAt(20, row, shownDescription(rec.description));
   setColors(6, 7);
-  writeAt(number < 10 ? 2 : 1, row, integerText(number));
+  sayAt(number < 10 ? 2 : 1, row, integerText(number));
   setColors(15, 0);
-  if (rec.amount != "     0.00" && rec.amount != "     0,00") writeAt(70, row, shownAmount(rec.amount));
+  if (rec.amount != "     0.00" && rec.amount != "     0,00") sayAt(70, row, shownAmount(rec.amount));
 }
 
 // At a full page; gives only when the next page is asked for.

@@ -25,16 +25,11 @@ void setPointerShape(int shape);
 // Short forms for the screen, which nearly every caller uses.
 inline void say(const DosText& text) { printText(Target::Screen, text, false); }
 inline void sayLine(const DosText& text) { printText(Target::Screen, text, true); }
-// Text at (col,row).
-inline void writeAt(int col, int row, const DosText& text) {
-  printAt(col, row);
-  say(text);
-}
-// n blanks at (col,row), over what stood there.
-inline void blankAt(int col, int row, int n) { writeAt(col, row, std::string(static_cast<std::size_t>(n), ' ')); }
-// One line to the printer, with its line end.
-inline void printLine(const DosText& text) { printText(Target::Printer, text, true); }
 // Writes text at (col,row).
 void sayAt(int col, int row, const DosText& text, bool line_end = false);
+// n blanks at (col,row), over what stood there.
+inline void blankAt(int col, int row, int n) { sayAt(col, row, std::string(static_cast<std::size_t>(n), ' ')); }
+// One line to the printer, with its line end.
+inline void printLine(const DosText& text) { printText(Target::Printer, text, true); }
 
 }  // namespace orv

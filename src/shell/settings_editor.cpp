@@ -56,11 +56,6 @@ constexpr Utf8Literal kNewLineLabels[] = {
     "Neue Telefon/Fax Angabe....................= ",
 };
 
-void blanksAt(int col, int row, int count) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 // Writes a prompt and blanks the rest of its row, so that the old value shown
 // there does not mix with the typed answer.
 void prompt(Utf8Literal utf8) {
@@ -138,9 +133,9 @@ void takeNewSettings() {
 
 void showLetterhead() {
   setColors(8, 0);
-  blanksAt(1, 11, 55);
-  blanksAt(1, 12, 64);
-  blanksAt(1, 13, 64);
+  blankAt(1, 11, 55);
+  blankAt(1, 12, 64);
+  blankAt(1, 13, 64);
   printAt(1, 14);
   say(padRight(dos("Hinweise..."), 64));
   int row = 15;
@@ -152,12 +147,12 @@ void showLetterhead() {
   // A missing or short letterhead file fails here: the editor cannot create it.
   setColors(7, 0);
   Letterhead stored = readLetterhead();
-  blanksAt(1, 2, 57);
+  blankAt(1, 2, 57);
   for (int i = 0; i < 5; ++i) {
     sayAt(1, 3 + i, dos(kStoredLabels[i]));
     sayLine(stored[static_cast<std::size_t>(i)]);
   }
-  blanksAt(1, 8, 64);
+  blankAt(1, 8, 64);
 }
 
 // Whole lines, so that a comma in an address is kept.
