@@ -80,9 +80,10 @@ void BM_CustomerRecordRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_CustomerRecordRoundTrip);
 
 void BM_Cp437Literal(benchmark::State& state) {
-  const char* texts[] = {"Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) DM=", "Es ist ein Übertrag nötig,"};
-  const char* text = texts[state.range(0)];
-  for (auto _ : state) benchmark::DoNotOptimize(cp(text));
+  constexpr Utf8Literal texts[] = {"Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) DM=",
+                                   "Es ist ein Übertrag nötig,"};
+  const Utf8Literal text = texts[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(dos(text));
 }
 BENCHMARK(BM_Cp437Literal)->Arg(0)->Arg(1);
 
@@ -177,7 +178,7 @@ BENCHMARK(BM_FullScreenOfText);
 void BM_SnapshotText(benchmark::State& state) {
   ScreenModel s;
   s.clear();
-  for (int r = 1; r <= 24; ++r) s.putText(cp("Übertrag ") + std::string(71, 'x'));
+  for (int r = 1; r <= 24; ++r) s.putText(dos("Übertrag ").bytes() + std::string(71, 'x'));
   int n = 0;
   for (auto _ : state) benchmark::DoNotOptimize(snapshotText(s, ++n));
 }

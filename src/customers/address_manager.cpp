@@ -38,11 +38,6 @@ char waitForKey(const std::string& allowed) {
   }
 }
 
-void sayTextAt(int col, int row, const std::string& cp437) {
-  printAt(col, row);
-  say(cp437);
-}
-
 // The number a new address gets.
 std::int32_t nextCustomerNumber() {
   if (state.address_count == std::numeric_limits<std::int32_t>::max()) fail("customer file full");
@@ -64,10 +59,10 @@ void storeEntry() {
 }
 
 void entryForm() {
-  sayAt(1, 10, " Anrede.....----------");
-  sayAt(1, 11, " Name.......----------------------------");
-  sayAt(1, 12, " Straße.....----------------------------");
-  sayAt(1, 14, " PLZ/Ort....---------------------------------");
+  sayAt(1, 10, dos(" Anrede.....----------"));
+  sayAt(1, 11, dos(" Name.......----------------------------"));
+  sayAt(1, 12, dos(" Straße.....----------------------------"));
+  sayAt(1, 14, dos(" PLZ/Ort....---------------------------------"));
   printAt(13, 10);
   state.anrede = inputLine();
   printAt(13, 11);
@@ -76,64 +71,64 @@ void entryForm() {
   state.strasse = inputLine();
   printAt(13, 14);
   state.plz_ort = inputLine();
-  sayAt(1, 20, " Sind alle Angaben richtig?       1= JA  0= NEIN          ");
+  sayAt(1, 20, dos(" Sind alle Angaben richtig?       1= JA  0= NEIN          "));
   if (waitForKey("10") == '1') storeEntry();
 }
 
 void changeOrNewStart() {
-  sayTextAt(1, 2, kBlank79);
-  sayAt(1, 3, " Adresse ändern");
+  sayAt(1, 2, kBlank79);
+  sayAt(1, 3, dos(" Adresse ändern"));
 }
 
 void changeAddress() {
   changeOrNewStart();
-  sayAt(1, 3, " vorhandene Adresse ändern");
-  sayAt(1, 5, " Welche Adressdatei soll geändert werden? Bitte nur");
-  sayAt(1, 6, " Kundennummer eingeben, die auch abgespeichert ist!");
-  sayAt(1, 7, " Nr.");
+  sayAt(1, 3, dos(" vorhandene Adresse ändern"));
+  sayAt(1, 5, dos(" Welche Adressdatei soll geändert werden? Bitte nur"));
+  sayAt(1, 6, dos(" Kundennummer eingeben, die auch abgespeichert ist!"));
+  sayAt(1, 7, dos(" Nr."));
   std::int32_t n = inputInteger(true);
   if (n > state.address_count) {
     fiveTones();
-    alert(1, "Ende Ihrer Kundenkartei erreicht!|Nummer existiert nicht!", 1, cp("ZURÜCK"));
+    alert(1, dos("Ende Ihrer Kundenkartei erreicht!|Nummer existiert nicht!"), 1, dos("ZURÜCK"));
     return;
   }
   if (n < 1) noSuchCustomer();
   state.customer_number = n;
   CustomerRecord r = readCustomer(n);
   setColors(8, 0);
-  sayTextAt(1, 10, " Anrede....." + r.anrede);
-  sayTextAt(1, 11, " Name......." + r.name);
-  sayTextAt(1, 12, cp(" Straße.....") + r.strasse);
-  sayTextAt(1, 14, " PLZ/Ort...." + r.plz_ort);
+  sayAt(1, 10, " Anrede....." + r.anrede);
+  sayAt(1, 11, " Name......." + r.name);
+  sayAt(1, 12, dos(" Straße.....") + r.strasse);
+  sayAt(1, 14, " PLZ/Ort...." + r.plz_ort);
   setColors(15, 0);
-  sayAt(1, 20, " Sollen die Angaben geändert werden?  1= JA  0= NEIN    ");
+  sayAt(1, 20, dos(" Sollen die Angaben geändert werden?  1= JA  0= NEIN    "));
   if (waitForKey("10") == '1') entryForm();
 }
 
 void newAddress() {
   changeOrNewStart();
-  sayAt(1, 3, " neue Adresse eingeben");
+  sayAt(1, 3, dos(" neue Adresse eingeben"));
   state.address_count = readAddressCount();
   std::int32_t next = nextCustomerNumber();
-  sayAt(1, 5, " Die letzte gespeicherte Adressdatei war");
-  sayTextAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
-  sayTextAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
+  sayAt(1, 5, dos(" Die letzte gespeicherte Adressdatei war"));
+  sayAt(1, 6, " die Nummer " + integerText(state.address_count) + ". Die jetzt eingegebene");
+  sayAt(1, 7, " Adresse wird unter " + integerText(next) + " gespeichert.");
   state.customer_number = next;
   entryForm();
 }
 
 void takeOverScreen() {
   const DocumentState& doc = document();
-  sayTextAt(1, 2, kBlank79);
-  sayAt(1, 3, " Neue Adresse in Kartei übernehmen");
-  sayAt(1, 6, " Die in der Angebots-/Rechnungseingabe erfaßte Adresse soll");
-  sayAt(1, 7, " in Ihre Kundenkartei aufgenommen werden. Bitte bestätigen!");
+  sayAt(1, 2, kBlank79);
+  sayAt(1, 3, dos(" Neue Adresse in Kartei übernehmen"));
+  sayAt(1, 6, dos(" Die in der Angebots-/Rechnungseingabe erfaßte Adresse soll"));
+  sayAt(1, 7, dos(" in Ihre Kundenkartei aufgenommen werden. Bitte bestätigen!"));
   state.customer_number = nextCustomerNumber();
-  sayTextAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
-  sayTextAt(2, 11, doc.name);
-  sayTextAt(2, 12, doc.strasse);
-  sayTextAt(2, 14, doc.plz_ort);
-  sayAt(2, 20, "1= Adresse speichern       0= nicht speichern/zurück");
+  sayAt(2, 10, doc.anrede + "               KdnNr.:" + integerText(state.customer_number));
+  sayAt(2, 11, doc.name);
+  sayAt(2, 12, doc.strasse);
+  sayAt(2, 14, doc.plz_ort);
+  sayAt(2, 20, dos("1= Adresse speichern       0= nicht speichern/zurück"));
   state.anrede = doc.anrede;
   state.name = doc.name;
   state.strasse = doc.strasse;
@@ -143,31 +138,31 @@ void takeOverScreen() {
 }
 
 void viewAddresses() {
-  sayTextAt(1, 2, kBlank79);
-  sayAt(1, 3, " Adressdatei auf Bildschirm ausgeben");
-  sayAt(1, 6, " Ihre Kundendatei können Sie über den Bildschirm ausgeben. Ab");
-  sayAt(1, 7, " welcher Kundennummer die Ausgabe erfolgen soll, geben Sie an");
-  sayAt(1, 8, " der Eingabeaufforderung ein. Bitte nur eine Kundennummer an-");
-  sayAt(1, 9, " geben, die auch vorhanden ist.");
-  sayAt(1, 11, " Ausgabe ab Nr.");
+  sayAt(1, 2, kBlank79);
+  sayAt(1, 3, dos(" Adressdatei auf Bildschirm ausgeben"));
+  sayAt(1, 6, dos(" Ihre Kundendatei können Sie über den Bildschirm ausgeben. Ab"));
+  sayAt(1, 7, dos(" welcher Kundennummer die Ausgabe erfolgen soll, geben Sie an"));
+  sayAt(1, 8, dos(" der Eingabeaufforderung ein. Bitte nur eine Kundennummer an-"));
+  sayAt(1, 9, dos(" geben, die auch vorhanden ist."));
+  sayAt(1, 11, dos(" Ausgabe ab Nr."));
   std::int64_t n = inputInteger(true);
   for (;; ++n) {
     if (n > state.address_count) {
       tone(300, 5);
-      alert(1, "Ende Ihrer Kundenkartei erreicht!", 1, cp("ZURÜCK"));
+      alert(1, dos("Ende Ihrer Kundenkartei erreicht!"), 1, dos("ZURÜCK"));
       return;
     }
     if (n < 1) noSuchCustomer();
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(7, 0);
-    for (int row : {15, 16, 17, 19}) sayTextAt(2, row, std::string(39, ' '));
-    sayTextAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
-    sayTextAt(2, 16, r.name);
-    sayTextAt(2, 17, r.strasse);
-    sayTextAt(2, 19, r.plz_ort);
+    for (int row : {15, 16, 17, 19}) sayAt(2, row, std::string(39, ' '));
+    sayAt(2, 15, r.anrede + "                  KdnNr." + integerText(state.customer_number));
+    sayAt(2, 16, r.name);
+    sayAt(2, 17, r.strasse);
+    sayAt(2, 19, r.plz_ort);
     setColors(15, 0);
-    sayAt(2, 22, "Leertaste= Weiter       0= Ende");
+    sayAt(2, 22, dos("Leertaste= Weiter       0= Ende"));
     if (waitForKey(" 0") == '0') return;
   }
 }
@@ -177,9 +172,9 @@ void printLabel(const CustomerRecord& r, std::int32_t n) {
   printText(Target::Printer, r.anrede + std::string(13, ' ') + integerText(n), true);
   printText(Target::Printer, r.name, true);
   printText(Target::Printer, r.strasse, true);
-  printText(Target::Printer, "", true);
+  printText(Target::Printer, dos(""), true);
   printText(Target::Printer, r.plz_ort, true);
-  for (int i = 0; i < state.label_empty_lines; ++i) printText(Target::Printer, "", true);
+  for (int i = 0; i < state.label_empty_lines; ++i) printText(Target::Printer, dos(""), true);
 }
 
 // Prints labels from n on while the space bar asks for more. Gives true when
@@ -188,22 +183,22 @@ bool printLabelsFrom(std::int64_t n) {
   for (;; ++n) {
     if (n > state.address_count) {
       fiveTones();
-      alert(2, "Ende Ihrer Kundenkartei erreicht!|Oder Nummer existiert nicht.", 1, cp("ZURÜCK"));
+      alert(2, dos("Ende Ihrer Kundenkartei erreicht!|Oder Nummer existiert nicht."), 1, dos("ZURÜCK"));
       return true;
     }
     if (n < 1) noSuchCustomer();
     state.customer_number = static_cast<std::int32_t>(n);
     CustomerRecord r = readCustomer(state.customer_number);
     setColors(8, 0);
-    sayTextAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
-    sayTextAt(2, 10, r.name);
-    sayTextAt(2, 11, r.strasse);
-    sayTextAt(2, 13, r.plz_ort);
+    sayAt(2, 9, r.anrede + std::string(25, ' ') + integerText(state.customer_number));
+    sayAt(2, 10, r.name);
+    sayAt(2, 11, r.strasse);
+    sayAt(2, 13, r.plz_ort);
     printLabel(r, state.customer_number);
     setColors(15, 0);
-    sayAt(1, 21, " LEERTASTE= Weiter        0= Ende");
+    sayAt(1, 21, dos(" LEERTASTE= Weiter        0= Ende"));
     if (waitForKey(" 0") == '0') {
-      sayAt(1, 21, " ADRESSAUSDRUCK WURDE BEENDET !       ");
+      sayAt(1, 21, dos(" ADRESSAUSDRUCK WURDE BEENDET !       "));
       pauseTicks(25);
       return false;
     }
@@ -212,45 +207,43 @@ bool printLabelsFrom(std::int64_t n) {
 
 void printLabels() {
   for (;;) {
-    sayTextAt(1, 2, kBlank79);
-    sayAt(1, 3, " Adressen ausdrucken");
-    sayAt(1, 5, " Die Adressen können, zum Beispiel für Aufkleber, mittels");
-    sayAt(1, 6, " Drucker ausgegeben  werden. Dazu probieren Sie die Posi-");
-    sayAt(1, 7, " tionierung des Druckers vorher aus und wählen entsprech-");
-    sayAt(1, 8, " end der  Größe Ihrer Aufkleber die Anzahl der Leerzeilen");
-    sayAt(1, 9, " zwischen den einzelnen Adressdateien.");
-    if (alert(2, "Alles OK zum Ausdrucken?", 0, " O K |ZURÜCK") == 2) return;
-    int lines =
-        alert(2, "Wieveile Leerzeilen zwischen|den Adressausdrucken?", 2, " 1 | 2 | 3 | 4 | 5 ");
+    sayAt(1, 2, kBlank79);
+    sayAt(1, 3, dos(" Adressen ausdrucken"));
+    sayAt(1, 5, dos(" Die Adressen können, zum Beispiel für Aufkleber, mittels"));
+    sayAt(1, 6, dos(" Drucker ausgegeben  werden. Dazu probieren Sie die Posi-"));
+    sayAt(1, 7, dos(" tionierung des Druckers vorher aus und wählen entsprech-"));
+    sayAt(1, 8, dos(" end der  Größe Ihrer Aufkleber die Anzahl der Leerzeilen"));
+    sayAt(1, 9, dos(" zwischen den einzelnen Adressdateien."));
+    if (alert(2, dos("Alles OK zum Ausdrucken?"), 0, dos(" O K |ZURÜCK")) == 2) return;
+    int lines = alert(2, dos("Wieveile Leerzeilen zwischen|den Adressausdrucken?"), 2, dos(" 1 | 2 | 3 | 4 | 5 "));
     state.label_empty_lines = lines == 0 ? 1 : lines;
-    for (int row = 5; row <= 8; ++row) sayTextAt(1, row, std::string(58, ' '));
-    sayTextAt(1, 9, std::string(55, ' '));
-    sayAt(1, 6, " Ausdruck ab Kundennummer: ");
+    for (int row = 5; row <= 8; ++row) sayAt(1, row, std::string(58, ' '));
+    sayAt(1, 9, std::string(55, ' '));
+    sayAt(1, 6, dos(" Ausdruck ab Kundennummer: "));
     std::int32_t n = inputInteger(true);
-    sayTextAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
-    alert(3, cp("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, " O K ");
+    sayAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
+    alert(3, dos("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, dos(" O K "));
     printerSetJobTitle("Adressaufkleber");
     if (!printLabelsFrom(n)) return;
   }
 }
 
 void masterDataAlert() {
-  alert(1, cp("Kunden-Stammdatenverwaltung in dieser|  Version zur Zeit nicht verfügbar!"), 1,
-        cp("ZURÜCK"));
+  alert(1, dos("Kunden-Stammdatenverwaltung in dieser|  Version zur Zeit nicht verfügbar!"), 1, dos("ZURÜCK"));
 }
 
 void drawMainScreen() {
   clearScreen();
   state.address_count = readAddressCount();
   setColors(20, 3);
-  sayTextAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
+  sayAt(1, 1, padRight(" Kundenkartei -Adressenverwaltung-", 79));
   setColors(17, 3);
-  sayAt(1, 2, " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten");
+  sayAt(1, 2, dos(" 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten"));
   setColors(8, 0);
-  sayTextAt(1, 24,
-            "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
-                " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
-  sayTextAt(1, 23, std::string(80, '_'));
+  sayAt(1, 24,
+        "Korlund Software * ORVANTIKUS PC 3.x * " + dateText() +
+            " * Karteiinhalt = " + integerText(state.address_count) + " Adressen");
+  sayAt(1, 23, std::string(80, '_'));
   setColors(15, 0);
 }
 
@@ -288,8 +281,7 @@ void mainScreenRound() {
 void managerErrorAlert() {
   closeAllChannels(true);
   fiveTones();
-  alert(3, "F e h l e r||Sie haben eine Kundennummer eingegeben,|die nicht vorhanden ist!", 1,
-        cp("ZURÜCK"));
+  alert(3, dos("F e h l e r||Sie haben eine Kundennummer eingegeben,|die nicht vorhanden ist!"), 1, dos("ZURÜCK"));
   // Without a readable counter no main screen can be drawn, and no number
   // given out safely: back to the main menu instead of alerting without end.
   try {

@@ -27,7 +27,7 @@ constexpr int kFirstListRow = 5;
 constexpr int kLastListRow = 22;
 constexpr int kPromptRow = 24;
 
-constexpr const char* kHints[] = {
+constexpr Utf8Literal kHints[] = {
     "Hinweise...",
     "Wenn Sie die Mahnlise ausgeben wollen, können Sie dieses unter dem Punkt",
     "LISTE auf dem  Bildschirm  tuen. Wählen  Sie jedoch DRUCKER, so wird die",
@@ -39,12 +39,7 @@ constexpr const char* kHints[] = {
     "ausgedruckt die in Zahlungsverzug sind.",
 };
 
-void blankAt(int col, int row, int count) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(count), ' '));
-}
-
-void noSuchItemAlert() { alert(1, "Mahndatenzeile existiert nicht!", 1, cp("ZURÜCK")); }
+void noSuchItemAlert() { alert(1, dos("Mahndatenzeile existiert nicht!"), 1, dos("ZURÜCK")); }
 
 // " DM= " before the amount column; " EUR=" takes the blank after it instead,
 // so that the amount keeps its column and the customer number its blank.
@@ -62,7 +57,7 @@ void askWhatToList() {
   setColors(8, 0);
   printAt(1, 17);
   // The line end after the last hint scrolls them up to rows 16 to 24.
-  for (const char* hint : kHints) sayLine(cp(hint));
+  for (Utf8Literal hint : kHints) sayLine(dos(hint));
   state.current_slot = 1;
   state.list_row = kFirstListRow;
   setColors(20, 3);
@@ -70,11 +65,12 @@ void askWhatToList() {
   say(padRight(" Mahnverwaltung", 76));
   setColors(15, 0);
   document().kind = kKindReminder;
-  int output = alert(1, "Mahnverwaltung!|Wollen Sie beenden oder|die Mahnliste sehen...       ", 1,
-                     "ENDE|LISTE|DRUCKER");
+  int output = alert(1, dos("Mahnverwaltung!|Wollen Sie beenden oder|die Mahnliste sehen...       "), 1,
+                     dos("ENDE|LISTE|DRUCKER"));
   if (output == 1) transferTo(enterMainMenu);
   state.to_printer = output == 3;
-  state.overdue_only = alert(1, "Alle Daten ausgeben oder nur die |Verzugsdaten?", 1, " ALLE |VERZUGSDATEN") == 2;
+  state.overdue_only =
+      alert(1, dos("Alle Daten ausgeben oder nur die |Verzugsdaten?"), 1, dos(" ALLE |VERZUGSDATEN")) == 2;
   state.heading_pending = false;
 }
 
@@ -85,11 +81,11 @@ void drawListScreen() {
   say(padRight(" Mahnverwaltung", 61) + dateText());
   setColors(15, 0);
   printAt(2, 3);
-  say("Ihre Mahndaten...");
+  say(dos("Ihre Mahndaten..."));
   state.slot_count = listOccupiedSlotsBeyondCount();
   if (state.overdue_only) {
     printAt(2, 3);
-    say("Ihre Mahndaten  (Ausgabe nur Zahlungsverzug-Daten!)");
+    say(dos("Ihre Mahndaten  (Ausgabe nur Zahlungsverzug-Daten!)"));
     state.heading_pending = true;
   }
   if (state.to_printer) printerSetJobTitle("Mahnliste");
@@ -98,9 +94,9 @@ void drawListScreen() {
 void printListLine(const DunningRecord& rec) {
   if (state.heading_pending) {
     printText(Target::Printer, "ORVANTIKUS PC     -Mahndatei-     Ausgabe: " + dateText() + " / " + timeText(), true);
-    printText(Target::Printer, "", true);
-    printText(Target::Printer, "Ausgabe nur Zahlungsverzug-Daten!", true);
-    printText(Target::Printer, "", true);
+    printText(Target::Printer, dos(""), true);
+    printText(Target::Printer, dos("Ausgabe nur Zahlungsverzug-Daten!"), true);
+    printText(Target::Printer, dos(""), true);
     state.heading_pending = false;
   }
   printText(Target::Printer, printerListLine(state.current_slot, rec), true);
@@ -111,7 +107,7 @@ void listSlots() {
   for (;;) {
     if (state.current_slot > state.slot_count) {
       printAt(2, state.list_row + 1);
-      say("DATEIENDE ERREICHT !");
+      say(dos("DATEIENDE ERREICHT !"));
       state.list_row = kFirstListRow;
       return;
     }
@@ -137,7 +133,7 @@ void listSlots() {
 char promptKey() {
   setColors(15, 0);
   printAt(2, kPromptRow);
-  say(cp("Weiter blättern=1   Ende=0   Mahnung schreiben=2   quittieren=5"));
+  say(dos("Weiter blättern=1   Ende=0   Mahnung schreiben=2   quittieren=5"));
   for (;;) {
     std::string key = pollKey();
     if (key == "1" || key == "0" || key == "2" || key == "5") return key[0];
@@ -151,11 +147,11 @@ void takeReminderAddress(std::int32_t customer_number) {
   std::string* texts[] = {&doc.anrede, &doc.name, &doc.strasse, &doc.plz_ort};
   if (customer_number < 1) {
     printAt(2, 7);
-    say(">>>Kunde nicht gespeichert, bitte Adresse eingeben:");
-    const char* prompts[] = {" Anrede....", " Name......", " Straße....", " PLZ/Ort..."};
+    say(dos(">>>Kunde nicht gespeichert, bitte Adresse eingeben:"));
+    constexpr Utf8Literal prompts[] = {" Anrede....", " Name......", " Straße....", " PLZ/Ort..."};
     for (int i = 0; i < 4; ++i) {
       printAt(1, 9 + i);
-      say(cp(prompts[i]));
+      say(dos(prompts[i]));
       *texts[i] = inputLine();
     }
     return;
@@ -174,7 +170,7 @@ void takeReminderAddress(std::int32_t customer_number) {
 // Level of the next reminder from the count before it; 0 sends the user back.
 int reminderLevel(std::uint16_t count_before) {
   if (count_before < 3) return count_before + 1;
-  int answer = alert(3, "ACHTUNG!|Kunde ist bereits 3 x gemahnt.", 1, cp("ZURÜCK|nochm.3.Mahng"));
+  int answer = alert(3, dos("ACHTUNG!|Kunde ist bereits 3 x gemahnt."), 1, dos("ZURÜCK|nochm.3.Mahng"));
   return answer == 2 ? 3 : 0;
 }
 
@@ -182,7 +178,7 @@ int reminderLevel(std::uint16_t count_before) {
 void writeReminder() {
   tone(300, 3);
   printAt(2, kPromptRow);
-  say(cp(">>>>>> 0=Zurück >>>>>>>>>>>>>>>>>>>>>>>>>>Gemahnt werden soll Zeile..."));
+  say(dos(">>>>>> 0=Zurück >>>>>>>>>>>>>>>>>>>>>>>>>>Gemahnt werden soll Zeile..."));
   std::int32_t slot = inputInteger(true);
   if (slot == 0) transferTo(dunningManagement);
   // Only a listed slot that holds an item can be reminded.
@@ -196,7 +192,7 @@ void writeReminder() {
   }
   clearScreen();
   printAt(2, 3);
-  say("Gemahnt wird...");
+  say(dos("Gemahnt wird..."));
   printAt(2, 5);
   sayLine(reminderItemLine(slot, rec));
   printAt(2, 6);
@@ -206,14 +202,14 @@ void writeReminder() {
   std::uint16_t count_before = rec.dunning_count;
   if (rec.dunning_count < 0xFFFF) ++rec.dunning_count;
   writeDunningSlot(slot, rec);
-  sayLine("");
-  sayLine("");
+  sayLine(dos(""));
+  sayLine(dos(""));
   takeReminderAddress(rec.customer_number);
-  sayLine("");
+  sayLine(dos(""));
   int level = reminderLevel(count_before);
   if (level == 0) transferTo(dunningManagement);
   pauseTicks(20);
-  sayLine("");
+  sayLine(dos(""));
   state.reminder_slot = slot;
   state.reminder_level = level;
   document().kind = kKindReminder;
@@ -229,7 +225,7 @@ void acquit() {
     tone(250, 2);
     tone(300, 2);
     printAt(2, kPromptRow);
-    say(cp("Welche Zeile soll gelöscht (quittiert werden) KEINE ÄNDERUNG MÖGLICH..."));
+    say(dos("Welche Zeile soll gelöscht (quittiert werden) KEINE ÄNDERUNG MÖGLICH..."));
     std::int32_t slot = inputInteger(false);
     blankAt(2, kPromptRow, 77);
     if (slot < 0 || slot > state.slot_count) {

@@ -52,7 +52,7 @@ const char* levelLine(int level) {
     printText(Target::Printer, line, true);
   }
   handOverPrintJob();
-  alert(3, cp("Alle Daten an den|Drucker übergeben!"), 1, "RETURN");
+  alert(3, dos("Alle Daten an den|Drucker übergeben!"), 1, dos("RETURN"));
   restartProgram();
 }
 
@@ -71,14 +71,14 @@ std::vector<std::string> letterHead(const std::string& kind, double customer_num
 
 std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std::int32_t dunning_fee) {
   std::vector<std::string> lines{levelLine(level), "", "Sehr geehrte Damen und Herren,", ""};
-  lines.push_back(cp("sicherlich haben Sie übersehen das die unten aufgeführte Rechnung"));
-  lines.push_back(cp("noch nicht beglichen wurde. Wir bitten hiermit höflichst um umge-"));
+  lines.push_back(dos("sicherlich haben Sie übersehen das die unten aufgeführte Rechnung"));
+  lines.push_back(dos("noch nicht beglichen wurde. Wir bitten hiermit höflichst um umge-"));
   lines.push_back("henden Zahlungsausgleich!");
   if (level == 3) {
-    lines.push_back(cp("Sollten wir innerhalb  der nächsten 10 Tage noch keinen Zahlungs-"));
-    lines.push_back(cp("ausgleich feststellen können, sehen wir uns  leider gezwungen die"));
-    lines.push_back(cp("Außenstände  gerichtlich  einzuholen. Ersparen  Sie Sich weitere,"));
-    lines.push_back(cp("unnötige Kosten, da die Zinsen zu Ihren Lasten gehen!"));
+    lines.push_back(dos("Sollten wir innerhalb  der nächsten 10 Tage noch keinen Zahlungs-"));
+    lines.push_back(dos("ausgleich feststellen können, sehen wir uns  leider gezwungen die"));
+    lines.push_back(dos("Außenstände  gerichtlich  einzuholen. Ersparen  Sie Sich weitere,"));
+    lines.push_back(dos("unnötige Kosten, da die Zinsen zu Ihren Lasten gehen!"));
   }
   double amount = parseNumber(rec.amount);
   lines.push_back("");
@@ -88,13 +88,15 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
   if (level >= 2) {
     double fee = level == 3 ? 2.0 * dunning_fee : dunning_fee;
     const std::string currency_word = " " + currencyLabel();
-    lines.push_back(cp("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + ",00" + currency_word);
+    lines.push_back(dos("zuzüglich bisherige Mahngebühren in Höhe von ") + numberText(fee) + dos(",00") +
+                    currency_word);
     lines.push_back("");
-    lines.push_back(cp("Gesamtbetrag der Fälligkeiten = ") + shownAmount(formatAmount(amount + fee, 2)) + currency_word);
+    lines.push_back(dos("Gesamtbetrag der Fälligkeiten = ") + shownAmount(formatAmount(amount + fee, 2)) +
+                    currency_word);
   }
   lines.push_back("");
   lines.push_back("");
-  lines.push_back(cp("Mit freundlichen Grüßen"));
+  lines.push_back(dos("Mit freundlichen Grüßen"));
   return lines;
 }
 

@@ -27,11 +27,6 @@ namespace {
 bool isOffer() { return document().kind == kKindOffer; }
 bool isLetter() { return document().kind == kKindLetter; }
 
-void blankAt(int col, int row, int n) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(n), ' '));
-}
-
 // Typed addresses may be of any length; on screen they stop at the row's end
 // rather than wrap into the rows below.
 void showToRowEnd(int col, int row, const std::string& text) {
@@ -53,14 +48,14 @@ void drawEntryScreen() {
     say(entryTitleBar());
     printAt(2, 1);
     say(d.kind);
-    if (isOffer()) sayAt(2, 1, "Angebot oder Auftragsbestätigung");
+    if (isOffer()) sayAt(2, 1, dos("Angebot oder Auftragsbestätigung"));
   }
   drawEntryBoxes(142);
   setColors(8, 0);
-  sayAt(2, 24, "Korlund Software - ORVANTIKUS PC - Vers. 3,O ");
+  sayAt(2, 24, dos("Korlund Software - ORVANTIKUS PC - Vers. 3,O "));
   printAt(49, 24);
   say("Zeile: " + numberText(entryState().line_counter));
-  if (!isLetter()) sayAt(3, 22, ("Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) " + currencyLabel() + "=").c_str());
+  if (!isLetter()) sayAt(3, 22, dos("Bisheriger Angebots-/Rechnungsbetrag (ohne MWST) ") + currencyLabel() + dos("="));
   printAt(60, 24);
   say(dateText());
   printAt(71, 24);
@@ -95,7 +90,7 @@ std::optional<CustomerRecord> candidateRecord(std::int32_t n) {
 
 // Shows a match and gives the answer to "Adresse OK=1  weiter=2".
 double propose(std::int32_t candidate, const CustomerRecord& r) {
-  sayAt(3, 12, "Vorschlag...");
+  sayAt(3, 12, dos("Vorschlag..."));
   printAt(20, 12);
   say(r.anrede);
   printAt(20, 13);
@@ -104,7 +99,7 @@ double propose(std::int32_t candidate, const CustomerRecord& r) {
   say(r.strasse);
   printAt(20, 15);
   say(r.plz_ort);
-  sayAt(3, 3, "Adresse OK=1  weiter=2");
+  sayAt(3, 3, dos("Adresse OK=1  weiter=2"));
   printAt(66, 3);
   say("KdnNr." + integerText(candidate));
   printAt(3, 4);
@@ -112,13 +107,13 @@ double propose(std::int32_t candidate, const CustomerRecord& r) {
 }
 
 [[noreturn]] void failedSearch() {
-  alert(1, "Adresse nicht vorhanden!", 1, cp("ZURÜCK"));
+  alert(1, dos("Adresse nicht vorhanden!"), 1, dos("ZURÜCK"));
   transferTo(showTitleScreen);
 }
 
 // Step 4.
 void searchByName() {
-  sayAt(3, 12, "Geben Sie bitte vom Namen ein, was bekannt ist.");
+  sayAt(3, 12, dos("Geben Sie bitte vom Namen ein, was bekannt ist."));
   printAt(3, 13);
   std::string search = inputLine();
   blankAt(3, 12, 49);
@@ -150,20 +145,19 @@ void searchByName() {
 void newAddress() {
   DocumentState& d = document();
   blankAt(3, 3, 29);
-  sayAt(3, 3, "Anrede...");
+  sayAt(3, 3, dos("Anrede..."));
   d.anrede = inputLine();
-  sayAt(3, 4, "Name.....");
+  sayAt(3, 4, dos("Name....."));
   d.name = inputLine();
-  sayAt(3, 3, "Straße............");
+  sayAt(3, 3, dos("Straße............"));
   d.strasse = inputLine();
-  sayAt(3, 4, "PLZ und Ort.......");
+  sayAt(3, 4, dos("PLZ und Ort......."));
   d.plz_ort = inputLine();
   d.customer_number = 0;
-  int choice =
-      alert(3,
-            cp("Diese Adresse ist noch nicht gespeichert!|Soll sie in Ihre Kundennummer aufgenom-|men "
-               "werden?"),
-            1, "JA aufnehmen|Nicht aufnehmen");
+  int choice = alert(3,
+                     dos("Diese Adresse ist noch nicht gespeichert!|Soll sie in Ihre Kundennummer aufgenom-|men "
+                         "werden?"),
+                     1, dos("JA aufnehmen|Nicht aufnehmen"));
   if (choice == 1) {
     // The address manager stores it, sets the customer number and comes back.
     d.take_over = true;
@@ -180,8 +174,8 @@ void establishCustomer() {
     return;
   }
   for (;;) {
-    sayAt(3, 3, "Kundennummer eingeben...");
-    sayAt(3, 4, "(0= Neueingabe/suchen):");
+    sayAt(3, 3, dos("Kundennummer eingeben..."));
+    sayAt(3, 4, dos("(0= Neueingabe/suchen):"));
     double n = inputNumber(false);
     blankAt(3, 3, 24);
     blankAt(3, 4, 24);
@@ -192,7 +186,7 @@ void establishCustomer() {
     }
     if (n == 0) {
       d.customer_number = 0;
-      int choice = alert(1, cp("Eingabe = 0||Bitte wählen Sie aus..."), 1, "Adresse eingeben|Adresse suchen");
+      int choice = alert(1, dos("Eingabe = 0||Bitte wählen Sie aus..."), 1, dos("Adresse eingeben|Adresse suchen"));
       if (choice == 1) return newAddress();
       if (choice == 2) return searchByName();
       continue;  // Escape: the number is asked again
@@ -236,14 +230,14 @@ std::int32_t nextNumber(std::int32_t last, bool offer) {
                               : "Letzte gespeicherte Rech-|nungsnummer war die ";
   message += integerText(last) + ".|Neueingabe oder +1";
   int choice = 0;
-  while (choice == 0) choice = alert(3, message, 2, "NEU|PLUS 1");
+  while (choice == 0) choice = alert(3, message, 2, dos("NEU|PLUS 1"));
   if (choice == 2) {
     if (last == std::numeric_limits<std::int32_t>::max()) fail("numbering at its end");
     return last + 1;
   }
   printAt(66, 3);
-  say(offer ? kKindOffer : kKindInvoice);
-  sayAt(66, 4, "Nr.");
+  say(std::string(offer ? kKindOffer : kKindInvoice));
+  sayAt(66, 4, dos("Nr."));
   return inputInteger(true);
 }
 

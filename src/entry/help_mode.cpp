@@ -1,11 +1,12 @@
 #include "entry/help_mode.h"
 
-#include "flow/description_layout.h"
-#include "entry/entries.h"
-#include "flow/document.h"
 #include "entry/document_start.h"
+#include "entry/entries.h"
+#include "entry/line_prompts.h"
+#include "flow/description_layout.h"
+#include "flow/document.h"
 #include "flow/flow.h"
-#include "entry/position_entry.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,7 +16,6 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -24,16 +24,10 @@ constexpr int kFirstRow = 6;
 constexpr int kLastRow = 22;
 constexpr int kPageKeysRow = 24;
 constexpr int kPositionLen = 10;
-constexpr const char* kZeroAmount = "0.00";
 
 bool loadedMode() { return document().mode == DocumentMode::Loaded; }
 bool isOffer() { return document().kind == kKindOffer; }
 bool isInvoice() { return document().kind == kKindInvoice; }
-
-void writeAt(int col, int row, const std::string& cp437) {
-  printAt(col, row);
-  say(cp437);
-}
 
 // Waits for one of `keys` and gives it.
 char awaitKey(const std::string& keys) {
@@ -45,8 +39,8 @@ char awaitKey(const std::string& keys) {
 
 void titleBar(const std::string& text) {
   setColors(20, 3);
-  writeAt(1, 1, text);
-  writeAt(2, 1, document().kind);
+  sayAt(1, 1, text);
+  sayAt(2, 1, document().kind);
 }
 
 // ---- help menu ---------------------------------------------------------------
@@ -56,19 +50,19 @@ void drawHelpMenu() {
   tone(300, 3);
   titleBar(std::string(63, ' ') + "Hilfemodus ");
   setColors(15, 0);
-  sayAt(2, 5, "1= Bisherige Eingaben ansehen");
-  sayAt(2, 7, "2= Eingabe beenden und drucken");
+  sayAt(2, 5, dos("1= Bisherige Eingaben ansehen"));
+  sayAt(2, 7, dos("2= Eingabe beenden und drucken"));
   if (loadedMode()) {
-    sayAt(2, 9, "3= Beenden");
-    sayAt(2, 7, "   und anschließend drucken      ");
+    sayAt(2, 9, dos("3= Beenden"));
+    sayAt(2, 7, dos("   und anschließend drucken      "));
     setColors(8, 0);
-    sayAt(2, 15, "Nach Auswahl von 1 können Sie den bisher gespeicherten");
-    sayAt(2, 16, "Text noch ändern oder ergänzen. Vor dem Ausdrucken ge-");
-    sayAt(2, 17, "langen Sie automatisch in die Adresseingabe!");
+    sayAt(2, 15, dos("Nach Auswahl von 1 können Sie den bisher gespeicherten"));
+    sayAt(2, 16, dos("Text noch ändern oder ergänzen. Vor dem Ausdrucken ge-"));
+    sayAt(2, 17, dos("langen Sie automatisch in die Adresseingabe!"));
     setColors(15, 0);
   } else {
-    sayAt(2, 9, "3= Eingabe beenden");
-    sayAt(2, 11, "0= Zurück zur Eingabe");
+    sayAt(2, 9, dos("3= Eingabe beenden"));
+    sayAt(2, 11, dos("0= Zurück zur Eingabe"));
   }
 }
 
@@ -81,9 +75,9 @@ void drawHelpMenu() {
   titleBar(entryTitleBar());
   drawEntryBoxes(120);
   setColors(8, 0);
-  sayAt(3, 12, "...letzte Eingabe");
-  writeAt(60, 24, dateText());
-  writeAt(71, 24, leftText(timeText(), 5));
+  sayAt(3, 12, dos("...letzte Eingabe"));
+  sayAt(60, 24, dateText());
+  sayAt(71, 24, leftText(timeText(), 5));
   setColors(15, 0);
   restoreArea(1, 1, es.snapshot[0]);
   restoreArea(1, 250, es.snapshot[1]);
@@ -95,7 +89,7 @@ void drawHelpMenu() {
 // settled customer and number, or left.
 [[noreturn]] void printQuestion() {
   DocumentState& doc = document();
-  int answer = alert(2, "Soll die Datei ausgedruckt|werden als...", 3, "RECHNUNG|ANGEBOT|ENDE");
+  int answer = alert(2, dos("Soll die Datei ausgedruckt|werden als..."), 3, dos("RECHNUNG|ANGEBOT|ENDE"));
   doc.mode = DocumentMode::PrintLoaded;
   if (answer == 1 || answer == 2) {
     doc.kind = answer == 1 ? kKindInvoice : kKindOffer;
@@ -118,112 +112,52 @@ struct TypedLine {
 std::int32_t askLineNumber(int row, std::int32_t last_line) {
   for (;;) {
     setColors(4, 0);
-    writeAt(20, row, cp("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
+    sayAt(20, row, dos("Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: "));
     const std::int32_t n = inputInteger(true);
     if (n <= last_line) return n;
-    writeAt(20, row, std::string(60, ' '));
+    sayAt(20, row, std::string(60, ' '));
   }
 }
 
 void drawEditorScreen(std::int32_t line, bool appending, const std::string& file) {
   clearScreen();
   setColors(20, 3);
-  writeAt(1, 1, padRight(cp(appending ? "   Eine Zeile anfügen" : "   Speichertext ändern"), 74));
+  sayAt(1, 1, padRight(appending ? dos("   Eine Zeile anfügen") : dos("   Speichertext ändern"), 74));
   setColors(7, 0);
   if (!appending) {
     const LineRecord old = readLineRecord(file, line);
-    writeAt(4, 8, old.position);
-    writeAt(20, 8, shownDescription(old.description));
-    writeAt(70, 8, shownAmount(old.amount));
-    sayAt(4, 6, "Bisherige Eingabe:");
+    sayAt(4, 8, old.position);
+    sayAt(20, 8, shownDescription(old.description));
+    sayAt(70, 8, shownAmount(old.amount));
+    sayAt(4, 6, dos("Bisherige Eingabe:"));
   }
   setColors(15, 0);
-  sayAt(1, 10, ">>>>Neue Eingabe:");
-  sayAt(3, 12, "--------------      ---------------------------------             ------");
-  sayAt(1, 20, "Zeile Löschen?   D/P=###");
-  sayAt(1, 12, "D/P ");
+  sayAt(1, 10, dos(">>>>Neue Eingabe:"));
+  sayAt(3, 12, dos("--------------      ---------------------------------             ------"));
+  sayAt(1, 20, dos("Zeile Löschen?   D/P=###"));
+  sayAt(1, 12, dos("D/P "));
 }
 
-void eraseAnswer(int col, int row, const std::string& typed) {
-  writeAt(col, row, std::string(typed.size(), ' '));
-}
-
-std::string askDescriptionText() {
-  for (;;) {
-    sayAt(20, 12, "BEZ ");
-    std::string text = inputLine();
-    if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
-    alertTextTooLong();
-    eraseAnswer(24, 12, text);
-  }
-}
-
-// The quantity as typed; refused, as at entry, when it would cover the
-// description text.
-std::string askQuantity(const std::string& text) {
-  for (;;) {
-    sayAt(20, 14, "ANZAHL: ");
-    std::string typed = inputLine();
-    const std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
-    alertQuantityTooLong();
-    eraseAnswer(28, 14, typed);
-  }
-}
-
-std::string askUnit() {
-  sayAt(3, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine");
-  for (;;) {
-    sayAt(40, 14, "EINHEIT NR: ");
-    const std::string answer = inputLine();
-    if (auto unit = unitText(answer)) {
-      writeAt(3, 18, std::string(56, ' '));
-      return *unit;
-    }
-    eraseAnswer(52, 14, answer);
-  }
-}
-
-// The unit price; refused, as at entry, when it would cover what stands
-// before it or make an amount the 9-character field cannot hold.
-double askPrice(const std::string& text, const std::string& quantity_text, double quantity,
-                const std::string& unit) {
-  for (;;) {
-    // "EUR/EH." grows to the left, so that the typed price keeps its column.
-    const std::string prompt = currencyLabel() + "/EH.";
-    sayAt(66 - static_cast<int>(prompt.size()), 14, prompt.c_str());
-    std::string typed = inputLine();
-    const double price = enteredNumber(typed);
-    const std::string price_text = formatAmount(price, 2);
-    if (isPricedLine(quantity_text, price_text) && !priceFits(text, quantity_text, unit, price_text))
-      alertPriceTooLong();
-    else if (!amountFits(formatAmount(quantity * price, 2)))
-      alertAmountTooLarge();
-    else
-      return price;
-    eraseAnswer(66, 14, typed);
-  }
-}
+constexpr LinePromptPlaces kEditorPrompts{20, 12, 14, 14, 18, "1=Stk  2=lfm  3=qm.  4=qbm  5=mtr  6=Std  RETURN=keine"};
 
 // From the description on, as often as the user asks to correct it with F.
 void askRestOfLine(TypedLine& t) {
   for (;;) {
-    t.text = askDescriptionText();
-    const std::string quantity_typed = askQuantity(t.text);
-    t.unit = askUnit();
+    t.text = askLineText(kEditorPrompts);
+    const std::string quantity_typed = askLineQuantity(kEditorPrompts, t.text);
+    t.unit = askLineUnit(kEditorPrompts);
     const double quantity = enteredNumber(quantity_typed);
-    const std::string quantity_text = formatAmount(quantity, 2);
-    const double price = askPrice(t.text, quantity_text, quantity, t.unit);
-    t.amount = quantity * price;
+    const PriceAnswer p = askLinePrice(kEditorPrompts, t.text, quantity, t.unit);
+    t.amount = quantity * p.price;
     t.amount_text = formatAmount(t.amount, 2);
-    t.description = describeLine(t.text, quantity_text, t.unit, formatAmount(price, 2));
+    t.description = describeLine(t.text, formatAmount(quantity, 2), t.unit, p.price_text);
     tone(300, 2);
     setColors(4, 0);
-    writeAt(3, 16, "OK = Leertaste      FEHLER = Taste 'F'                  ");
+    sayAt(3, 16, dos("OK = Leertaste      FEHLER = Taste 'F'                  "));
     setColors(15, 0);
     if (awaitKey(" fF") != ' ') continue;
     setColors(3, 0);
-    writeAt(3, 16, ">>> Eingabe OK                                     ");
+    sayAt(3, 16, dos(">>> Eingabe OK                                     "));
     setColors(15, 0);
     return;
   }
@@ -249,7 +183,7 @@ void storeLine(std::int32_t line, bool appending, const TypedLine& t, const std:
   const std::int32_t end_record = endMarkerRecord(file);
   std::int32_t line = askLineNumber(row, end_record - 1);
   bool appending = line < 1;
-  if (line == 0 && alert(1, cp("Zurück zum Menue oder|eine weitere Zeile|anfügen?"), 1, cp("ZURÜCK|ANFÜGEN")) != 2)
+  if (line == 0 && alert(1, dos("Zurück zum Menue oder|eine weitere Zeile|anfügen?"), 1, dos("ZURÜCK|ANFÜGEN")) != 2)
     transferTo(helpMode);
   if (appending) line = end_record;
   drawEditorScreen(line, appending, file);
@@ -264,29 +198,29 @@ void storeLine(std::int32_t line, bool appending, const TypedLine& t, const std:
 
 void browserPageHead(bool first_page) {
   clearScreen();
-  titleBar(std::string(24, ' ') + cp("1= weiterblättern   0= zurück    5= ändern") + std::string(8, ' '));
+  titleBar(std::string(24, ' ') + dos("1= weiterblättern   0= zurück    5= ändern") + std::string(8, ' '));
   setColors(15, 0);
-  if (isOffer()) sayAt(3, 3, "Position");
-  if (isInvoice()) sayAt(3, 3, "Datum");
+  if (isOffer()) sayAt(3, 3, dos("Position"));
+  if (isInvoice()) sayAt(3, 3, dos("Datum"));
   // "Betrag EUR" grows to the left, over the blank before it.
   const std::string amount_head = "Betrag " + currencyLabel();
   const int head_len = static_cast<int>(amount_head.size());
   if (first_page) {
-    sayAt(20, 3, ("Bezeichnung / Menge / ME / " + currencyLabel() + "-ME").c_str());
-    sayAt(79 - head_len, 3, amount_head.c_str());
+    sayAt(20, 3, dos("Bezeichnung / Menge / ME / ") + currencyLabel() + dos("-ME"));
+    sayAt(79 - head_len, 3, amount_head);
   } else {
-    sayAt(20, 3, "Bezeichnung");
-    sayAt(68 - head_len, 3, amount_head.c_str());
+    sayAt(20, 3, dos("Bezeichnung"));
+    sayAt(68 - head_len, 3, amount_head);
   }
 }
 
 void showLine(std::int32_t number, int row, const LineRecord& rec) {
-  writeAt(4, row, rec.position);
-  writeAt(20, row, shownDescription(rec.description));
+  sayAt(4, row, rec.position);
+  sayAt(20, row, shownDescription(rec.description));
   setColors(6, 7);
-  writeAt(number < 10 ? 2 : 1, row, integerText(number));
+  sayAt(number < 10 ? 2 : 1, row, integerText(number));
   setColors(15, 0);
-  if (rec.amount != "     0.00" && rec.amount != "     0,00") writeAt(70, row, shownAmount(rec.amount));
+  if (rec.amount != "     0.00" && rec.amount != "     0,00") sayAt(70, row, shownAmount(rec.amount));
 }
 
 // At a full page; gives only when the next page is asked for.
@@ -305,7 +239,7 @@ void pageKeys() {
       case '1':
         if (loadedMode()) printQuestion();
         tone(300, 5);
-        alert(1, "Dateiende erreicht!", 1, "O K");
+        alert(1, dos("Dateiende erreicht!"), 1, dos("O K"));
         break;
       default:
         if (loadedMode()) printQuestion();
@@ -322,14 +256,14 @@ void lineBrowser() {
   for (;;) {
     const LineRecord rec = readLineRecord(file, record);
     if (rec.position == kEndMarker) {
-      sayAt(58, row + 2, " >DAT.END<");
+      sayAt(58, row + 2, dos(" >DAT.END<"));
       endOfDocumentKeys(row);
     }
     showLine(record, row, rec);
     ++record;
     row += 2;
     if (row > kLastRow) {
-      sayAt(20, kPageKeysRow, ">>>>>");
+      sayAt(20, kPageKeysRow, dos(">>>>>"));
       pageKeys();
       browserPageHead(false);
       row = kFirstRow;

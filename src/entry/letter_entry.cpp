@@ -18,7 +18,7 @@ namespace {
 
 void showLineNumber() {
   printAt(66, 3);
-  say("Zeile:");
+  say(dos("Zeile:"));
   printAt(66, 4);
   printInteger(Target::Screen, document().letter_line, false);
 }
@@ -27,7 +27,7 @@ std::string typeLine() {
   printAt(3, 8);
   say(std::string(62, '_'));
   printAt(3, 8);
-  say(">");
+  say(dos(">"));
   return inputLine();
 }
 
@@ -35,7 +35,7 @@ std::string typeLine() {
 bool confirmLine() {
   setColors(4, 0);
   printAt(3, 10);
-  say("OK = Leertaste      FEHLER = Taste 'F'");
+  say(dos("OK = Leertaste      FEHLER = Taste 'F'"));
   setColors(15, 0);
   for (;;) {
     setColors(8, 0);
@@ -46,7 +46,7 @@ bool confirmLine() {
     if (key == " ") {
       setColors(4, 0);
       printAt(3, 10);
-      say(">>> Eingabe OK                               ");
+      say(dos(">>> Eingabe OK                               "));
       setColors(15, 0);
       return true;
     }
@@ -66,7 +66,7 @@ void echoLine(const std::string& stored) {
   setColors(8, 0);
   tone(300, 2);
   printAt(3, 14);
-  say("Letzte Zeile...");
+  say(dos("Letzte Zeile..."));
   printAt(3, 16);
   say(stored);
   setColors(15, 0);
@@ -77,7 +77,7 @@ void echoLine(const std::string& stored) {
 void runLetterTextEntry() {
   auto& doc = document();
   printAt(3, 20);
-  say("Ende? bitte '-' eingeben!");
+  say(dos("Ende? bitte '-' eingeben!"));
   for (;;) {
     ++doc.letter_line;
     showLineNumber();
@@ -87,7 +87,7 @@ void runLetterTextEntry() {
       if (!confirmLine()) continue;  // discarded: the same line number again
       storeLine(line);
       if (!isLetterTextEnd(line)) break;
-      int answer = alert(1, "Abbruch, Drucken oder|weiter machen?", 1, "DRUCKEN|WEITER|ABBRUCH");
+      int answer = alert(1, dos("Abbruch, Drucken oder|weiter machen?"), 1, dos("DRUCKEN|WEITER|ABBRUCH"));
       if (answer == 1) transferTo(printStart);
       if (answer == 3) transferTo(enterMainMenu);
       // WEITER (and Escape): the next line typed replaces the stored end.

@@ -2,17 +2,16 @@
 
 #include <string>
 
-#include "flow/description_layout.h"
 #include "entry/entries.h"
+#include "entry/line_prompts.h"
+#include "flow/description_layout.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
-#include "services/cp437.h"
 #include "services/currency.h"
-#include "services/dialogs.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/screen_model.h"
@@ -23,22 +22,7 @@ namespace {
 
 constexpr const char* kZeroAmount = "0.00";
 
-struct PriceAnswer {
-  double price = 0;
-  std::string price_text;  // formatted with 2 decimals
-};
-
 bool isOffer() { return document().kind == kKindOffer; }
-
-void blankAt(int col, int row, int n) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(n), ' '));
-}
-
-// An answer asked again must not show through the new one.
-void eraseAnswer(int col, int row, const std::string& typed) {
-  blankAt(col, row, static_cast<int>(typed.size()));
-}
 
 std::string padTo(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -52,80 +36,26 @@ void showClock() {
 }
 
 std::string askPosition() {
-  sayAt(3, 8, "--------------      --------------------------                 ------");
+  sayAt(3, 8, dos("--------------      --------------------------                 ------"));
   blankAt(3, 10, 38);
-  sayAt(3, 8, isOffer() ? "POS " : "DAT ");
+  sayAt(3, 8, isOffer() ? dos("POS ") : dos("DAT "));
   return inputLine();
 }
 
-std::string askText() {
-  for (;;) {
-    sayAt(19, 8, "BEZ ");
-    std::string text = inputLine();
-    if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
-    alertTextTooLong();
-    eraseAnswer(23, 8, text);
-  }
-}
-
-// Gives the quantity as typed; a value that would cover the text is refused.
-std::string askQuantity(const std::string& text) {
-  for (;;) {
-    sayAt(19, 10, "ANZAHL: ");
-    std::string typed = inputLine();
-    std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
-    alertQuantityTooLong();
-    eraseAnswer(27, 10, typed);
-  }
-}
-
-std::string askUnit() {
-  sayAt(3, 12, kUnitHint);
-  for (;;) {
-    sayAt(40, 10, "EINHEIT NR: ");
-    std::string answer = inputLine();
-    if (auto unit = unitText(answer)) return *unit;
-    eraseAnswer(52, 10, answer);
-  }
-}
-
-// A price that would cover the text, quantity or unit, or make an amount the
-// 9-character field cannot hold, is refused and asked again.
-PriceAnswer askPrice(const std::string& text, double quantity, const std::string& unit) {
-  std::string quantity_text = formatAmount(quantity, 2);
-  for (;;) {
-    // "EUR/EH." grows to the left, so that the typed price keeps its column.
-    const std::string prompt = currencyLabel() + "/EH.";
-    sayAt(66 - static_cast<int>(prompt.size()), 8, prompt.c_str());
-    std::string typed = inputLine();
-    PriceAnswer a{enteredNumber(typed), ""};
-    a.price_text = formatAmount(a.price, 2);
-    bool covers =
-        isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text);
-    if (covers) {
-      alertPriceTooLong();
-    } else if (!amountFits(formatAmount(quantity * a.price, 2))) {
-      alertAmountTooLarge();
-    } else {
-      return a;
-    }
-    eraseAnswer(66, 8, typed);
-  }
-}
+constexpr LinePromptPlaces kEntryPrompts{19, 8, 10, 8, 12, kUnitHint};
 
 // Space bar takes the line, F discards it.
 bool confirmLine() {
   tone(300, 2);
   setColors(4, 0);
-  sayAt(3, 10, "OK = Leertaste      FEHLER = Taste 'F'             ");
+  sayAt(3, 10, dos("OK = Leertaste      FEHLER = Taste 'F'             "));
   setColors(15, 0);
   for (;;) {
     showClock();
     std::string key = pollKey();
     if (key == " ") {
       setColors(3, 0);
-      sayAt(3, 10, ">>> Eingabe OK                               ");
+      sayAt(3, 10, dos(">>> Eingabe OK                               "));
       setColors(15, 0);
       return true;
     }
@@ -161,11 +91,11 @@ void showLastEntry(const std::string& position, const std::string& description, 
   std::size_t before = shownAmount(e.last_amount).size();
   setColors(7, 0);
   blankAt(3, 18, 71);
-  sayAt(3, 12, "...letzte Eingabe");
-  sayAt(3, 14, isOffer() ? "Position" : "Datum");
-  sayAt(16, 14, ("Bezeichnung                    Menge   ME  " + currencyField() + "/ME").c_str());
+  sayAt(3, 12, dos("...letzte Eingabe"));
+  sayAt(3, 14, isOffer() ? dos("Position") : dos("Datum"));
+  sayAt(16, 14, dos("Bezeichnung                    Menge   ME  ") + currencyField() + dos("/ME"));
   const std::string total_head = "Ges." + currencyLabel();  // ends in column 73
-  sayAt(74 - static_cast<int>(total_head.size()), 14, total_head.c_str());
+  sayAt(74 - static_cast<int>(total_head.size()), 14, total_head);
   printAt(3, 15);
   say(std::string(67, '_'));
   printAt(3, 18);
@@ -191,18 +121,6 @@ void showLastEntry(const std::string& position, const std::string& description, 
 
 }  // namespace
 
-void alertTextTooLong() { alert(1, "Eingabetext ist zu lang!|Maximal 30 Stellen!", 1, cp("ZURÜCK")); }
-
-void alertQuantityTooLong() {
-  alert(1, cp("Menge ist zu lang!|Sie würde die Bezeichnung|überdecken!"), 1, cp("ZURÜCK"));
-}
-
-void alertPriceTooLong() {
-  alert(1, cp("Preis ist zu lang!|Er würde Bezeichnung, Menge|oder Einheit überdecken!"), 1, cp("ZURÜCK"));
-}
-
-void alertAmountTooLarge() { alert(1, cp("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, cp("ZURÜCK")); }
-
 void saveEntrySnapshot() {
   AreaImage* s = entryState().snapshot;
   s[0] = saveArea(1, 1, 610, 90);
@@ -214,13 +132,12 @@ void runPositionEntry() {
   for (;;) {
     std::string position = askPosition();
     if (position == "-" || position == "- ") endEntry();
-    std::string text = askText();
-    std::string quantity_typed = askQuantity(text);
-    std::string unit = askUnit();
-    blankAt(3, 12, 56);
+    std::string text = askLineText(kEntryPrompts);
+    std::string quantity_typed = askLineQuantity(kEntryPrompts, text);
+    std::string unit = askLineUnit(kEntryPrompts);
     showClock();
     double quantity = enteredNumber(quantity_typed);
-    PriceAnswer p = askPrice(text, quantity, unit);
+    PriceAnswer p = askLinePrice(kEntryPrompts, text, quantity, unit);
     double amount = quantity * p.price;  // unrounded, as the total adds it
     std::string description = describeLine(text, formatAmount(quantity, 2), unit, p.price_text);
     entryState().built_description = description;

@@ -22,21 +22,10 @@ std::array<std::string*, 11> fieldsOf(CustomerRecord& r) {
           &r.turnover, &r.reminders, &r.documents, &r.offers,  &r.last_date};
 }
 
-// Opens the customer file, runs `work` with its channel and closes the file
-// again, also when `work` fails, so a failure never leaves the channel open.
-void withCustomerFile(const std::function<void(int)>& work) {
-  int ch = freeChannel();
-  openFile(FileMode::Random, ch, kCustomerFile, kCustomerRecordLen);
-  try {
-    std::vector<FieldSpec> specs;
-    for (int w : kWidths) specs.push_back({w});
-    defineFields(ch, specs);
-    work(ch);
-  } catch (...) {
-    closeFile(ch);  // a random file has nothing pending, so closing cannot fail
-    throw;
-  }
-  closeFile(ch);
+RecordFile openCustomerFile() {
+  std::vector<FieldSpec> specs;
+  for (int w : kWidths) specs.push_back({w});
+  return RecordFile(kCustomerFile, kCustomerRecordLen, specs);
 }
 
 CustomerRecord recordFromChannel(int ch) {
@@ -55,13 +44,13 @@ void recordToChannel(int ch, CustomerRecord& r) {
 // customer, so it never touches the file.
 void updateStatistics(std::int32_t n, const std::function<void(CustomerRecord&)>& change) {
   if (n < 1) return;
-  withCustomerFile([&](int ch) {
-    getRecord(ch, n);
-    CustomerRecord r = recordFromChannel(ch);
-    change(r);
-    recordToChannel(ch, r);
-    putRecord(ch, n);
-  });
+  RecordFile file = openCustomerFile();
+  const int ch = file.channel();
+  getRecord(ch, n);
+  CustomerRecord r = recordFromChannel(ch);
+  change(r);
+  recordToChannel(ch, r);
+  putRecord(ch, n);
 }
 
 // A count field plus one; blanks read as 0, and the result is cut to the
@@ -80,12 +69,9 @@ std::int32_t readAddressCount() {
 CustomerRecord readCustomer(std::int32_t n) {
   // Record 0 is the unused first slot of the file, never a customer.
   if (n < 1) fail("no customer number");
-  CustomerRecord r;
-  withCustomerFile([&](int ch) {
-    getRecord(ch, n);
-    r = recordFromChannel(ch);
-  });
-  return r;
+  RecordFile file = openCustomerFile();
+  getRecord(file.channel(), n);
+  return recordFromChannel(file.channel());
 }
 
 void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name,
@@ -93,7 +79,9 @@ void storeAddress(std::int32_t n, const std::string& anrede, const std::string& 
   std::int32_t count = readAddressCount();
   // New customers get the next number only, so the file never has gaps.
   if (n < 1 || n > static_cast<std::int64_t>(count) + 1) fail("no customer number");
-  withCustomerFile([&](int ch) {
+  {
+    RecordFile file = openCustomerFile();
+    const int ch = file.channel();
     CustomerRecord r;  // a new customer: blank statistics
     if (n <= count) {
       getRecord(ch, n);
@@ -105,7 +93,7 @@ void storeAddress(std::int32_t n, const std::string& anrede, const std::string& 
     r.plz_ort = plz_ort;
     recordToChannel(ch, r);
     putRecord(ch, n);
-  });
+  }
   if (n > count) {
     int ch = freeChannel();
     openFile(FileMode::Output, ch, kAddressCounterFile);

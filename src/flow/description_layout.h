@@ -15,7 +15,7 @@ inline constexpr int kUnitStart = 39;    // the unit takes 39 to 41
 inline constexpr int kPriceEnd = 49;     // the unit price ends here
 
 // The answer hint shown at the unit question.
-inline constexpr const char* kUnitHint = "1=Stk  2=lfm  3=qm  4=qbm  5=mtr  6=Std  RETURN=keine";
+inline constexpr char kUnitHint[] = "1=Stk  2=lfm  3=qm  4=qbm  5=mtr  6=Std  RETURN=keine";
 
 // The unit text stored for an answer at "EINHEIT NR: "; nothing when the answer
 // is not in the table (the question is then asked again). "3" stores "qm."

@@ -1,7 +1,6 @@
 #include "flow/dunning_file.h"
 
 #include <limits>
-#include <type_traits>
 
 #include "services/clock.h"
 #include "services/control.h"
@@ -26,27 +25,10 @@ std::uint32_t getLittleEndian(const std::string& in, std::size_t at, int bytes) 
   return value;
 }
 
-// Runs `body` with the channel of the open dunning file; the file is closed
-// again on every way out. The whole slot is one byte field: the record layout
-// is built and taken apart here, not by the field transfers.
-template <class Body>
-auto withDunningFile(Body&& body) {
-  const int ch = freeChannel();
-  openFile(FileMode::Random, ch, kDunningFile, kDunningRecordLen);
-  try {
-    defineFields(ch, {{kDunningRecordLen, FieldKind::Bytes}});
-    if constexpr (std::is_void_v<decltype(body(ch))>) {
-      body(ch);
-      closeFile(ch);
-    } else {
-      auto result = body(ch);
-      closeFile(ch);
-      return result;
-    }
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
+// The whole slot is one byte field: the record layout is built and taken
+// apart here, not by the field transfers.
+RecordFile openDunningFile() {
+  return RecordFile(kDunningFile, kDunningRecordLen, {{kDunningRecordLen, FieldKind::Bytes}});
 }
 
 DunningRecord freeSlotRecord() {
@@ -96,18 +78,16 @@ std::int32_t readSlotCount() { return readCounterFile(kSlotCounterFile); }
 
 DunningRecord readDunningSlot(std::int32_t n) {
   if (n < 1) fail("no such dunning slot");
-  return withDunningFile([n](int ch) {
-    getRecord(ch, n);
-    return dunningRecordFromBytes(field(ch, 0));
-  });
+  RecordFile file = openDunningFile();
+  getRecord(file.channel(), n);
+  return dunningRecordFromBytes(field(file.channel(), 0));
 }
 
 void writeDunningSlot(std::int32_t n, const DunningRecord& rec) {
   if (n < 1) fail("no such dunning slot");
-  withDunningFile([&](int ch) {
-    setBytes(ch, 0, dunningRecordBytes(rec));
-    putRecord(ch, n);
-  });
+  RecordFile file = openDunningFile();
+  setBytes(file.channel(), 0, dunningRecordBytes(rec));
+  putRecord(file.channel(), n);
 }
 
 void freeDunningSlot(std::int32_t n) { writeDunningSlot(n, freeSlotRecord()); }
@@ -127,19 +107,20 @@ std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& to
   rec.customer_number = customer_number;
   rec.dunning_count = 0;
 
-  const std::int32_t slot = withDunningFile([&](int ch) {
-    std::int32_t n = 1;
-    for (;; ++n) {
-      if (n == std::numeric_limits<std::int32_t>::max()) fail("dunning slots at their end");
+  std::int32_t slot = 1;
+  {
+    RecordFile file = openDunningFile();
+    const int ch = file.channel();
+    for (;; ++slot) {
+      if (slot == std::numeric_limits<std::int32_t>::max()) fail("dunning slots at their end");
       // A slot that cannot be read lies beyond the end: the entry is appended there.
       bool beyond_end = false;
-      withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });
+      withHandler([&] { getRecord(ch, slot); }, [&] { beyond_end = true; });
       if (beyond_end || field(ch, 0).compare(0, 10, kFreeSlotDate) == 0) break;
     }
     setBytes(ch, 0, dunningRecordBytes(rec));
-    putRecord(ch, n);
-    return n;
-  });
+    putRecord(ch, slot);
+  }
 
   // The dunning management lists slots up to the counter; an entry beyond it
   // would be an open item nobody sees. The record is in place before the
@@ -177,17 +158,18 @@ bool writtenByTheProgram(const std::string& slot) {
 
 std::int32_t listOccupiedSlotsBeyondCount() {
   const std::int32_t count = readSlotCount();
-  const std::int32_t last = withDunningFile([&](int ch) {
-    std::int32_t found = count;
+  std::int32_t last = count;
+  {
+    RecordFile file = openDunningFile();
+    const int ch = file.channel();
     for (std::int64_t next = std::int64_t{count} + 1; next <= INT32_MAX; ++next) {
       const auto n = static_cast<std::int32_t>(next);
       bool beyond_end = false;
       withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });
       if (beyond_end) break;
-      if (writtenByTheProgram(field(ch, 0))) found = n;
+      if (writtenByTheProgram(field(ch, 0))) last = n;
     }
-    return found;
-  });
+  }
   if (last > count) writeSlotCount(last);
   return last;
 }

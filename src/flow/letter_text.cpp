@@ -6,38 +6,20 @@
 namespace orv {
 namespace {
 
-// Opens the letter text file, runs `work` on its channel and closes it again on
-// every way out.
-template <class Work>
-void withLetterFile(Work&& work) {
-  int ch = freeChannel();
-  openFile(FileMode::Random, ch, kLetterTextFile, kLetterLineLen);
-  try {
-    defineFields(ch, {{kLetterLineLen}});
-    work(ch);
-  } catch (...) {
-    closeFile(ch);
-    throw;
-  }
-  closeFile(ch);
-}
+RecordFile openLetterFile() { return RecordFile(kLetterTextFile, kLetterLineLen, {{kLetterLineLen}}); }
 
 }  // namespace
 
 void writeLetterLine(std::int32_t n, const std::string& line) {
-  withLetterFile([&](int ch) {
-    setLeft(ch, 0, line);
-    putRecord(ch, n);
-  });
+  RecordFile file = openLetterFile();
+  setLeft(file.channel(), 0, line);
+  putRecord(file.channel(), n);
 }
 
 std::string readLetterLine(std::int32_t n) {
-  std::string line;
-  withLetterFile([&](int ch) {
-    getRecord(ch, n);
-    line = field(ch, 0);
-  });
-  return line;
+  RecordFile file = openLetterFile();
+  getRecord(file.channel(), n);
+  return field(file.channel(), 0);
 }
 
 bool isLetterTextEnd(const std::string& line) {

@@ -4,30 +4,29 @@
 
 namespace orv {
 namespace {
-void openLetterhead() {
-  openFile(FileMode::Random, 1, kLetterheadPath, kLetterheadRecordLen);
-  defineFields(1, {{20}, {20}, {20}, {30}, {20}});
+RecordFile openLetterhead() {
+  return RecordFile(kLetterheadPath, kLetterheadRecordLen, {{20}, {20}, {20}, {30}, {20}});
 }
 }  // namespace
 
 Letterhead readLetterhead() {
-  openLetterhead();
-  getRecord(1, 1);
+  RecordFile file = openLetterhead();
+  const int ch = file.channel();
+  getRecord(ch, 1);
   Letterhead out;
-  for (int i = 0; i < 5; ++i) out[static_cast<std::size_t>(i)] = field(1, i);
-  closeFile(1);
+  for (int i = 0; i < 5; ++i) out[static_cast<std::size_t>(i)] = field(ch, i);
   return out;
 }
 
 void writeLetterhead(const Letterhead& lines) {
-  openLetterhead();
-  setLeft(1, 0, lines[0]);
-  setLeft(1, 1, lines[1]);
-  setRight(1, 2, lines[2]);
-  setRight(1, 3, lines[3]);
-  setRight(1, 4, lines[4]);
-  putRecord(1, 1);
-  closeFile(1);
+  RecordFile file = openLetterhead();
+  const int ch = file.channel();
+  setLeft(ch, 0, lines[0]);
+  setLeft(ch, 1, lines[1]);
+  setRight(ch, 2, lines[2]);
+  setRight(ch, 3, lines[3]);
+  setRight(ch, 4, lines[4]);
+  putRecord(ch, 1);
 }
 
 }  // namespace orv

@@ -5,10 +5,7 @@
 
 namespace orv {
 namespace {
-void openLines(const std::string& path) {
-  openFile(FileMode::Random, 1, path, kLineRecordLen);
-  defineFields(1, {{10}, {50}, {9}});
-}
+RecordFile openLines(const std::string& path) { return RecordFile(path, kLineRecordLen, {{10}, {50}, {9}}); }
 }  // namespace
 
 std::string documentFile() {
@@ -16,20 +13,19 @@ std::string documentFile() {
 }
 
 LineRecord readLineRecord(const std::string& path, std::int32_t n) {
-  openLines(path);
-  getRecord(1, n);
-  LineRecord r{field(1, 0), field(1, 1), field(1, 2)};
-  closeFile(1);
-  return r;
+  RecordFile file = openLines(path);
+  const int ch = file.channel();
+  getRecord(ch, n);
+  return LineRecord{field(ch, 0), field(ch, 1), field(ch, 2)};
 }
 
 void writeLineRecord(const std::string& path, std::int32_t n, const LineRecord& rec) {
-  openLines(path);
-  setLeft(1, 0, rec.position);
-  setLeft(1, 1, rec.description);
-  setRight(1, 2, rec.amount);
-  putRecord(1, n);
-  closeFile(1);
+  RecordFile file = openLines(path);
+  const int ch = file.channel();
+  setLeft(ch, 0, rec.position);
+  setLeft(ch, 1, rec.description);
+  setRight(ch, 2, rec.amount);
+  putRecord(ch, n);
 }
 
 }  // namespace orv

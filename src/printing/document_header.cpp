@@ -18,7 +18,7 @@ namespace {
 
 const std::string kRight(51, ' ');  // header texts at the right start in column 52
 
-constexpr const char* kConfirmationLetter[] = {
+constexpr Utf8Literal kConfirmationLetter[] = {
     "hiermit bestätigen wir die Ausführung des von Ihnen erteilten Auf-",
     "trages  zu den  Ihnen bekannten  Bedingungen. Den  Leistungsumfang",
     "entnehmen  Sie bitte der nachfolgenden Aufstellung. Etwaige Ände-",
@@ -29,11 +29,11 @@ void addTitle(std::vector<std::string>& out, const std::string& kind) {
   if (kind == kKindOffer) out.push_back("A N G E B O T");
   if (kind == kKindInvoice) out.push_back("R E C H N U N G");
   if (kind != kKindConfirmation) return;
-  out.push_back(cp("AUFTRAGSBESTÄTIGUNG"));
+  out.push_back(dos("AUFTRAGSBESTÄTIGUNG"));
   out.push_back("");
   out.push_back("Sehr geehrte Damen und Herren,");
   out.push_back("");
-  for (const char* line : kConfirmationLetter) out.push_back(cp(line));
+  for (Utf8Literal line : kConfirmationLetter) out.push_back(dos(line));
 }
 
 std::string columnHeading(const std::string& kind) {

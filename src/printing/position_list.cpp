@@ -19,24 +19,22 @@ namespace {
 
 constexpr const char* kZeroAmount = "0.00";
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 // Ends a full page with the total so far and starts the next sheet.
 void carryOver() {
   PrintingState& p = printing();
   p.page_number += 1;
   p.page_lines = 1;
-  printLine("");
+  printLine(dos(""));
   printLine(carryOverLine(p.carried_total));
-  alert(3, cp("Es ist ein Übertrag nötig,|da die Daten nicht alle|auf Ihr Blatt passen!|Neues Blatt einlegen!"), 1,
-        " OK ");
+  alert(3, dos("Es ist ein Übertrag nötig,|da die Daten nicht alle|auf Ihr Blatt passen!|Neues Blatt einlegen!"), 1,
+        dos(" OK "));
   transferTo(printStart);
 }
 
 }  // namespace
 
 std::string carryOverLine(double carried_total) {
-  return std::string(13, ' ') + cp("Ü b e r t r a g") + std::string(35, ' ') + " " +
+  return std::string(13, ' ') + dos("Ü b e r t r a g") + std::string(35, ' ') + dos(" ") +
          amountColumn(shownAmount(formatAmount(carried_total, 2)));
 }
 

@@ -22,17 +22,15 @@ namespace {
 constexpr int kProbePauseTicks = 5;
 constexpr int kRuleWidth = 71;
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 void printEmptyLines(int n) {
-  for (int k = 0; k < n; ++k) printLine("");
+  for (int k = 0; k < n; ++k) printLine(dos(""));
 }
 
 // Asked on every page of an offer until it is printed as an order confirmation.
 void askOfferOrConfirmation() {
   DocumentState& doc = document();
   if (doc.kind != kKindOffer) return;
-  int answer = alert(2, cp("Ausdruck als Angebot oder Auftragsbestätigung?"), 1, "ANGEBOT|AUFTRAGSB");
+  int answer = alert(2, dos("Ausdruck als Angebot oder Auftragsbestätigung?"), 1, dos("ANGEBOT|AUFTRAGSB"));
   if (answer == 1) doc.kind = kKindOffer;
   if (answer == 2) doc.kind = kKindConfirmation;
 }
@@ -48,15 +46,15 @@ void startDocument() {
   p.page_lines = 0;
   printerEndJob();
   printerSetJobTitle(printJobTitle());
-  p.letterhead_choice = alert(2, "Soll der gespeicherte Briefkopf |ausgedruckt werden?", 1, "NEIN|J A");
+  p.letterhead_choice = alert(2, dos("Soll der gespeicherte Briefkopf |ausgedruckt werden?"), 1, dos("NEIN|J A"));
 }
 
 // Steps that may meet a printer that is not ready.
 void probePrinter() {
-  sayLine("");
-  sayLine(cp("Der Computer prüft, ob der Drucker betriebsbereit ist..."));
+  sayLine(dos(""));
+  sayLine(dos("Der Computer prüft, ob der Drucker betriebsbereit ist..."));
   pauseTicks(kProbePauseTicks);
-  if (!printing().retry) printLine("");
+  if (!printing().retry) printLine(dos(""));
   // A spooler still down after the alert: back to the start, as the alert
   // says, rather than into a failure of the page that blames the data files.
   else if (printerSpoolerDown()) restartProgram();
@@ -76,14 +74,14 @@ void printLetterhead(int choice) {
   if (choice != 2) return;
   const Letterhead fields = readLetterhead();
   printing().letterhead_shown = fields;
-  printLine("");
+  printLine(dos(""));
   for (const std::string& line : letterheadLines(fields)) printLine(line);
 }
 
 void showLetterhead() {
   printAt(1, 1);
   for (const std::string& line : letterheadLines(printing().letterhead_shown)) sayLine(line);
-  for (int k = 0; k < 10; ++k) sayLine("");
+  for (int k = 0; k < 10; ++k) sayLine(dos(""));
 }
 
 void printAddress() {
@@ -91,13 +89,13 @@ void printAddress() {
   printLine(doc.anrede);
   printLine(doc.name);
   printLine(doc.strasse);
-  printLine("");
+  printLine(dos(""));
   sayLine(doc.anrede);
   sayLine(doc.name);
   sayLine(doc.strasse);
-  sayLine("");
-  sayLine("                                        ORVANTIKUS PC VERS.2,01");
-  sayLine("                                          AUSGABE AUF DRUCKER");
+  sayLine(dos(""));
+  sayLine(dos("                                        ORVANTIKUS PC VERS.2,01"));
+  sayLine(dos("                                          AUSGABE AUF DRUCKER"));
   sayLine(doc.plz_ort);
   printLine(doc.plz_ort);
 }
@@ -120,7 +118,7 @@ std::string printJobTitle() {
   };
   if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
   if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
-  if (doc.kind == kKindConfirmation) return cp("Auftragsbestätigung ") + printed(doc.offer_number);
+  if (doc.kind == kKindConfirmation) return std::string(dos("Auftragsbestätigung ")) + printed(doc.offer_number);
   if (doc.kind == kKindReminder) return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
   return kind;
 }
@@ -151,7 +149,7 @@ void pageTop() {
   printAddress();
   const std::string& kind = document().kind;
   if (kind == kKindReminder || kind == kKindLetter) {
-    printLine("");
+    printLine(dos(""));
     transferTo(letterBody);
   }
   transferTo(documentHeader);

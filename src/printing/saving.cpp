@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMaxSaveName = 6;
 
-constexpr const char* kExplanation[] = {
+constexpr Utf8Literal kExplanation[] = {
     "     Der eben ausgedruckte Angebots-/Rechnungstext wird immer in",
     "     der Datei INTER.RDM zwischengespeichert. Allerdings wird er",
     "     beim Schreiben einer neuen Rechnung / Angebot überschrieben",
@@ -51,18 +51,18 @@ void drawTitle() {
 void drawExplanation() {
   setColors(8, 0);
   printAt(1, 3);
-  for (const char* line : kExplanation) sayLine(cp(line));
+  for (Utf8Literal line : kExplanation) sayLine(dos(line));
   setColors(15, 0);
-  for (int k = 0; k < 3; ++k) sayLine("");
+  for (int k = 0; k < 3; ++k) sayLine(dos(""));
 }
 
 // Asks until the name is one the file system can hold; the prefix stays.
 std::string askName(const std::string& prefix) {
   for (;;) {
-    say(cp("     maximale Eingabelänge= 5 Buchstaben!: ") + prefix);
+    say(dos("     maximale Eingabelänge= 5 Buchstaben!: ") + prefix);
     std::string name = upperCase(inputLine());
     if (validSaveName(name)) return name;
-    alert(1, cp("Bitte nur Buchstaben und Ziffern,|höchstens 6 Zeichen!"), 1, " O K ");
+    alert(1, dos("Bitte nur Buchstaben und Ziffern,|höchstens 6 Zeichen!"), 1, dos(" O K "));
     drawTitle();
     drawExplanation();
   }
@@ -81,11 +81,11 @@ std::string alertEscaped(const std::string& text) {
 // Returns only when both questions were answered with overwriting. Esc at
 // either of them replaces nothing and asks for a name again.
 void confirmOverwrite(const std::string& full_name) {
-  int first = alert(3, "Datei " + alertEscaped(full_name) + " existiert bereits!|", 1,
-                    cp("Neuer Name|Überschreiben|Abbruch"));
+  int first =
+      alert(3, "Datei " + alertEscaped(full_name) + " existiert bereits!|", 1, dos("Neuer Name|Überschreiben|Abbruch"));
   if (first == 0 || first == 1) transferTo(saveDialog);
   if (first == 3) restartProgram();
-  int second = alert(2, cp("Datei überschreiben oder|ohne Speicherung|abbrechen?"), 1, cp("Überschr.|Abbruch"));
+  int second = alert(2, dos("Datei überschreiben oder|ohne Speicherung|abbrechen?"), 1, dos("Überschr.|Abbruch"));
   if (second == 0) transferTo(saveDialog);
   if (second == 2) restartProgram();
 }
@@ -184,9 +184,10 @@ void dunningHandOff() {
     const std::string amount = formatAmount(totals.amount_due, 2);
     // The open item's amount field cannot hold it: no open item with a cut sum.
     if (amount.size() > kDunningAmountWidth) {
-      alert(3, cp("Der Rechnungsbetrag|") + amount +
-                   cp("|ist zu groß für die Mahndatei:|kein offener Posten gespeichert!"),
-            1, " O K ");
+      alert(3,
+            dos("Der Rechnungsbetrag|") + amount +
+                dos("|ist zu groß für die Mahndatei:|kein offener Posten gespeichert!"),
+            1, dos(" O K "));
       transferTo(endOfPrintQuestion);
     }
     addDunningRecord(doc.invoice_number, amount, toInt32(doc.customer_number));
@@ -196,15 +197,15 @@ void dunningHandOff() {
 
 void endOfPrintQuestion() {
   handOverPrintJob();
-  int answer = alert(2, cp("Alle Daten an den Drucker|übergeben. Sollen die Da-|ten abgespeichert werden?"), 1,
-                     " NEIN |SPEICHERN");
+  int answer = alert(2, dos("Alle Daten an den Drucker|übergeben. Sollen die Da-|ten abgespeichert werden?"), 1,
+                     dos(" NEIN |SPEICHERN"));
   if (answer == 2) transferTo(saveDialog);
   toMainMenuKeepingSettings();
 }
 
 void saveDialog() {
   drawTitle();
-  int choice = alert(2, "Speichern als...      ", 1, "Angebot|Rechnung");
+  int choice = alert(2, dos("Speichern als...      "), 1, dos("Angebot|Rechnung"));
   // No prefix chosen: back to the question, nothing of an earlier save is used.
   if (choice != 1 && choice != 2) transferTo(endOfPrintQuestion);
   const std::string prefix = choice == 1 ? "A_" : "R_";
@@ -214,8 +215,8 @@ void saveDialog() {
   const bool exists = fileExists(full_name);
   if (exists) confirmOverwrite(full_name);
   storeDocument(full_name, exists);
-  sayLine("");
-  sayLine("");
+  sayLine(dos(""));
+  sayLine(dos(""));
   sayLine("Die Datei wurde abgespeichert unter " + full_name);
   pauseTicks(50);
   toMainMenuKeepingSettings();

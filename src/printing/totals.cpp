@@ -27,13 +27,11 @@ constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
 std::string amountText(double v) { return shownAmount(formatAmount(v, 2)); }
 std::string column(double v) { return amountColumn(amountText(v)); }
 
-void printLine(const std::string& cp437) { printText(Target::Printer, cp437, true); }
-
 // The payment amount as typed; the first comma counts as the decimal point,
 // as on the entry screens, and nothing after it waits for a later input.
 double readPaymentAmount() {
   for (;;) {
-    say("? ");
+    say(dos("? "));
     std::string line = inputLine();
     auto comma = line.find(',');
     if (comma != std::string::npos) line[comma] = '.';
@@ -48,11 +46,11 @@ double readPaymentAmount() {
 void settleOnePayment(double& amount_due) {
   clearScreen();
   setColors(15, 0);
-  sayAt(2, 10, "Verrechnung von Abschlagszahlungen:");
-  sayAt(2, 12, "Abschlagszahlung vom...");
-  sayAt(2, 14, "Datum.......");
+  sayAt(2, 10, dos("Verrechnung von Abschlagszahlungen:"));
+  sayAt(2, 12, dos("Abschlagszahlung vom..."));
+  sayAt(2, 14, dos("Datum......."));
   std::string date_text = inputLine();
-  sayAt(2, 16, ("Betrag " + currencyLabel() + "...").c_str());
+  sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
   double amount = readPaymentAmount();
   amount_due -= amount;
   printLine(sumRule());
@@ -60,12 +58,12 @@ void settleOnePayment(double& amount_due) {
 }
 
 void partialPayments(double& amount_due) {
-  int answer = alert(2, cp("Sollen Abschlagszahlungen aufge- |führt und verrechnet werden? "), 2, "J A|NEIN");
+  int answer = alert(2, dos("Sollen Abschlagszahlungen aufge- |führt und verrechnet werden? "), 2, dos("J A|NEIN"));
   if (answer == 2) return;
   do {
     settleOnePayment(amount_due);
     totals_state.amount_due = amount_due;
-  } while (alert(2, "Weitere Abschlagszahlungen?", 2, "J A|NEIN") == 1);
+  } while (alert(2, dos("Weitere Abschlagszahlungen?"), 2, dos("J A|NEIN")) == 1);
   printLine(sumRule());
   printLine(grossLine(amount_due));
 }
@@ -73,20 +71,20 @@ void partialPayments(double& amount_due) {
 // Esc (or Return, as neither choice has a default) at the percent or the
 // payment target leaves the note out; nothing of an earlier document is used.
 void paymentTermsNote(double amount_due) {
-  int wanted = alert(2, "Soll ein Skontohinweis angebracht werden?", 1, "Hinweis JA | Hinweis NEIN");
-  printLine("");
+  int wanted = alert(2, dos("Soll ein Skontohinweis angebracht werden?"), 1, dos("Hinweis JA | Hinweis NEIN"));
+  printLine(dos(""));
   if (wanted != 1) return;
-  int rate_button = alert(0, "Wieviel Skonto innerhalb von...Tagen?|KAZ=Zahlungsfrist ohne Skonto.", 0,
-                          "2%|3%|4%|5%|KAZ");
+  int rate_button =
+      alert(0, dos("Wieviel Skonto innerhalb von...Tagen?|KAZ=Zahlungsfrist ohne Skonto."), 0, dos("2%|3%|4%|5%|KAZ"));
   if (rate_button < 1 || rate_button > 5) return;
   const int percent = rate_button <= 4 ? rate_button + 1 : 0;
-  int target_button = alert(0, "Zahlungsziel innerhalb von...Tagen?|Auch bei KAZ angeben!", 0,
-                            "8 Tg.|10 Tg.|14 Tg.|30 Tg.|sofort");
+  int target_button = alert(0, dos("Zahlungsziel innerhalb von...Tagen?|Auch bei KAZ angeben!"), 0,
+                            dos("8 Tg.|10 Tg.|14 Tg.|30 Tg.|sofort"));
   if (target_button < 1 || target_button > 5) return;
   static constexpr int kDays[] = {8, 10, 14, 30, 0};
   printLine(paymentNote(percent, kDays[target_button - 1], amount_due));
   if (percent == 0) return;
-  if (alert(2, "Soll noch ...oder 30 Tage ohne Abzug|ausgedruckt werden?", 1, "NEIN|JA") == 2)
+  if (alert(2, dos("Soll noch ...oder 30 Tage ohne Abzug|ausgedruckt werden?"), 1, dos("NEIN|JA")) == 2)
     printLine(thirtyDayLine());
 }
 
@@ -107,8 +105,8 @@ std::string netLine(double net) {
 
 std::string vatLine(std::int32_t vat_percent, double vat) {
   // Two blanks before a one-digit rate keep the percent sign in column 26.
-  return cp("             zuzüglich") + (vat_percent < 10 ? "  " : " ") + integerText(vat_percent) +
-         "% Mehrwertsteuer                  " + currencyField() + " +" + column(vat);
+  return dos("             zuzüglich") + std::string(vat_percent < 10 ? 2 : 1, ' ') + integerText(vat_percent) +
+         dos("% Mehrwertsteuer                  ") + currencyField() + dos(" +") + column(vat);
 }
 
 std::string sumRule() { return std::string(60, ' ') + std::string(13, '-'); }
@@ -143,9 +141,9 @@ void runPrintTotals() {
   const bool invoice = doc.kind == kKindInvoice;
   const std::int32_t customer = doc.customer_number >= 1 ? toInt32(doc.customer_number) : 0;
 
-  printLine("");
+  printLine(dos(""));
   printLine(std::string(73, '-'));
-  printLine("");
+  printLine(dos(""));
   const double net = printing().carried_total;
   const double vat = vatAmount(net, settings().vatPercent);
   printLine(netLine(net));

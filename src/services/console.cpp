@@ -13,7 +13,8 @@ void setColors(int text, int background) { screen().setColors(text, background);
 
 void printAt(int col, int row) { screen().moveCursor(col, row); }
 
-void printText(Target target, const std::string& text, bool line_end) {
+void printText(Target target, const DosText& dos_text, bool line_end) {
+  const std::string& text = dos_text;
   if (target == Target::Printer) {
     printerOutput(line_end ? text + "\r\n" : text);
     return;
@@ -41,9 +42,9 @@ void setPointerShape(int shape) {
   ++screen().revision;
 }
 
-void sayAt(int col, int row, const char* utf8, bool line_end) {
+void sayAt(int col, int row, const DosText& text, bool line_end) {
   printAt(col, row);
-  printText(Target::Screen, cp(utf8), line_end);
+  printText(Target::Screen, text, line_end);
 }
 
 }  // namespace orv

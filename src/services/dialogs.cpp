@@ -90,7 +90,7 @@ std::vector<std::string> alertLines(const std::string& message) {
   return out;
 }
 
-int alert(int icon, const std::string& message, int default_button, const std::string& buttons) {
+int alert(int icon, const DosText& message, int default_button, const DosText& buttons) {
   auto lines = alertLines(message);
   auto caps = splitBar(buttons);
   if (lines.size() > 16) return 0;

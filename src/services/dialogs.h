@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "services/cp437.h"
+
 namespace orv {
 
 // icon 0..3, message lines split at "|" (backslash makes the next character
 // literal), default button (0 none), captions split at "|". Gives the chosen
 // button from 1, or 0 (Escape, Return without highlight, an alert too big).
-int alert(int icon, const std::string& message, int default_button, const std::string& buttons);
+int alert(int icon, const DosText& message, int default_button, const DosText& buttons);
 
 // Lists the folder of `path_with_mask` ("C:\FK\*.RDX") with a name field that
 // starts with `default_name`. Gives "" when cancelled, else the folder path in

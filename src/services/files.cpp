@@ -136,6 +136,19 @@ void closeAllChannels(bool abandon) {
   }
 }
 
+RecordFile::RecordFile(const std::string& dos_path, int record_len, const std::vector<FieldSpec>& fields)
+    : channel_(freeChannel()) {
+  openFile(FileMode::Random, channel_, dos_path, record_len);
+  try {
+    defineFields(channel_, fields);
+  } catch (...) {
+    closeFile(channel_);
+    throw;
+  }
+}
+
+RecordFile::~RecordFile() { closeFile(channel_); }
+
 bool channelOpen(int channel) {
   return channel >= 1 && channel <= kMaxChannels && channels[channel].open;
 }
@@ -214,13 +227,13 @@ const std::string& field(int channel, int index) {
   return c.fields[static_cast<std::size_t>(index)];
 }
 
-void setLeft(int channel, int index, const std::string& text) {
+void setLeft(int channel, int index, const DosText& text) {
   Channel& c = openChannel(channel, FileMode::Random);
   if (index < 0 || index >= static_cast<int>(c.fields.size())) fail("no such field");
   c.fields[static_cast<std::size_t>(index)] = padRight(text, c.specs[static_cast<std::size_t>(index)].width);
 }
 
-void setRight(int channel, int index, const std::string& text) {
+void setRight(int channel, int index, const DosText& text) {
   Channel& c = openChannel(channel, FileMode::Random);
   if (index < 0 || index >= static_cast<int>(c.fields.size())) fail("no such field");
   c.fields[static_cast<std::size_t>(index)] = padLeft(text, c.specs[static_cast<std::size_t>(index)].width);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/cp437.h"
+
 namespace orv {
 
 enum class FileMode { Input, Output, Random };
@@ -38,9 +40,24 @@ void getRecord(int channel, std::int32_t n);
 void putRecord(int channel, std::int32_t n);
 // Field contents of the channel's record buffer (index from 0).
 const std::string& field(int channel, int index);
-void setLeft(int channel, int index, const std::string& text);
-void setRight(int channel, int index, const std::string& text);
+void setLeft(int channel, int index, const DosText& text);
+void setRight(int channel, int index, const DosText& text);
 // For byte fields: stores exactly width bytes.
 void setBytes(int channel, int index, const std::string& bytes);
+
+// A random file of fixed records, open on a free channel with its fields
+// defined for as long as the object lives; closed on every way out of the
+// scope, a failure included (closing a random file has nothing to write).
+class RecordFile {
+ public:
+  RecordFile(const std::string& dos_path, int record_len, const std::vector<FieldSpec>& fields);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  int channel() const { return channel_; }
+
+ private:
+  int channel_;
+};
 
 }  // namespace orv

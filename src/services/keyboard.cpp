@@ -75,7 +75,7 @@ std::string nextItem(bool prompt) {
     std::string line = *kb.rest;
     return takeItem(line, kb.rest);
   }
-  if (prompt) say("? ");
+  if (prompt) say(dos("? "));
   std::string line = editLine();
   return takeItem(line, kb.rest);
 }

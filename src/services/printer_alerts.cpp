@@ -1,5 +1,6 @@
 #include "services/printer_alerts.h"
 
+#include "services/cp437.h"
 #include "services/dialogs.h"
 #include "services/printer.h"
 #include "services/system.h"
@@ -7,8 +8,8 @@
 namespace orv {
 
 void notReadyAlert() {
-  alert(3, "Ihr Drucker ist nicht betriebsbereit |Bitte On-Line schalten!|Sonst wird das Programm beendet.", 1,
-        " O K ");
+  alert(3, dos("Ihr Drucker ist nicht betriebsbereit |Bitte On-Line schalten!|Sonst wird das Programm beendet."), 1,
+        dos(" O K "));
 }
 
 void handOverPrintJob() {

@@ -29,11 +29,11 @@ constexpr int kListRows = 21;
 constexpr int kColumnWidth = 13;  // an 8.3 name and a blank
 constexpr int kColumns = 6;
 
-void titleBar(const char* utf8, bool line_end) {
+void titleBar(Utf8Literal utf8, bool line_end) {
   clearScreen();
   setColors(20, 3);
   printAt(1, 1);
-  printText(Target::Screen, padRight(cp(utf8), 76), line_end);
+  printText(Target::Screen, padRight(dos(utf8), 76), line_end);
 }
 
 void listSavedDocuments() {
@@ -57,13 +57,13 @@ void showDeleteScreen() {
   setColors(15, 0);
   listSavedDocuments();
   setColors(4, 0);
-  sayLine(cp("Bitte geben Sie den vollständigen Namen (ohne Punkt und.RDX!)"));
-  sayLine(cp("der zu löschenden Datei ein NICHT LÖSCHEN=BITTE X EINGEBEN!"));
+  sayLine(dos("Bitte geben Sie den vollständigen Namen (ohne Punkt und.RDX!)"));
+  sayLine(dos("der zu löschenden Datei ein NICHT LÖSCHEN=BITTE X EINGEBEN!"));
   setColors(15, 0);
 }
 
 void queryDrive() {
-  int drive = alert(1, "Der freie Speicherplatz|soll ermittelt werden  |von Laufwerk...", 1, " A | B | C ");
+  int drive = alert(1, dos("Der freie Speicherplatz|soll ermittelt werden  |von Laufwerk..."), 1, dos(" A | B | C "));
   static const char* const kDriveTexts[] = {"A", "B", "C (Festpl.)"};
   // Escape keeps the drive and the bytes of the last query.
   if (drive < 1 || drive > 3) return;
@@ -72,13 +72,13 @@ void queryDrive() {
 }
 
 void showFreeBytes() {
-  sayAt(1, 8, "Die Diskette in Laufwerk ");
+  sayAt(1, 8, dos("Die Diskette in Laufwerk "));
   say(free_space.drive_text);
-  sayLine(cp(" verfügt derzeit"));
-  sayAt(1, 10, "über ");
+  sayLine(dos(" verfügt derzeit"));
+  sayAt(1, 10, dos("über "));
   printNumber(Target::Screen, free_space.free_bytes, false);
-  sayLine(" Bytes freien Speicherplatz.");
-  sayAt(1, 15, "Weiter mit [RETURN]", true);
+  sayLine(dos(" Bytes freien Speicherplatz."));
+  sayAt(1, 15, dos("Weiter mit [RETURN]"), true);
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ void runDeleteSavedDocuments() {
     showDeleteScreen();
     std::string typed = inputText(false);
     if (typed == "X" || typed == "x") {
-      sayLine("");
-      sayLine(cp("KEINE DATEI ZUM LÖSCHEN AUSGEWÄHLT !"));
+      sayLine(dos(""));
+      sayLine(dos("KEINE DATEI ZUM LÖSCHEN AUSGEWÄHLT !"));
       pauseTicks(15);
       toMainMenuKeepingSettings();
     }
@@ -118,7 +118,7 @@ void runShowFreeSpace() {
   for (;;) {
     titleBar(" Freier Speicherplatz (Diskette/Festplatte)", false);
     setColors(15, 0);
-    if (alert(1, cp("Freien Platz ermitteln|oder zurück zum Menue?"), 1, "FREIPL|MENUE") == 2)
+    if (alert(1, dos("Freien Platz ermitteln|oder zurück zum Menue?"), 1, dos("FREIPL|MENUE")) == 2)
       toMainMenuKeepingSettings();
     queryDrive();
     showFreeBytes();
@@ -134,7 +134,7 @@ void runLoadSavedDocument() {
   document().kind = kKindLoaded;
   setColors(20, 3);
   printAt(1, 1);
-  sayLine(padRight(cp(" Angebot/Rechnung laden"), 76));
+  sayLine(padRight(dos(" Angebot/Rechnung laden"), 76));
   setColors(8, 0);
   document().mode = DocumentMode::Loaded;
 
@@ -143,7 +143,7 @@ void runLoadSavedDocument() {
   if (chosen.back() == '\\' || !isSavedDocumentName(chosen)) {
     // Back into the menu loop, which does not redraw: this screen stays under
     // the clock, and the menu keys work at once.
-    sayLine(cp("Sie haben keine Datei ausgewählt!"));
+    sayLine(dos("Sie haben keine Datei ausgewählt!"));
     return;
   }
   // A name that is no file would be created empty by the first read; refuse it

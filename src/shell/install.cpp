@@ -34,9 +34,9 @@ long long fileSize(const std::optional<std::string>& path) {
 }
 
 std::string sampleLetterhead() {
-  std::string rec = padRight(cp("Ihre Firma"), 20) + padRight(cp("Inhaber Vorname Name"), 20) +
-                    padLeft(cp("Musterstraße 1"), 20) + padLeft(cp("12345 Musterstadt"), 30) +
-                    padLeft(cp("Tel. 01234/567890"), 20);
+  std::string rec = padRight(dos("Ihre Firma"), 20) + padRight(dos("Inhaber Vorname Name"), 20) +
+                    padLeft(dos("Musterstraße 1"), 20) + padLeft(dos("12345 Musterstadt"), 30) +
+                    padLeft(dos("Tel. 01234/567890"), 20);
   return std::string(110, ' ') + rec;
 }
 

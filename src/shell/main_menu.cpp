@@ -46,13 +46,13 @@ void drawMenuScreen() {
   tone(300, 3);
   closeFile(1);
   setColors(20, 3);
-  sayAt(1, 1, "E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden", true);
-  sayAt(1, 2, "F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen", true);
+  sayAt(1, 1, dos("E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden"), true);
+  sayAt(1, 2, dos("F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen"), true);
   setColors(8, 0);
   drawBox(50, 90, 590, 190);
   drawBox(55, 95, 585, 185);
-  sayAt(27, 9, "    Korlund Software");
-  sayAt(27, 12, "O R V A N T I K U S  P C");
+  sayAt(27, 9, dos("    Korlund Software"));
+  sayAt(27, 12, dos("O R V A N T I K U S  P C"));
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ void runShowTitleScreen() {
   drawBox(50, 90, 590, 190);
   drawBox(55, 95, 585, 185);
   setColors(3, 0);
-  sayAt(30, 2, "  Korlund Software");
-  sayAt(27, 9, "O R V A N T I K U S  P C");
-  sayAt(27, 12, "  V e r s i o n  3 , 0  ");
+  sayAt(30, 2, dos("  Korlund Software"));
+  sayAt(27, 9, dos("O R V A N T I K U S  P C"));
+  sayAt(27, 12, dos("  V e r s i o n  3 , 0  "));
   pauseTicks(30);
   setColors(0, 0);
   pauseTicks(20);
@@ -115,8 +115,7 @@ void runMainMenu() {
 }
 
 void infoAlert() {
-  alert(1, cp("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1,
-        " O K ");
+  alert(1, dos("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1, dos(" O K "));
 }
 
 void runGlobalErrorAlert() {
@@ -128,9 +127,9 @@ void runGlobalErrorAlert() {
   tone(250, 2);
   tone(300, 2);
   int answer = alert(3,
-                     cp("ORVANTIKUS PC Programmfehler:|* Datei MWST.RDM fehlt oder|* Kunden/Rechnungsnummer "
-                        "falsch oder|* Allgemeiner Eingabefehler oder|* Zu löschende Datei nicht vorhanden."),
-                     1, "Neustart|Programm abbrechen  ");
+                     dos("ORVANTIKUS PC Programmfehler:|* Datei MWST.RDM fehlt oder|* Kunden/Rechnungsnummer "
+                         "falsch oder|* Allgemeiner Eingabefehler oder|* Zu löschende Datei nicht vorhanden."),
+                     1, dos("Neustart|Programm abbrechen  "));
   if (answer == 1) transferTo(showTitleScreen);
   endProgram();
 }

@@ -19,10 +19,10 @@ namespace orv {
 namespace {
 
 // The hints of the first stage, rows 16 to 23 under "Hinweise..." on row 15.
-constexpr const char* kSettingsHints[] = {
+constexpr Utf8Literal kSettingsHints[] = {
     "Alle Eingaben müssen Sie als Ziffer (keine Buchstaben) eingeben.",
     "Den jeweils gültigen Mehrwertsteuersatz geben Sie bitte nur ohne",
-    nullptr,  // the fee hint, in the currency (feeHint)
+    {},  // the fee hint, in the currency (feeHint)
     "Zu letzt geben Sie bitte ein,nach wievielen Zeilen Sie beim Aus-",
     "drucken einen Übertrag (wg.Blattlänge!) benötigen. Allgemein= 27",
     "Mahnung nach...Tagen. Hier geben Sie bitte ein, nach wieviel Ta-",
@@ -31,7 +31,7 @@ constexpr const char* kSettingsHints[] = {
 };
 
 // The hints of the second stage, rows 15 to 24; they cover those of the first.
-constexpr const char* kLetterheadHints[] = {
+constexpr Utf8Literal kLetterheadHints[] = {
     "Geben Sie die gewünschten Daten bitte nach folgendem Muster ein.",
     "Achtung! Maximale Eingabelänge bei Name1, Name2, und Straße sind",
     "20 Zeichen inklusive Freiräume! Bei PLZ/Ort sind es 30 Zeichen!!",
@@ -44,31 +44,22 @@ constexpr const char* kLetterheadHints[] = {
     "Telefon/Fax....= Tel.09876/5432",
 };
 
-constexpr const char* kStoredLabels[] = {
-    "Bisheriger Name (1)....................... = ",
-    "Bisheriger Name (2)....................... = ",
-    "Bisherige  Straße bzw Postfachnummer...... = ",
-    "Bisherige Ortsangabe...................... = ",
+constexpr Utf8Literal kStoredLabels[] = {
+    "Bisheriger Name (1)....................... = ", "Bisheriger Name (2)....................... = ",
+    "Bisherige  Straße bzw Postfachnummer...... = ", "Bisherige Ortsangabe...................... = ",
     "Bisherige Telefon/Fax Angabe.............. = ",
 };
 
-constexpr const char* kNewLineLabels[] = {
-    "Neuer Name (1).............................= ",
-    "Neuer Name (2).............................= ",
-    "Neue Straße bzw Postfachnummer.............= ",
-    "Neue PLZ und Ortsangabe....................= ",
+constexpr Utf8Literal kNewLineLabels[] = {
+    "Neuer Name (1).............................= ", "Neuer Name (2).............................= ",
+    "Neue Straße bzw Postfachnummer.............= ", "Neue PLZ und Ortsangabe....................= ",
     "Neue Telefon/Fax Angabe....................= ",
 };
 
-void blanksAt(int col, int row, int count) {
-  printAt(col, row);
-  say(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 // Writes a prompt and blanks the rest of its row, so that the old value shown
 // there does not mix with the typed answer.
-void prompt(const char* utf8) {
-  say(cp(utf8));
+void prompt(Utf8Literal utf8) {
+  say(dos(utf8));
   auto& sc = screen();
   int col = sc.cursor_col, row = sc.cursor_row;
   if (col < kCols) say(std::string(static_cast<std::size_t>(kCols - col), ' '));
@@ -76,19 +67,20 @@ void prompt(const char* utf8) {
 }
 
 // The dunning fee is whole units of the currency.
-std::string feeHint() {
-  return "Prozentzeichen ein! Mahngebühr nur ganze " + currencyLabel() + " ohne " + smallUnitName() + "!";
+DosText feeHint() {
+  return dos("Prozentzeichen ein! Mahngebühr nur ganze ") + currencyLabel() + dos(" ohne ") + smallUnitName() +
+         dos("!");
 }
 
-void valueRow(int row, const std::string& label, std::int32_t value) {
-  sayAt(1, row, label.c_str());
+void valueRow(int row, const DosText& label, std::int32_t value) {
+  sayAt(1, row, label);
   printInteger(Target::Screen, value, true);
 }
 
 // 0 means no; any other number, whatever its sign, means yes.
-bool askYes(int row, const char* question) {
+bool askYes(int row, Utf8Literal question) {
   setColors(15, 0);
-  sayAt(1, row, question);
+  sayAt(1, row, dos(question));
   return inputInteger(true) != 0;
 }
 
@@ -96,11 +88,11 @@ void showSettings() {
   clearScreen();
   setColors(20, 3);
   printAt(1, 1);
-  say(padRight(cp(" Einstellungen"), 76));
+  say(padRight(dos(" Einstellungen"), 76));
   setColors(8, 0);
-  sayAt(1, 15, "Hinweise...");
+  sayAt(1, 15, dos("Hinweise..."));
   int row = 16;
-  for (const char* hint : kSettingsHints) sayAt(1, row++, hint ? hint : feeHint().c_str());
+  for (Utf8Literal hint : kSettingsHints) sayAt(1, row++, hint.text() ? dos(hint) : feeHint());
 
   // A missing or unreadable settings file fails here, with the hints on the screen.
   setColors(7, 0);
@@ -109,12 +101,12 @@ void showSettings() {
   closeFile(1);
 
   const Settings& s = settings();
-  valueRow(2, "Bisherige Mahngebühr (2./3.Mahnung) je " + currencyField() + " = ", s.dunningFee);
-  valueRow(3, "Bisheriger Mehrwertsteuersatz in Prozent   = ", s.vatPercent);
-  valueRow(4, "Mahnung nach...Tagen (automat.Mahnverfahr.)= ", s.dunningDelayDays);
-  sayAt(1, 5, "Bisheriges Speicher-Laufwerk (A,B,Festpl.) =  Festpl.", true);
-  valueRow(6, "Bisher Übertrag nach...ausgedruckten Zeilen= ", s.carryOverLines);
-  sayAt(1, 7, "Bisheriges Systemdatum Ihres Computers     = ");
+  valueRow(2, dos("Bisherige Mahngebühr (2./3.Mahnung) je ") + currencyField() + dos(" = "), s.dunningFee);
+  valueRow(3, dos("Bisheriger Mehrwertsteuersatz in Prozent   = "), s.vatPercent);
+  valueRow(4, dos("Mahnung nach...Tagen (automat.Mahnverfahr.)= "), s.dunningDelayDays);
+  sayAt(1, 5, dos("Bisheriges Speicher-Laufwerk (A,B,Festpl.) =  Festpl."), true);
+  valueRow(6, dos("Bisher Übertrag nach...ausgedruckten Zeilen= "), s.carryOverLines);
+  sayAt(1, 7, dos("Bisheriges Systemdatum Ihres Computers     = "));
   sayLine(dateText());
 }
 
@@ -129,11 +121,11 @@ void takeNewSettings() {
   s.vatPercent = inputInteger(true);
   prompt("Neuer Verzugszeitraum. Mahnung nach...Tagen= ");
   s.dunningDelayDays = inputInteger(true);
-  sayLine("");  // row 5, the storage drive, stays as it is
+  sayLine(dos(""));  // row 5, the storage drive, stays as it is
   prompt("Neuer Übertrag nach...ausgedruckten Zeilen = ");
   s.carryOverLines = inputInteger(true);
-  sayLine(padRight(cp("Neues Sytemdatum Ihres Computers, Achtung!"), 61));
-  say(cp("stellt sich bei eingebauter Funkuhr selbst!= "));
+  sayLine(padRight(dos("Neues Sytemdatum Ihres Computers, Achtung!"), 61));
+  say(dos("stellt sich bei eingebauter Funkuhr selbst!= "));
   // An impossible or empty date leaves the date as it was, without a message.
   setSystemDate(inputText(true));
   saveSettings();
@@ -141,26 +133,26 @@ void takeNewSettings() {
 
 void showLetterhead() {
   setColors(8, 0);
-  blanksAt(1, 11, 55);
-  blanksAt(1, 12, 64);
-  blanksAt(1, 13, 64);
+  blankAt(1, 11, 55);
+  blankAt(1, 12, 64);
+  blankAt(1, 13, 64);
   printAt(1, 14);
-  say(padRight(cp("Hinweise..."), 64));
+  say(padRight(dos("Hinweise..."), 64));
   int row = 15;
-  for (const char* hint : kLetterheadHints) {
+  for (Utf8Literal hint : kLetterheadHints) {
     printAt(1, row++);
-    say(padRight(cp(hint), 64));
+    say(padRight(dos(hint), 64));
   }
 
   // A missing or short letterhead file fails here: the editor cannot create it.
   setColors(7, 0);
   Letterhead stored = readLetterhead();
-  blanksAt(1, 2, 57);
+  blankAt(1, 2, 57);
   for (int i = 0; i < 5; ++i) {
-    sayAt(1, 3 + i, kStoredLabels[i]);
+    sayAt(1, 3 + i, dos(kStoredLabels[i]));
     sayLine(stored[static_cast<std::size_t>(i)]);
   }
-  blanksAt(1, 8, 64);
+  blankAt(1, 8, 64);
 }
 
 // Whole lines, so that a comma in an address is kept.

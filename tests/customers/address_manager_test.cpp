@@ -2,6 +2,7 @@
 
 #include "customers/customer_test_data.h"
 #include "support/e2e.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -133,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "Alles OK zum Ausdrucken?"},
         OutsideCase{"labelsZero", "4{RET}{RET}", "0", "{RET}", kFehler, kMenuLine}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The label printout's first question: its buttons in code page 437, as every
+// other alert's, and ZURÜCK back to the address menu.
+TEST(AddressManagerFlow, LabelQuestionShowsItsButtonsAndGoesBack) {
+  E2E e;
+  installFive(e);
+  // No button is highlighted at first.
+  int st = e.run("d4{SNAP}" + pickButton(2, 0) + "{SNAP}0q");
+  EXPECT_EQ(st, 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 2u);
+  EXPECT_EQ(e.snaps[0].block(12, 14), R"(                          ?    Alles OK zum Ausdrucken?
+
+                                 O K      ZURÜCK)");
+  EXPECT_EQ(e.snaps[1].text(1, 2, 80), std::string(kMenuLine) + " ");
+}
 
 TEST(AddressManagerFlow, FehlerAlertShowsItsWholeMessage) {
   E2E e;

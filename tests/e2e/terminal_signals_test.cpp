@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -21,6 +22,8 @@ const SignalCase kSignals[] = {
     {"ABRT", "134"},  {"BUS", "135"},   {"FPE", "136"},     {"ILL", "132"},      {"QUIT", "131"},
     {"USR1", "138"},  {"USR2", "140"},  {"ALRM", "142"},    {"TSTP", "0"},
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name << " " << c.outcome; }
 
 class TerminalSignal : public ::testing::TestWithParam<SignalCase> {};
 

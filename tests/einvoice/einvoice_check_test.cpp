@@ -15,6 +15,7 @@
 #include "einvoice_test_data.h"
 #include "printing/position_list.h"
 #include "printing/totals.h"
+#include "support/e2e.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,7 @@ struct CheckCase {
   std::function<void(InvoiceSource&)> change;
   bool facturx = false;  // also the Factur-X profile's rules (twice the time; every PDF has them)
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 void choose(InvoiceSource& s, int percent, int days, bool thirty = false) { s.note = {true, percent, days, thirty, {}}; }
 
@@ -90,7 +92,7 @@ const CheckCase kCases[] = {
        s.records.push_back(textLine("Vielen Dank für Ihren Auftrag."));
        s.vat_percent = 7;
        s.customer_number = 0;
-       s.name = cp("Hans Meier");
+       s.name = cp437("Hans Meier");
        s.plz_ort = "80331 München";
        choose(s, 2, 8, true);
      },

@@ -10,6 +10,7 @@
 #include "services/cp437.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
+#include "support/e2e.h"
 
 namespace orv::test {
 
@@ -17,12 +18,12 @@ namespace orv::test {
 inline LineRecord pricedLine(const std::string& date, const std::string& text, double quantity,
                              const std::string& unit, double price) {
   const std::string description =
-      describeLine(cp(text.c_str()), formatAmount(quantity, 2), unit, formatAmount(price, 2));
+      describeLine(cp437(text.c_str()), formatAmount(quantity, 2), unit, formatAmount(price, 2));
   return {padRight(date, 10), description, padLeft(formatAmount(quantity * price, 2), 9)};
 }
 
 inline LineRecord textLine(const std::string& text, const std::string& date = "") {
-  return {padRight(date, 10), describeLine(cp(text.c_str()), "0.00", "   ", "0.00"), padLeft("0.00", 9)};
+  return {padRight(date, 10), describeLine(cp437(text.c_str()), "0.00", "   ", "0.00"), padLeft("0.00", 9)};
 }
 
 inline LineRecord deletedLine(const LineRecord& rec) { return {kDeletionMark, rec.description, rec.amount}; }
@@ -69,8 +70,8 @@ inline InvoiceSource simpleInvoice() {
   src.records = {pricedLine("12.01.27", "Regal aus Eiche", 2, "Stk", 149.5)};
   src.date = "12.01.2027";
   src.customer_number = 17;
-  src.name = cp("Bäckerei Schulze");
-  src.street = cp("Lindenweg 5");
+  src.name = cp437("Bäckerei Schulze");
+  src.street = cp437("Lindenweg 5");
   src.plz_ort = "10115 Berlin";
   src.vat_percent = 19;
   src.dunning_delay_days = 14;

@@ -14,6 +14,7 @@
 #include "einvoice/einvoice_module.h"
 #include "einvoice_test_data.h"
 #include "services/printers/pdf_render.h"
+#include "support/e2e.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ const Hybrid& hybrid() {
     EInvoiceBuild b = buildEInvoice(asPrinted(simpleInvoice()));
     if (!w->write_cii(b.invoice, h.xml, why)) throw std::runtime_error(why);
     std::vector<PdfPage> pages = {pageOf({"                                                   Rechnung Nr.: 27-00042",
-                                          "", cp("R E C H N U N G  für Bäckerei Schulze"), "",
+                                          "", cp437("R E C H N U N G  für Bäckerei Schulze"), "",
                                           "12.01.27     Regal aus Eiche        2.00 Stk  149.50    299.00",
                                           "\xC9\xCD\xBB \x01\x15 \xB0\xB1\xB2 Rahmen"})};
     if (!r->render_to_memory(h.cairo_pdf, pages, "Rechnung 27-00042 Bäckerei", "", "2027-01-12T10:15:00"))

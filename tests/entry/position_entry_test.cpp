@@ -254,9 +254,9 @@ TEST_F(PositionEntry, ShorterTotalsAndAmountsLeaveNothingOfLongerOnes) {
 TEST_F(PositionEntry, KeepsTheScreenItFindsAndSavesTheSnapshot) {
   // Continuing entry runs on the screen the help mode put back.
   printAt(2, 1);
-  say("Rechnung");
+  say(dos("Rechnung"));
   printAt(3, 3);
-  say("Herr");
+  say(dos("Herr"));
   enter(line("1", "x", "", "", "") + "-{RET}");
   EXPECT_EQ(text(2, 1, 8), "Rechnung");
   EXPECT_EQ(text(3, 3, 4), "Herr");

@@ -58,7 +58,7 @@ TEST(PrintJobTitle, KindAndDocumentNumber) {
                {"Mahnung ", "Mahnung 0042"}};
   for (const auto& c : cases) {
     d.kind = c.kind;
-    EXPECT_EQ(printJobTitle(), cp(c.title)) << c.kind;
+    EXPECT_EQ(printJobTitle(), cp437(c.title)) << c.kind;
   }
   resetEntrySubsystem();
 }

@@ -24,7 +24,7 @@ TEST(SaveName, LettersAndDigitsUpToSix) {
   for (const char* ok : {"", "AB12", "ABCDEF", "R", "123456"}) EXPECT_TRUE(validSaveName(ok)) << ok;
   for (std::string bad : {"ABCDEFG", "A B", "A.B", "A,B", "..", "A\\B", "A/B", "A:", "A_B", " ", "*"})
     EXPECT_FALSE(validSaveName(bad)) << bad;
-  EXPECT_FALSE(validSaveName(cp("Ä")));
+  EXPECT_FALSE(validSaveName(cp437("Ä")));
   EXPECT_FALSE(validSaveName("ab"));  // the dialog upper-cases first
   EXPECT_EQ(savedDocumentPath("A_", "AB12"), "C:\\FK\\A_AB12.RDX");
   EXPECT_EQ(savedDocumentPath("R_", ""), "C:\\FK\\R_.RDX");
@@ -67,7 +67,7 @@ TEST_F(SaveFlow, SavedAsAngebotWithTheTypedNameUpperCased) {
   expectRow(3, "     Der eben ausgedruckte Angebots-/Rechnungstext wird immer in");
   expectRow(11, "     vor und die Endung .RDX dahinter!   ");
   EXPECT_EQ(screen().at(6, 11).fg, 8);
-  expectRow(15, cp("     maximale Eingabelänge= 5 Buchstaben!: A_ab12"));
+  expectRow(15, cp437("     maximale Eingabelänge= 5 Buchstaben!: A_ab12"));
   expectRow(18, "Die Datei wurde abgespeichert unter C:\\FK\\A_AB12.RDX");
   EXPECT_EQ(fp.ms, 50 * 55);  // the pause before the menu
 }
@@ -76,7 +76,7 @@ TEST_F(SaveFlow, AnEmptyNameGivesRUnderscore) {
   fp.type(std::string(kSpeichern) + "{RIGHT}{RET}{RET}");
   EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(fp.readHost("R_.RDX"), working);
-  expectRow(15, cp("     maximale Eingabelänge= 5 Buchstaben!: R_  "));
+  expectRow(15, cp437("     maximale Eingabelänge= 5 Buchstaben!: R_  "));
 }
 
 TEST_F(SaveFlow, NeinKeepsTheWorkingFile) {
@@ -128,8 +128,8 @@ TEST_F(SaveFlow, TheExistingFileIsNamedWithItsBackslashes) {
   std::string all;
   for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
   EXPECT_NE(all.find("Datei C:\\FK\\R_X.RDX existiert bereits!"), std::string::npos) << all;
-  EXPECT_NE(all.find(cp("Neuer Name")), std::string::npos);
-  EXPECT_NE(all.find(cp("Überschreiben")), std::string::npos);
+  EXPECT_NE(all.find(cp437("Neuer Name")), std::string::npos);
+  EXPECT_NE(all.find(cp437("Überschreiben")), std::string::npos);
 }
 
 TEST_F(SaveFlow, NeuerNameAsksAgainFromTheStart) {
@@ -152,7 +152,7 @@ TEST_F(SaveFlow, NamesThatNoFileCanHoldAreAskedAgain) {
   fp.type(std::string(kSpeichern) + "{RET}abc.d{RET}{RET}abcdefg{RET}{RET}" + "bär" + "{RET}{RET}ok{RET}");
   EXPECT_EQ(runFlow(endOfPrintQuestion).end, End::MainMenu);
   EXPECT_EQ(matchingFiles("C:\\FK\\*.RDX"), (std::vector<std::string>{"A_OK.RDX"}));
-  expectRow(15, cp("     maximale Eingabelänge= 5 Buchstaben!: A_ok"));
+  expectRow(15, cp437("     maximale Eingabelänge= 5 Buchstaben!: A_ok"));
 }
 
 TEST_F(SaveFlow, AMissingWorkingFileFailsAndDeletesNothing) {

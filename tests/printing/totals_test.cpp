@@ -77,8 +77,8 @@ TEST(TotalsRules, SignsInColumn64AmountsEndingInColumn73) {
 }
 
 TEST(TotalsRules, VatLineKeepsThePercentSignInColumn26) {
-  EXPECT_EQ(vatLine(15, 150), cp("             zuzüglich 15% Mehrwertsteuer                   DM +   150.00"));
-  EXPECT_EQ(vatLine(7, 7), cp("             zuzüglich  7% Mehrwertsteuer                   DM +     7.00"));
+  EXPECT_EQ(vatLine(15, 150), cp437("             zuzüglich 15% Mehrwertsteuer                   DM +   150.00"));
+  EXPECT_EQ(vatLine(7, 7), cp437("             zuzüglich  7% Mehrwertsteuer                   DM +     7.00"));
   for (int rate : {0, 7, 10, 15, 99}) {
     std::string line = vatLine(rate, 1);
     EXPECT_EQ(columnOf(line, '%'), 26) << rate;
@@ -160,7 +160,7 @@ TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
       std::string(73, '-'),
       "",
       "             Nettobetrag                                    DM =    99.90",
-      cp("             zuzüglich 15% Mehrwertsteuer                   DM +    14.98"),
+      cp437("             zuzüglich 15% Mehrwertsteuer                   DM +    14.98"),
       sumRule(),
       "             Gesamtbetrag                                   DM =   114.88",
       closingRule(),

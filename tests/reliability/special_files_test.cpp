@@ -189,6 +189,8 @@ struct PrinterCase {
   bool prints;
 };
 
+void PrintTo(const PrinterCase& c, std::ostream* os) { *os << c.name; }
+
 const PrinterCase kPrinterCases[] = {
     {"plain_file", [](const std::string& at, const std::string&) { return at; }, true},
     {"char_device", [](const std::string&, const std::string&) { return std::string("/dev/null"); }, true},

@@ -12,7 +12,7 @@ namespace {
 int answer(const std::string& keys, int default_button, const std::string& buttons = "A|B|C|D|E") {
   FakePlatform fp;
   fp.type(keys);
-  return alert(1, "Frage", default_button, buttons);
+  return alert(1, dos("Frage"), default_button, buttons);
 }
 
 TEST(Alert, KeyHandling) {
@@ -32,11 +32,11 @@ TEST(Alert, RestoresTheScreenAndTheCursor) {
   FakePlatform fp;
   setColors(14, 1);
   printAt(1, 12);
-  sayLine("Zeile unter dem Alarm");
+  sayLine(dos("Zeile unter dem Alarm"));
   printAt(7, 3);
   ScreenModel before = screen();
   fp.type("{RET}");
-  EXPECT_EQ(alert(3, "Eins|Zwei", 1, "OK"), 1);
+  EXPECT_EQ(alert(3, dos("Eins|Zwei"), 1, dos("OK")), 1);
   EXPECT_EQ(screen().cells, before.cells);
   EXPECT_EQ(screen().pixels, before.pixels);
   EXPECT_EQ(screen().cursor_col, 7);
@@ -48,8 +48,8 @@ TEST(Alert, LinesEscapesAndTooLargeAlerts) {
   EXPECT_EQ(alertLines("a|b\\|c||d"), (std::vector<std::string>{"a", "b|c", "", "d"}));
   FakePlatform fp;
   std::string seventeen = "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17";
-  EXPECT_EQ(alert(1, seventeen, 1, "OK"), 0);
-  EXPECT_EQ(alert(1, std::string(80, 'x'), 1, "OK"), 0);
+  EXPECT_EQ(alert(1, seventeen, 1, dos("OK")), 0);
+  EXPECT_EQ(alert(1, std::string(80, 'x'), 1, dos("OK")), 0);
   EXPECT_TRUE(fp.keys.empty());  // nothing was asked
 }
 
@@ -58,7 +58,7 @@ TEST(Alert, ButtonsShareOneWidthAndAClickChooses) {
   // The keys run out while the alert waits, so the drawn box can be inspected.
   fp.type("{RIGHT}");
   try {
-    alert(2, "Wie viele?", 2, " 1 |ZWEI|drei3");
+    alert(2, dos("Wie viele?"), 2, dos(" 1 |ZWEI|drei3"));
   } catch (const KeysExhausted&) {
   }
   int col = 0, row = 0;
@@ -75,7 +75,7 @@ TEST(Alert, ButtonsShareOneWidthAndAClickChooses) {
   FakePlatform fresh;
   fresh.click(1, 1);  // outside every button: ignored
   fresh.click(col + 1, row);
-  EXPECT_EQ(alert(2, "Wie viele?", 1, " 1 |ZWEI|drei3"), 2);
+  EXPECT_EQ(alert(2, dos("Wie viele?"), 1, dos(" 1 |ZWEI|drei3")), 2);
 }
 
 TEST(FileSelect, CancelConfirmAndEmptiedName) {

@@ -104,8 +104,8 @@ TEST(RandomFiles, RecordNumberingAndFields) {
   openFile(FileMode::Random, 1, "C:\\FK\\BRIEF.RDM", 110);
   defineFields(1, {{20}, {20}, {20}, {30}, {20}});
   EXPECT_EQ(field(1, 0), std::string(20, ' '));
-  setLeft(1, 0, "Georg Mustermann with a long tail");
-  setRight(1, 2, "Im Winkel 4");
+  setLeft(1, 0, dos("Georg Mustermann with a long tail"));
+  setRight(1, 2, dos("Im Winkel 4"));
   putRecord(1, 1);
   closeFile(1);
   std::string bytes = fp.readHost("BRIEF.RDM");
@@ -137,6 +137,34 @@ TEST(RandomFiles, FailuresOfTheFieldList) {
   defineFields(1, {{10}});
   EXPECT_THROW(getRecord(1, 1), Failure);
   closeFile(1);
+}
+
+// A record file takes the first free channel and gives it back on every way
+// out: a normal end, a failure inside, a failure while opening.
+TEST(RandomFiles, ARecordFileClosesItsChannelOnEveryWayOut) {
+  FakePlatform fp;
+  fp.writeHost("A", "1\r\n");
+  openFile(FileMode::Input, 1, "C:\\FK\\A");  // held by a caller
+  {
+    RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+    EXPECT_EQ(file.channel(), 2);
+    setLeft(file.channel(), 0, dos("eins"));
+    putRecord(file.channel(), 1);
+  }
+  EXPECT_FALSE(channelOpen(2));
+  EXPECT_THROW(
+      {
+        RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+        getRecord(file.channel(), 7);
+      },
+      Failure);
+  EXPECT_FALSE(channelOpen(2));
+  EXPECT_THROW(RecordFile("C:\\FK\\R.RDM", 0, {{10}}), Failure);
+  EXPECT_FALSE(channelOpen(2));
+  closeFile(1);
+  RecordFile file("C:\\FK\\R.RDM", 10, {{10}});
+  getRecord(file.channel(), 1);
+  EXPECT_EQ(field(file.channel(), 0), "eins      ");
 }
 
 TEST(Drives, NamesPathsAndEscapes) {

@@ -102,7 +102,7 @@ TEST(Inputs, PromptIsShownOnlyWhenAskedAndScreenShowsTheLine) {
 TEST(Inputs, LineAtTheBottomScrollsWhenItWraps) {
   FakePlatform fp;
   printAt(75, 25);
-  sayLine("");
+  sayLine(dos(""));
   printAt(75, 24);
   fp.type(std::string(10, 'z') + "{RET}");
   EXPECT_EQ(inputLine(), std::string(10, 'z'));

@@ -55,10 +55,10 @@ TEST(ParseNumber, ReadsTheNumberAtTheStart) {
 }
 
 TEST(UpperCase, CoversTheUmlautsButNotSharpS) {
-  EXPECT_EQ(upperCase(cp("müller & söhne")), cp("MÜLLER & SÖHNE"));
-  EXPECT_EQ(upperCase(cp("äöüéåçæñ")), cp("ÄÖÜÉÅÇÆÑ"));
-  EXPECT_EQ(upperCase(cp("straße 1a")), cp("STRAßE 1A"));
-  EXPECT_EQ(upperCase(cp("àÄ{z}")), cp("àÄ{Z}"));
+  EXPECT_EQ(upperCase(dos("müller & söhne")), dos("MÜLLER & SÖHNE"));
+  EXPECT_EQ(upperCase(dos("äöüéåçæñ")), dos("ÄÖÜÉÅÇÆÑ"));
+  EXPECT_EQ(upperCase(dos("straße 1a")), dos("STRAßE 1A"));
+  EXPECT_EQ(upperCase(dos("àÄ{z}")), dos("àÄ{Z}"));
 }
 
 TEST(FractionPart, KeepsTheSignOfX) {

@@ -234,6 +234,8 @@ struct PrintFlow {
   const char* eur_line;  // the start of one line the EUR printout holds
 };
 
+void PrintTo(const PrintFlow& f, std::ostream* os) { *os << f.name; }
+
 class PrintedInBothCurrencies : public ::testing::TestWithParam<PrintFlow> {};
 
 TEST_P(PrintedInBothCurrencies, EuroLinesAreTheDmLinesByRule) {
@@ -301,6 +303,8 @@ struct ScreenFlow {
   void (*setup)(E2E&);
   std::string keys;
 };
+
+void PrintTo(const ScreenFlow& f, std::ostream* os) { *os << f.name; }
 
 class ShownInBothCurrencies : public ::testing::TestWithParam<ScreenFlow> {};
 

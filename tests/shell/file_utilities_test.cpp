@@ -110,7 +110,7 @@ TEST(DeleteSavedDocumentsFlow, XShowsTheMessageForFifteenTicksAndKeepsTheSetting
   EXPECT_TRUE(shellState().settings_current);
   // Hints on rows 2 and 3, the input on row 4, an empty line, the message.
   EXPECT_EQ(row(screen(), 5), std::string(80, ' '));
-  EXPECT_EQ(row(screen(), 6), cp("KEINE DATEI ZUM LÖSCHEN AUSGEWÄHLT !") + std::string(44, ' '));
+  EXPECT_EQ(row(screen(), 6), cp437("KEINE DATEI ZUM LÖSCHEN AUSGEWÄHLT !") + std::string(44, ' '));
   EXPECT_EQ(fp.ms - before, 15 * 55);
   shellState().settings_current = false;
 }

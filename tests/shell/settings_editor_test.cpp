@@ -223,7 +223,7 @@ TEST(SettingsEditorFlow, AMissingSettingsFileFailsAfterTheHints) {
   };
   EXPECT_EQ(rowText(1, 14), " Einstellungen");
   EXPECT_EQ(rowText(15, 11), "Hinweise...");
-  EXPECT_EQ(rowText(23, 56), cp("Eingabe der Uhrzeit bitte mit Punkten: z.B.:  14.07.1985"));
+  EXPECT_EQ(rowText(23, 56), cp437("Eingabe der Uhrzeit bitte mit Punkten: z.B.:  14.07.1985"));
   EXPECT_EQ(rowText(2, 10), std::string(10, ' '));
 }
 

@@ -164,6 +164,6 @@ void expectFixture(const std::string& relative, const std::string& actual) {
 }
 
 std::string utf8(const std::string& cp) { return printerTextToUtf8(cp); }
-std::string cp437(const std::string& u) { return orv::cp(u.c_str()); }
+std::string cp437(const std::string& u) { return utf8ToCp437(u).value_or(u); }
 
 }  // namespace orv::test

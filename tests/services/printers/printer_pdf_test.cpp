@@ -126,7 +126,7 @@ class PdfFolder : public ::testing::Test {
   FakePlatform fp_;  // the clock: 14.07.1995 09:05:30
 };
 
-std::string line(const char* utf8) { return cp(utf8) + "\r\n"; }
+std::string line(const char* utf8) { return cp437(utf8) + "\r\n"; }
 
 // Two sheets of an invoice as the print side sends them.
 const char* const kSheet1[] = {
@@ -162,7 +162,7 @@ TEST_F(PdfFolder, AJobOfTwoSheetsBecomesOnePdfWithAPagePerSheet) {
   std::string error;
   auto printer = makePrinter("pdf:" + dir_, error);
   ASSERT_TRUE(printer) << error;
-  printer->setJobTitle(cp("Rechnung 42"));
+  printer->setJobTitle(cp437("Rechnung 42"));
   std::string sheet1, sheet2;
   for (const char* l : kSheet1) sheet1 += line(l);
   for (const char* l : kSheet2) sheet2 += line(l);
@@ -314,9 +314,8 @@ TEST(PdfJobNames, SortByTimeAndSayWhatTheJobIs) {
       {"", ""},
       {"Sehr langer Titel eines Druckauftrags mit vielen Worten", "Sehr-langer-Titel-eines-Druckauftrags-mi"},
   };
-  for (const Case& c : cases) EXPECT_EQ(jobFileTitle(cp(c.title)), c.part) << c.title;
-  EXPECT_EQ(pdfJobFileName({2026, 12, 22, 14, 25, 1}, 1, cp("Rechnung 42")),
-            "20261222-142501-001-Rechnung-42.pdf");
+  for (const Case& c : cases) EXPECT_EQ(jobFileTitle(cp437(c.title)), c.part) << c.title;
+  EXPECT_EQ(pdfJobFileName({2026, 12, 22, 14, 25, 1}, 1, cp437("Rechnung 42")), "20261222-142501-001-Rechnung-42.pdf");
   EXPECT_EQ(pdfJobFileName({1995, 7, 4, 9, 0, 0}, 12, ""), "19950704-090000-012.pdf");
   std::vector<std::string> names{pdfJobFileName({2026, 1, 2, 0, 0, 0}, 1, "Zeta"),
                                  pdfJobFileName({2025, 12, 31, 23, 59, 59}, 2, "Alpha"),
@@ -366,7 +365,7 @@ TEST_F(PdfFolder, TheFolderIsCreatedAndNoFileIsEverReplaced) {
 // not ready until the folder can be written again, then the kept job comes first.
 TEST_F(PdfFolder, AJobThatCannotBeWrittenIsKeptAndWrittenFirstLater) {
   auto printer = makePdfPrinter(dir_);
-  ASSERT_TRUE(printer->send(cp("Rechnung für Müller") + "\r\n"));
+  ASSERT_TRUE(printer->send(cp437("Rechnung für Müller") + "\r\n"));
   fs::rename(dir_, root_ + "/away");
   std::ofstream(dir_) << "in the way";
   EXPECT_FALSE(printer->endJob());
@@ -384,7 +383,7 @@ TEST_F(PdfFolder, AJobThatCannotBeWrittenIsKeptAndWrittenFirstLater) {
 
 TEST_F(PdfFolder, AJobStillUnwrittenAtTheEndGoesToStandardError) {
   auto printer = makePdfPrinter(dir_);
-  ASSERT_TRUE(printer->send(cp("Übertrag 325,00") + "\r\n"));
+  ASSERT_TRUE(printer->send(cp437("Übertrag 325,00") + "\r\n"));
   fs::remove_all(dir_);
   std::ofstream(dir_) << "in the way";
   ::testing::internal::CaptureStderr();
@@ -400,7 +399,7 @@ std::string customerFile(const std::vector<std::vector<const char*>>& addresses)
   for (auto& a : addresses) {
     std::size_t widths[] = {10, 28, 28, 34};
     for (int i = 0; i < 4; ++i) {
-      std::string f = cp(a[i]);
+      std::string f = cp437(a[i]);
       bytes += f + std::string(widths[i] - f.size(), ' ');
     }
     bytes += std::string(46, ' ');
@@ -418,7 +417,7 @@ TEST(PdfPrinterFlow, AddressLabelsAsPdf) {
   const std::string keys = "d4{RET}{RIGHT}{RET}1{RET}{RET} 0";
   e.run(keys);
   std::string bytes = e.printer;
-  ASSERT_NE(bytes.find(cp("Jürgen Weiß")), std::string::npos);
+  ASSERT_NE(bytes.find(cp437("Jürgen Weiß")), std::string::npos);
   std::string dir = e.root() + "/print";
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
@@ -438,7 +437,7 @@ TEST(PdfPrinterFlow, ACarryOverInvoiceHasOnePagePerSheet) {
   to_file.writeFk("MWST", "3\r\n14\r\n19\r\n2\r\n5\r\n");
   to_file.run(keys);
   const std::string bytes = to_file.printer;
-  ASSERT_NE(bytes.find(cp("Ü b e r t r a g")), std::string::npos) << utf8(bytes);
+  ASSERT_NE(bytes.find(cp437("Ü b e r t r a g")), std::string::npos) << utf8(bytes);
   E2E e;
   e.writeFk("MWST", "3\r\n14\r\n19\r\n2\r\n5\r\n");
   std::string dir = e.root() + "/print";
@@ -448,7 +447,7 @@ TEST(PdfPrinterFlow, ACarryOverInvoiceHasOnePagePerSheet) {
   EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.pdf"))) << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 2u);
-  EXPECT_NE(grid[0].back().find(cp437ToUtf8(cp("Ü b e r t r a g"))), std::string::npos) << grid[0].back();
+  EXPECT_NE(grid[0].back().find(cp437ToUtf8(cp437("Ü b e r t r a g"))), std::string::npos) << grid[0].back();
   std::vector<std::string> both = grid[0];
   both.insert(both.end(), grid[1].begin(), grid[1].end());
   EXPECT_EQ(both, expectedLines(bytes));

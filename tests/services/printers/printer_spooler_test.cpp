@@ -71,14 +71,14 @@ class Spooler : public ::testing::Test {
   FakePlatform fp_;
 };
 
-std::string line(const char* utf8) { return cp(utf8) + "\r\n"; }
+std::string line(const char* utf8) { return cp437(utf8) + "\r\n"; }
 
 TEST_F(Spooler, AJobGoesToLpAsUtf8TextWithAFormFeedBetweenSheets) {
   recordingLp();
   std::string error;
   auto printer = makePrinter("lp-text", error);
   ASSERT_TRUE(printer) << error;
-  printer->setJobTitle(cp("Rechnung 42"));
+  printer->setJobTitle(cp437("Rechnung 42"));
   printer->newSheet();  // the first sheet: no form feed before it
   ASSERT_TRUE(printer->send(line("")));
   ASSERT_TRUE(printer->send(line("Jürgen Weiß, Große Straße 12")));

@@ -1,0 +1,87 @@
+#include "entry/line_prompts.h"
+
+#include "flow/description_layout.h"
+#include "services/console.h"
+#include "services/cp437.h"
+#include "services/currency.h"
+#include "services/dialogs.h"
+#include "services/keyboard.h"
+#include "services/number_text.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kZeroAmount = "0.00";
+
+// An answer asked again must not show through the new one.
+void eraseAnswer(int col, int row, const std::string& typed) { blankAt(col, row, static_cast<int>(typed.size())); }
+
+void alertTextTooLong() { alert(1, dos("Eingabetext ist zu lang!|Maximal 30 Stellen!"), 1, dos("ZURÜCK")); }
+
+void alertQuantityTooLong() {
+  alert(1, dos("Menge ist zu lang!|Sie würde die Bezeichnung|überdecken!"), 1, dos("ZURÜCK"));
+}
+
+void alertPriceTooLong() {
+  alert(1, dos("Preis ist zu lang!|Er würde Bezeichnung, Menge|oder Einheit überdecken!"), 1, dos("ZURÜCK"));
+}
+
+void alertAmountTooLarge() { alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos("ZURÜCK")); }
+
+}  // namespace
+
+std::string askLineText(const LinePromptPlaces& at) {
+  for (;;) {
+    sayAt(at.col, at.text_row, dos("BEZ "));
+    std::string text = inputLine();
+    if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
+    alertTextTooLong();
+    eraseAnswer(at.col + 4, at.text_row, text);
+  }
+}
+
+std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text) {
+  for (;;) {
+    sayAt(at.col, at.value_row, dos("ANZAHL: "));
+    std::string typed = inputLine();
+    std::string formatted = formatAmount(enteredNumber(typed), 2);
+    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
+    alertQuantityTooLong();
+    eraseAnswer(at.col + 8, at.value_row, typed);
+  }
+}
+
+std::string askLineUnit(const LinePromptPlaces& at) {
+  sayAt(3, at.hint_row, dos(at.unit_hint));
+  for (;;) {
+    sayAt(40, at.value_row, dos("EINHEIT NR: "));
+    std::string answer = inputLine();
+    if (auto unit = unitText(answer)) {
+      blankAt(3, at.hint_row, 56);
+      return *unit;
+    }
+    eraseAnswer(52, at.value_row, answer);
+  }
+}
+
+PriceAnswer askLinePrice(const LinePromptPlaces& at, const std::string& text, double quantity,
+                         const std::string& unit) {
+  const std::string quantity_text = formatAmount(quantity, 2);
+  for (;;) {
+    // "EUR/EH." grows to the left, so that the typed price keeps its column.
+    const std::string prompt = currencyLabel() + "/EH.";
+    sayAt(66 - static_cast<int>(prompt.size()), at.price_row, prompt);
+    std::string typed = inputLine();
+    PriceAnswer a{enteredNumber(typed), ""};
+    a.price_text = formatAmount(a.price, 2);
+    if (isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text))
+      alertPriceTooLong();
+    else if (!amountFits(formatAmount(quantity * a.price, 2)))
+      alertAmountTooLarge();
+    else
+      return a;
+    eraseAnswer(66, at.price_row, typed);
+  }
+}
+
+}  // namespace orv
