@@ -40,12 +40,26 @@ struct HeldProgram {
                  e.root() + "/held.screen", "--printer", "file:" + e.root() + "/held.prn"},
                 e.root() + "/held.err");
   }
+  // Waits until it reads its key script, so past its own start-up sweep: a
+  // writer can open the FIFO without waiting only once the reader is there.
+  // The writer stays open, so the program waits on in its read.
+  bool reading() {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(10ms))
+      if ((writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0) return true;
+    return false;
+  }
   // Ends it with an empty key script: status 3.
   int release() {
-    int fd = ::open(fifo.c_str(), O_WRONLY);
-    ::close(fd);
+    if (writer < 0) writer = ::open(fifo.c_str(), O_WRONLY);
+    ::close(writer);
+    writer = -1;
     return waitStatus(pid);
   }
+  ~HeldProgram() {
+    if (writer >= 0) ::close(writer);
+  }
+  int writer = -1;
 };
 
 // Waits until the lock file names the program (it then holds the lock).
@@ -81,6 +95,7 @@ TEST_P(SecondProgram, IsRefusedWhileTheFirstRunsAndStartsAfterIt) {
   ::symlink(c.c_str(), (e.root() + "/link").c_str());
   HeldProgram first(e, c);
   ASSERT_TRUE(holdsLock(c, first.pid)) << slurpFile(e.root() + "/held.err");
+  ASSERT_TRUE(first.reading());
   // A leftover temporary that a start would sweep: it shows whether the
   // refused program touched the folder.
   const std::string leftover = fkDir(e) + "/.NUM.orv-tmp";
