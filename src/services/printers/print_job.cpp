@@ -78,8 +78,7 @@ void CollectingPrinter::finishAll() {
 
 std::string jobStartText(const CivilTime& t) {
   char when[40];
-  std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
-                t.second);
+  std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
   return when;
 }
 
@@ -87,8 +86,14 @@ std::string jobFileTitle(const std::string& cp437_title) {
   std::string out;
   for (unsigned char b : cp437_title) {
     char32_t c = cp437ToUnicode(b);
-    const char* spelt = c == U'ä' ? "ae" : c == U'ö' ? "oe" : c == U'ü' ? "ue" : c == U'Ä' ? "Ae"
-                      : c == U'Ö' ? "Oe" : c == U'Ü' ? "Ue" : c == U'ß' ? "ss" : nullptr;
+    const char* spelt = c == U'ä'   ? "ae"
+                        : c == U'ö' ? "oe"
+                        : c == U'ü' ? "ue"
+                        : c == U'Ä' ? "Ae"
+                        : c == U'Ö' ? "Oe"
+                        : c == U'Ü' ? "Ue"
+                        : c == U'ß' ? "ss"
+                                    : nullptr;
     if (spelt)
       out += spelt;
     else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -103,8 +108,7 @@ std::string jobFileTitle(const std::string& cp437_title) {
 
 int highestJobSequence(const std::string& dir, const CivilTime& t) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", t.year, t.month, t.day, t.hour, t.minute, t.second);
   int highest = 0;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return 0;
@@ -123,8 +127,8 @@ int highestJobSequence(const std::string& dir, const CivilTime& t) {
 std::string jobFileName(const CivilTime& t, int sequence, const std::string& cp437_title,
                         const std::string& extension) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second, sequence);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, sequence);
   std::string title = jobFileTitle(cp437_title);
   return stamp + (title.empty() ? "" : "-" + title) + "." + extension;
 }
@@ -142,8 +146,8 @@ std::string firstJobFileName(const std::string& dir, const PrintJob& job, int la
   return jobFileName(job.start, firstSequence(dir, job, last), job.title, extension);
 }
 
-bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job,
-                  const std::string& extension, int& last, std::string& final_name) {
+bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job, const std::string& extension,
+                  int& last, std::string& final_name) {
   const int first = firstSequence(dir, job, last);
   for (int sequence = first; sequence < first + 1000; ++sequence) {
     std::string name = dir + "/" + jobFileName(job.start, sequence, job.title, extension);

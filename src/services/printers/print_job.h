@@ -77,7 +77,7 @@ std::string firstJobFileName(const std::string& dir, const PrintJob& job, int la
 // Moves the complete job file `temp` in DIR to the first free job name,
 // never over another file, and makes the move durable. `last` is the
 // printer's last sequence number; it advances only when the file is placed.
-bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job,
-                  const std::string& extension, int& last, std::string& final_name);
+bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job, const std::string& extension,
+                  int& last, std::string& final_name);
 
 }  // namespace orv

@@ -129,8 +129,8 @@ TEST_F(JobFolder, ADirJobThatCannotBeWrittenIsKeptAndWrittenFirstLater) {
   unblockFolder(dir);
   ASSERT_TRUE(printer->send("Brief\r\n"));
   ASSERT_TRUE(printer->endJob());
-  ASSERT_EQ(namesIn(dir), (std::vector<std::string>{"19950714-090530-001-Rechnung-fuer-Mueller.txt",
-                                                    "19950714-090530-002.txt"}));
+  ASSERT_EQ(namesIn(dir),
+            (std::vector<std::string>{"19950714-090530-001-Rechnung-fuer-Mueller.txt", "19950714-090530-002.txt"}));
   EXPECT_EQ(slurp(dir + "/19950714-090530-001-Rechnung-fuer-Mueller.txt"), "Rechnung für Müller\r\n");
   EXPECT_EQ(slurp(dir + "/19950714-090530-002.txt"), "Brief\r\n");
 }
