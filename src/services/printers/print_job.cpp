@@ -133,22 +133,14 @@ std::string jobFileName(const CivilTime& t, int sequence, const std::string& cp4
   return stamp + (title.empty() ? "" : "-" + title) + "." + extension;
 }
 
-namespace {
-
 // Jobs of earlier runs in the same second keep their numbers: this one follows them.
-int firstSequence(const std::string& dir, const PrintJob& job, int last) {
+int firstJobSequence(const std::string& dir, const PrintJob& job, int last) {
   return std::max(last, highestJobSequence(dir, job.start)) + 1;
-}
-
-}  // namespace
-
-std::string firstJobFileName(const std::string& dir, const PrintJob& job, int last, const std::string& extension) {
-  return jobFileName(job.start, firstSequence(dir, job, last), job.title, extension);
 }
 
 bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job, const std::string& extension,
                   int& last, std::string& final_name) {
-  const int first = firstSequence(dir, job, last);
+  const int first = firstJobSequence(dir, job, last);
   for (int sequence = first; sequence < first + 1000; ++sequence) {
     std::string name = dir + "/" + jobFileName(job.start, sequence, job.title, extension);
     final_name = name;

@@ -70,10 +70,10 @@ int highestJobSequence(const std::string& dir, const CivilTime& t);
 // "YYYYMMDD-HHMMSS-NNN[-title].EXT": names that sort by the job's start time.
 std::string jobFileName(const CivilTime& start, int sequence, const std::string& cp437_title,
                         const std::string& extension);
-// The first name a job file of DIR is tried under: its sequence number
-// follows both `last` (the printer's last one) and the folder's highest in
-// the job's second.
-std::string firstJobFileName(const std::string& dir, const PrintJob& job, int last, const std::string& extension);
+// The first sequence number a job file of DIR is tried under: it follows
+// both `last` (the printer's last one) and the folder's highest in the job's
+// second.
+int firstJobSequence(const std::string& dir, const PrintJob& job, int last);
 // Moves the complete job file `temp` in DIR to the first free job name,
 // never over another file, and makes the move durable. `last` is the
 // printer's last sequence number; it advances only when the file is placed.

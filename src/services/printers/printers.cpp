@@ -105,8 +105,16 @@ class DirPrinter : public CollectingPrinter {
     return false;
   }
   bool writeJob(const PrintJob& job) override {
-    const std::string temp = temporaryNameFor(dir_ + "/" + firstJobFileName(dir_, job, sequence_, "txt"));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // The temporary is named after the job's first free name; another
+    // program printing the same second into this folder may hold one.
+    std::string temp;
+    int fd = -1;
+    const int first = firstJobSequence(dir_, job, sequence_);
+    for (int sequence = first; fd < 0 && sequence < first + 1000; ++sequence) {
+      temp = temporaryNameFor(dir_ + "/" + jobFileName(job.start, sequence, job.title, "txt"));
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return sayFolderNotWritable(dir_), false;
     // Locked while it is written, so that the start-up sweep of another
     // program printing into this folder leaves it alone.
