@@ -42,7 +42,7 @@ class CollectingPrinter : public PrinterDevice {
  protected:
   // Whether the target can take a job now (its cause said on standard error).
   virtual bool targetReady() = 0;
-  // Writes one finished job; false (its cause said) when it could not.
+  // Writes one finished job; false when it could not.
   virtual bool writeJob(const PrintJob& job) = 0;
   // The words for a job that is lost: "Der Druckauftrag ... konnte nicht ...".
   virtual std::string unwrittenWords(const PrintJob& job) const = 0;
