@@ -58,8 +58,7 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
 INSTANTIATE_TEST_SUITE_P(Flows, FailedWrite, ::testing::ValuesIn(kWritingFlows));
 
 // The print-job file of a dir: printer refused, or the program killed, at its
-// writes (the first ones, the middle and the last ones: every line of a job
-// is written the same way).
+// writes (the job is written whole when it ends; each of its writes is one point).
 std::vector<int> samplePoints(int count) {
   std::set<int> points = {1, 2, 3, count / 2, count - 1, count};
   std::vector<int> out;
@@ -70,20 +69,21 @@ std::vector<int> samplePoints(int count) {
 
 class FailedPrintJob : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FailedPrintJob, AJobThatCannotBeWrittenLeavesNoTornJob) {
+TEST_P(FailedPrintJob, AJobThatCannotBeWrittenIsKeptAndNeverTorn) {
   if (!straceWorks()) GTEST_SKIP() << "strace is not available";
   const Flow& flow = flowNamed(GetParam());
   E2E e;
   const Recorded rec = recordFlow(e, flow, true);
   ASSERT_EQ(rec.job_files.size(), 1u);
   const std::string job = rec.job_files[0], job_temp = temporaryPath(job);
+  const std::string job_bytes = rec.jobs.begin()->second;
   // The job is written under its temporary name: count those writes.
   resetInstallation(e);
   const std::string log = e.root() + "/jobs.log";
   runProgram(e, withAlertSnapshots(flow.keys),
              {{"strace", "-f", "-qq", "-o", log, "-e", "trace=write", "-P", job_temp}, printerSpec(e, true)});
   const int writes = static_cast<int>(parseStraceLog(slurpFile(log)).size());
-  ASSERT_GT(writes, 3);
+  ASSERT_GE(writes, 1);
   for (const char* action : {"error=ENOSPC", "signal=SIGKILL"}) {
     for (int n : samplePoints(writes)) {
       resetInstallation(e);
@@ -101,16 +101,22 @@ TEST_P(FailedPrintJob, AJobThatCannotBeWrittenLeavesNoTornJob) {
         runProgram(e, "", {{}, printerSpec(e, true), 20});
       } else {
         EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << where << ": status " << run.status;
-        EXPECT_TRUE(sawGlobalAlert(run)) << where << ": no alert";
+        EXPECT_NE(run.err.find("lässt sich nicht schreiben (No space left on device)"), std::string::npos)
+            << where << ": no cause on standard error\n"
+            << run.err;
+        // Nothing was lost: the data files are those of the undisturbed run.
+        EXPECT_TRUE(filesIn(fkDir(e)) == rec.states.final_files) << where << ": the data files differ";
       }
       EXPECT_EQ(tornFiles(rec.states, filesIn(fkDir(e))), "") << where;
-      // An invoice whose printout failed is no open item.
-      if (std::string(flow.name) == "invoice") {
-        EXPECT_EQ(lookup(filesIn(fkDir(e)), "MAHN.RDM"), lookup(rec.states.before, "MAHN.RDM")) << where;
-      }
       const Files jobs = filesIn(printDir(e));
-      EXPECT_EQ(jobs.count(baseName(job)), 0u) << where << ": a torn job " << baseName(job) << " is left";
       EXPECT_TRUE(temporariesIn(jobs).empty()) << where << ": the job's temporary is left";
+      // Kept and written again before the end; a killed job is gone, never torn.
+      std::vector<std::string> whole;
+      for (auto& [name, bytes] : jobs) {
+        EXPECT_EQ(bytes, job_bytes) << where << ": a torn job " << name;
+        whole.push_back(name);
+      }
+      EXPECT_EQ(whole.size(), killed ? 0u : 1u) << where;
     }
   }
 }

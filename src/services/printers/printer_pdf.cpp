@@ -2,7 +2,6 @@
 
 #include "services/sha256.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -15,9 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <iostream>
-#include <optional>
 
 #include "services/atomic_file.h"
 #include "services/cp437.h"
@@ -125,20 +122,13 @@ namespace {
 
 // ---- The printer ---------------------------------------------------------
 
-struct PdfJob {
-  std::string bytes;
-  std::vector<std::size_t> sheet_starts;
-  std::string title;   // code page 437
-  std::string author;  // code page 437
-  CivilTime start;
-};
-
-class PdfPrinter : public PrinterDevice {
+class PdfPrinter : public CollectingPrinter {
  public:
   explicit PdfPrinter(std::string dir) : dir_(std::move(dir)) { sweepTemporariesIn(dir_); }
-  ~PdfPrinter() override;
+  ~PdfPrinter() override { finishAll(); }
 
-  bool ready() override {
+ protected:
+  bool targetReady() override {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     int err = 0;
@@ -155,37 +145,12 @@ class PdfPrinter : public PrinterDevice {
       if (renderer_) std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
       return false;
     }
-    while (!unwritten_.empty()) {
-      if (!writeJob(unwritten_.front())) return false;
-      unwritten_.pop_front();
-    }
     return true;
   }
-  bool send(const std::string& bytes) override {
-    if (!job_) {
-      if (!ready()) return false;
-      job_ = PdfJob{};
-      job_->start = clockNow();
-      job_->author = printJobAuthor();
-    }
-    job_->bytes += bytes;
-    return true;
-  }
-  void newSheet() override {
-    if (job_) job_->sheet_starts.push_back(job_->bytes.size());
-  }
-  void setJobTitle(const std::string& title) override { title_ = title; }
-  bool endJob() override {
-    std::string title = std::move(title_);
-    title_.clear();
-    if (!job_) return true;
-    PdfJob job = std::move(*job_);
-    job_.reset();
-    job.title = title;
-    if (writeJob(job)) return true;
-    // Kept: the next job first writes it, and until then the printer is not ready.
-    unwritten_.push_back(std::move(job));
-    return false;
+  bool writeJob(const PrintJob& job) override;
+  std::string unwrittenWords(const PrintJob& job) const override {
+    return "Der Druckauftrag vom " + jobStartText(job.start) + " konnte nicht als PDF in " + dir_ +
+           " geschrieben werden.";
   }
 
  private:
@@ -224,12 +189,8 @@ class PdfPrinter : public PrinterDevice {
                 << "\n";
     told_journal_ = why;
   }
-  bool writeJob(const PdfJob& job);
-  bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
-  std::string dir_, title_;
-  std::optional<PdfJob> job_;
-  std::deque<PdfJob> unwritten_;
+  std::string dir_;
   const PdfRenderer* renderer_ = nullptr;
   bool told_missing_ = false;
   std::string told_journal_;
@@ -238,7 +199,7 @@ class PdfPrinter : public PrinterDevice {
 
 // The PDF is written under a hidden temporary name and only renamed when
 // complete, so a job file is never a half file.
-bool PdfPrinter::writeJob(const PdfJob& job) {
+bool PdfPrinter::writeJob(const PrintJob& job) {
   if (!fontAvailable()) return false;
   const int journal = openJournalOrSay();
   if (journal < 0) return false;
@@ -258,7 +219,7 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
   std::string final_name;
-  ok = ok && placeUnderFinalName(temp, job, final_name);
+  ok = ok && placeJobFile(dir_, temp, job, "pdf", sequence_, final_name);
   if (!ok) {
     ::unlink(temp.c_str());
     ::close(journal);
@@ -274,49 +235,6 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   return true;
 }
 
-// Never replaces a file: a name that is taken gets the next sequence number.
-bool PdfPrinter::placeUnderFinalName(const std::string& temp, const PdfJob& job,
-                                     std::string& final_name) {
-  // Jobs of earlier runs in the same second keep their numbers: this one follows them.
-  sequence_ = std::max(sequence_, highestJobSequence(dir_, job.start));
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = dir_ + "/" + pdfJobFileName(job.start, ++sequence_, job.title);
-    final_name = name;
-    int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      // A file system without the no-replace rename: a hard link fails on a taken name too.
-      rc = ::link(temp.c_str(), name.c_str());
-      if (rc == 0) ::unlink(temp.c_str());
-    }
-    if (rc == 0) {
-      int dir_fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
-      }
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-
-// A job that still cannot be written when the program ends goes to standard
-// error as text, so that it is not lost without a word.
-PdfPrinter::~PdfPrinter() {
-  endJob();
-  for (const PdfJob& job : unwritten_) {
-    if (writeJob(job)) continue;
-    const CivilTime& t = job.start;
-    char when[40];
-    std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
-                  t.minute, t.second);
-    std::cerr << "orvantikus: Der Druckauftrag vom " << when << " konnte nicht als PDF in " << dir_
-              << " geschrieben werden. Sein Text:\n"
-              << printerTextToUtf8(job.bytes) << "\n";
-  }
-}
-
 }  // namespace
 
 std::vector<PdfPage> layOutPages(const std::string& bytes,
@@ -328,51 +246,6 @@ std::vector<PdfPage> layOutPages(const std::string& bytes,
     layout.put(static_cast<std::uint8_t>(bytes[i]));
   }
   return layout.finish();
-}
-
-std::string jobFileTitle(const std::string& cp437_title) {
-  std::string out;
-  for (unsigned char b : cp437_title) {
-    char32_t c = cp437ToUnicode(b);
-    const char* spelt = c == U'ä' ? "ae" : c == U'ö' ? "oe" : c == U'ü' ? "ue" : c == U'Ä' ? "Ae"
-                      : c == U'Ö' ? "Oe" : c == U'Ü' ? "Ue" : c == U'ß' ? "ss" : nullptr;
-    if (spelt)
-      out += spelt;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-      out += static_cast<char>(c);
-    else if (!out.empty() && out.back() != '-')
-      out += '-';
-  }
-  if (out.size() > 40) out.resize(40);
-  while (!out.empty() && out.back() == '-') out.pop_back();
-  return out;
-}
-
-int highestJobSequence(const std::string& dir, const CivilTime& t) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  int highest = 0;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return 0;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name.rfind(stamp, 0) != 0 || name.size() < 19) continue;
-    int n = 0;
-    for (std::size_t i = 16; i < 19 && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
-      n = n * 10 + (name[i] - '0');
-    highest = std::max(highest, n);
-  }
-  ::closedir(d);
-  return highest;
-}
-
-std::string pdfJobFileName(const CivilTime& t, int sequence, const std::string& cp437_title) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second, sequence);
-  std::string title = jobFileTitle(cp437_title);
-  return stamp + (title.empty() ? "" : "-" + title) + ".pdf";
 }
 
 // Some cairo versions write the document information's dates without their

@@ -9,6 +9,7 @@
 #include "services/clock.h"
 #include "services/devices.h"
 #include "services/journal.h"
+#include "services/printers/print_job.h"
 
 namespace orv {
 
@@ -38,15 +39,6 @@ using PdfPage = std::vector<PdfCell>;
 // control bytes print nothing.
 std::vector<PdfPage> layOutPages(const std::string& bytes,
                                  const std::vector<std::size_t>& sheet_starts);
-
-// A job title as a file-name part: letters and digits kept, umlauts and "ß"
-// spelt out, anything else one "-"; at most 40 characters. "" for no title.
-std::string jobFileTitle(const std::string& cp437_title);
-// The highest sequence number NNN among the job files of DIR that start in
-// second t (0 for none).
-int highestJobSequence(const std::string& dir, const CivilTime& t);
-// "YYYYMMDD-HHMMSS-NNN[-title].pdf": names that sort by the job's start time.
-std::string pdfJobFileName(const CivilTime& start, int sequence, const std::string& cp437_title);
 
 // The job folder's append-only journal (services/journal.h): one line per job
 // written, with the job's start time, file name, title, SHA-256 of the PDF and

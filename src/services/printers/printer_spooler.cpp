@@ -10,14 +10,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <deque>
 #include <iostream>
-#include <optional>
 
 #include "services/clock.h"
 #include "services/cp437.h"
 #include "services/printer.h"
 #include "services/printers/pdf_render.h"
+#include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
 
 extern char** environ;
@@ -39,19 +38,6 @@ int inputFile(const std::string& input) {
   return fd;
 }
 
-struct SpoolJob {
-  std::string bytes;                     // the printer byte stream (code page 437)
-  std::vector<std::size_t> sheet_starts;  // where the print side began new sheets
-  std::string text;                      // the text form: UTF-8, form feeds between sheets
-  std::string title;                     // code page 437
-  std::string author;                    // code page 437
-  CivilTime start;
-};
-
-void sayNotReady(const std::string& cause) {
-  std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n";
-}
-
 // The first line of a program's message, for one line on standard error.
 std::string firstLine(std::string text) {
   auto nl = text.find('\n');
@@ -60,63 +46,29 @@ std::string firstLine(std::string text) {
   return text;
 }
 
-class SpoolerPrinter : public PrinterDevice {
+class SpoolerPrinter : public CollectingPrinter {
  public:
   SpoolerPrinter(std::string queue, bool pdf) : queue_(std::move(queue)), pdf_(pdf) {}
-  ~SpoolerPrinter() override;
+  ~SpoolerPrinter() override { finishAll(); }
+  bool isSpooler() const override { return true; }
 
-  bool ready() override {
+ protected:
+  bool targetReady() override {
     std::string cause;
-    if (!reachable(cause)) {
-      sayNotReady(cause);
-      return false;
-    }
-    while (!refused_.empty()) {
-      if (!spool(refused_.front(), cause)) {
-        sayNotReady(cause);
-        return false;
-      }
-      refused_.pop_front();
-    }
-    return true;
+    if (reachable(cause)) return true;
+    sayNotReady(cause);
+    return false;
   }
-  bool send(const std::string& bytes) override {
-    if (!job_) {
-      if (!ready()) return false;
-      job_ = SpoolJob{};
-      job_->start = clockNow();
-      job_->author = printJobAuthor();
-      sheet_used_ = false;
-    }
-    job_->bytes += bytes;
-    if (!pdf_) job_->text += printerTextToUtf8(bytes);
-    sheet_used_ = sheet_used_ || !bytes.empty();
-    return true;
-  }
-  void newSheet() override {
-    if (!job_) return;
-    job_->sheet_starts.push_back(job_->bytes.size());
-    if (!sheet_used_) return;
-    if (!pdf_) job_->text += '\f';
-    sheet_used_ = false;
-  }
-  void setJobTitle(const std::string& title) override { title_ = title; }
-  bool endJob() override {
-    std::string title = std::move(title_);
-    title_.clear();
-    if (!job_) return true;
-    SpoolJob job = std::move(*job_);
-    job_.reset();
-    job.title = title;
+  bool writeJob(const PrintJob& job) override {
     std::string cause;
     if (spool(job, cause)) return true;
     sayNotReady(cause);
-    // Kept: it goes to lp again before the next job, and until lp takes it
-    // the printer is not ready, so the next printout brings the not-ready alert.
-    refused_.push_back(std::move(job));
     return false;
   }
-  bool isSpooler() const override { return true; }
+  std::string unwrittenWords(const PrintJob& job) const override {
+    return "lp hat den Druckauftrag \"" + jobTitle(job) + "\" nicht angenommen.";
+  }
+  std::string unwrittenText(const PrintJob& job) const override { return printJobText(job, !pdf_); }
 
  private:
   // lp is there, the spooler runs and knows the queue.
@@ -139,8 +91,8 @@ class SpoolerPrinter : public PrinterDevice {
     return false;
   }
   // The job as lp gets it: the PDF the pdf: printer writes, or the text form.
-  bool document(const SpoolJob& job, std::string& doc, std::string& cause) const {
-    if (!pdf_) return doc = job.text, true;
+  bool document(const PrintJob& job, std::string& doc, std::string& cause) const {
+    if (!pdf_) return doc = printJobText(job, true), true;
     int fd = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
     if (fd < 0) return cause = "kein Speicher für das PDF", false;
     bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, cause) &&
@@ -150,12 +102,15 @@ class SpoolerPrinter : public PrinterDevice {
     ::close(fd);
     return ok;
   }
-  bool spool(const SpoolJob& job, std::string& cause) const {
+  static std::string jobTitle(const PrintJob& job) {
+    return job.title.empty() ? kDefaultTitle : cp437ToUtf8(job.title);
+  }
+  bool spool(const PrintJob& job, std::string& cause) const {
     std::string lp = findOnPath("lp");
     if (lp.empty()) return cause = "lp fehlt (Paket cups-client)", false;
     std::string doc;
     if (!document(job, doc, cause)) return false;
-    std::string title = job.title.empty() ? kDefaultTitle : cp437ToUtf8(job.title);
+    std::string title = jobTitle(job);
     std::vector<std::string> args{"lp"};
     if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
     args.insert(args.end(), {"-t", title});
@@ -167,26 +122,9 @@ class SpoolerPrinter : public PrinterDevice {
     return false;
   }
 
-  std::string queue_, title_;
+  std::string queue_;
   bool pdf_;
-  std::optional<SpoolJob> job_;
-  bool sheet_used_ = false;
-  std::deque<SpoolJob> refused_;
 };
-
-// A job lp still refuses when the program ends goes to standard error, so
-// that it is not lost without a word.
-SpoolerPrinter::~SpoolerPrinter() {
-  endJob();
-  for (const SpoolJob& job : refused_) {
-    std::string cause;
-    if (spool(job, cause)) continue;
-    std::cerr << "orvantikus: lp hat den Druckauftrag \""
-              << (job.title.empty() ? kDefaultTitle : cp437ToUtf8(job.title))
-              << "\" nicht angenommen. Sein Text:\n"
-              << (pdf_ ? printerTextToUtf8(job.bytes) : job.text) << "\n";
-  }
-}
 
 }  // namespace
 

@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "services/atomic_file.h"
-#include "services/clock.h"
 #include "services/printer.h"
+#include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
 #include "services/printers/printer_spooler.h"
 #include "services/temp_sweep.h"
@@ -83,26 +82,17 @@ class FilePrinter : public PrinterDevice {
   bool told_ = false;  // the refusal of the target is on standard error
 };
 
-std::string safeTitle(const std::string& title) {
-  std::string out;
-  for (unsigned char c : title) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-      out += static_cast<char>(c);
-    else if ((c == ' ' || c == '-' || c == '_') && !out.empty() && out.back() != '-')
-      out += '-';
-  }
-  while (!out.empty() && out.back() == '-') out.pop_back();
-  return out;
-}
-
 // dir:DIR: one UTF-8 text file per job, named by time so that the names sort.
 // A job is written under a hidden temporary name and gets its own name only
-// once it ended whole: a job that failed half-way (a full disk) or was cut
-// off leaves no file that looks like a complete printout.
-class DirPrinter : public PrinterDevice {
+// once it is whole: a job that failed half-way (a full disk) or was cut off
+// leaves no file that looks like a complete printout.
+class DirPrinter : public CollectingPrinter {
  public:
   explicit DirPrinter(std::string dir) : dir_(std::move(dir)) { sweepTemporariesIn(dir_); }
-  bool ready() override {
+  ~DirPrinter() override { finishAll(); }
+
+ protected:
+  bool targetReady() override {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     int err = 0;
@@ -114,54 +104,37 @@ class DirPrinter : public PrinterDevice {
     sayFolderNotWritable(dir_);
     return false;
   }
-  bool send(const std::string& bytes) override {
-    if (fd_ < 0 && !startJob()) return false;
-    if (!writeAll(fd_, printerTextToUtf8(bytes))) failed_ = true;
-    return !failed_;
-  }
-  void setJobTitle(const std::string& title) override { title_ = safeTitle(title); }
-  bool endJob() override {
-    title_.clear();
-    if (fd_ < 0) return true;
-    bool ok = !failed_ && ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    failed_ = false;
-    if (ok) {
-      int rc = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE);
-      if (rc != 0 && errno == EINVAL) rc = ::rename(temp_.c_str(), name_.c_str());
-      ok = rc == 0;
+  bool writeJob(const PrintJob& job) override {
+    // The temporary is named after the job's first free name; another
+    // program printing the same second into this folder may hold one.
+    std::string temp;
+    int fd = -1;
+    const int first = firstJobSequence(dir_, job, sequence_);
+    for (int sequence = first; fd < 0 && sequence < first + 1000; ++sequence) {
+      temp = temporaryNameFor(dir_ + "/" + jobFileName(job.start, sequence, job.title, "txt"));
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST) break;
     }
-    if (!ok) ::unlink(temp_.c_str());
-    return ok;
-  }
-  ~DirPrinter() override { endJob(); }
-
- private:
-  bool startJob() {
-    if (!ready()) return false;
-    CivilTime t = clockNow();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      char stamp[64];
-      std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
-                    t.hour, t.minute, t.second, ++seq_ % 1000);
-      const std::string base = stamp + (title_.empty() ? "" : "-" + title_) + ".txt";
-      name_ = dir_ + "/" + base;
-      temp_ = temporaryNameFor(name_);
-      if (::access(name_.c_str(), F_OK) == 0) continue;
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      // Locked while the job runs, so that the start-up sweep of another
-      // program printing into this folder leaves it alone.
-      if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
-      if (fd_ >= 0) return true;
-      if (errno != EEXIST) return false;
-    }
+    if (fd < 0) return sayFolderNotWritable(dir_), false;
+    // Locked while it is written, so that the start-up sweep of another
+    // program printing into this folder leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    bool ok = writeAll(fd, printJobText(job, false));
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    std::string final_name;
+    if (ok && placeJobFile(dir_, temp, job, "txt", sequence_, final_name)) return true;
+    sayFolderNotWritable(dir_);
+    ::unlink(temp.c_str());
     return false;
   }
-  std::string dir_, title_, name_, temp_;
-  int fd_ = -1;
-  int seq_ = 0;
-  bool failed_ = false;  // a write of this job failed: it is dropped at its end
+  std::string unwrittenWords(const PrintJob& job) const override {
+    return "Der Druckauftrag vom " + jobStartText(job.start) + " konnte nicht in " + dir_ + " geschrieben werden.";
+  }
+
+ private:
+  std::string dir_;
+  int sequence_ = 0;
 };
 
 }  // namespace

@@ -91,14 +91,15 @@ TEST(PdfJobSequence, TheHighestNumberOfThatSecondInTheFolder) {
   fs::remove_all(dir);
 }
 
-std::vector<std::string> pdfsIn(const fs::path& dir) {
+std::vector<std::string> filesNamed(const fs::path& dir, const std::string& extension) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".pdf") names.push_back(e.path().filename().string());
+    if (e.path().extension() == extension) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
+std::vector<std::string> pdfsIn(const fs::path& dir) { return filesNamed(dir, ".pdf"); }
 
 // Title with the printed number, the letterhead's first line as author, the
 // creation date with its time zone; a later run in the same second goes on
@@ -136,7 +137,8 @@ TEST(PdfDocument, InformationAndNamesAcrossRuns) {
 }
 
 // The job files are named after the document: order confirmations and
-// reminders (labels and invoices are named in the printer tests).
+// reminders (labels and invoices are named in the printer tests), by one rule
+// in a pdf: and a dir: folder.
 TEST(PdfDocument, JobNamesCarryTheDocument) {
   struct Case {
     const char* what;
@@ -147,18 +149,20 @@ TEST(PdfDocument, JobNamesCarryTheDocument) {
        "Auftragsbestaetigung-95-00001"},
       {"reminder", "m{RIGHT}{RET}{RET}21{RET}{RET}{RET}q", "Mahnung-0042"},
   };
-  for (const auto& c : cases) {
-    E2E e;
-    e.writeFk("KARTEI.RDM", customerFile({customerBytes("Frau", "Erika Mustermann", "Weg 3", "33333 Musterstadt")}));
-    e.writeFk("ADN", "1\r\n");
-    e.writeFk("MAHN.RDM", dunningFile({slotBytes("12.03.1995", 42, "1234.50", 1, 0)}));
-    e.writeFk("MDN", "1\r\n");
-    const std::string dir = e.root() + "/print";
-    e.run(c.keys, "14.07.1995", "10:11:12", {"--printer", "pdf:" + dir});
-    auto names = pdfsIn(dir);
-    ASSERT_EQ(names.size(), 1u) << c.what << "\n" << e.stderr_text;
-    EXPECT_NE(names[0].find(std::string("-001-") + c.name + ".pdf"), std::string::npos) << c.what << ": " << names[0];
-  }
+  for (const auto& c : cases)
+    for (const std::string kind : {"pdf", "dir"}) {
+      const std::string ext = kind == "pdf" ? ".pdf" : ".txt";
+      E2E e;
+      e.writeFk("KARTEI.RDM", customerFile({customerBytes("Frau", "Erika Mustermann", "Weg 3", "33333 Musterstadt")}));
+      e.writeFk("ADN", "1\r\n");
+      e.writeFk("MAHN.RDM", dunningFile({slotBytes("12.03.1995", 42, "1234.50", 1, 0)}));
+      e.writeFk("MDN", "1\r\n");
+      const std::string dir = e.root() + "/print";
+      e.run(c.keys, "14.07.1995", "10:11:12", {"--printer", kind + ":" + dir});
+      auto names = filesNamed(dir, ext);
+      ASSERT_EQ(names.size(), 1u) << c.what << " " << kind << "\n" << e.stderr_text;
+      EXPECT_NE(names[0].find(std::string("-001-") + c.name + ext), std::string::npos) << c.what << ": " << names[0];
+    }
 }
 
 }  // namespace

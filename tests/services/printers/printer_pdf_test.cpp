@@ -300,31 +300,6 @@ TEST(PdfLayout, PagesLinesAndColumnsAsOnACharacterPrinter) {
   }
 }
 
-TEST(PdfJobNames, SortByTimeAndSayWhatTheJobIs) {
-  struct Case {
-    const char* title;  // UTF-8
-    const char* part;
-  } cases[] = {
-      {"Rechnung 42", "Rechnung-42"},
-      {"Angebot  Nr.: 95-00345", "Angebot-Nr-95-00345"},
-      {"Beleg   ", "Beleg"},
-      {"Größe Übertrag für Jörg", "Groesse-Uebertrag-fuer-Joerg"},
-      {"../../etc/passwd", "etc-passwd"},
-      {" -/ ", ""},
-      {"", ""},
-      {"Sehr langer Titel eines Druckauftrags mit vielen Worten", "Sehr-langer-Titel-eines-Druckauftrags-mi"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(jobFileTitle(cp437(c.title)), c.part) << c.title;
-  EXPECT_EQ(pdfJobFileName({2026, 12, 22, 14, 25, 1}, 1, cp437("Rechnung 42")), "20261222-142501-001-Rechnung-42.pdf");
-  EXPECT_EQ(pdfJobFileName({1995, 7, 4, 9, 0, 0}, 12, ""), "19950704-090000-012.pdf");
-  std::vector<std::string> names{pdfJobFileName({2026, 1, 2, 0, 0, 0}, 1, "Zeta"),
-                                 pdfJobFileName({2025, 12, 31, 23, 59, 59}, 2, "Alpha"),
-                                 pdfJobFileName({2026, 1, 2, 0, 0, 0}, 2, "Alpha")};
-  std::vector<std::string> sorted = names;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<std::string>{names[1], names[0], names[2]}));
-}
-
 TEST_F(PdfFolder, NotReadyWhileTheFolderCannotBeWritten) {
   std::ofstream(root_ + "/plain") << "a file, not a folder";
   auto printer = makePdfPrinter(root_ + "/plain/print");
