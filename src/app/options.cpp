@@ -17,7 +17,7 @@ std::string dataHome() {
 std::string usageText() {
   return "Aufruf: orvantikus [--drive-c DIR] [--drive-a DIR] [--drive-b DIR]\n"
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
-         "                  [--currency DM|EUR]\n"
+         "                  [--currency DM|EUR] [--einvoice DIR|off]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | dir:DIR | file:PATH\n";
@@ -48,6 +48,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.currency)) return false;
       Currency c;
       if (!parseCurrency(o.currency, c)) return error = "--currency: DM oder EUR erwartet", false;
+    } else if (a == "--einvoice") {
+      if (!value(o.einvoice)) return false;
+      if (o.einvoice.empty()) return error = "--einvoice braucht einen Ordner oder off", false;
     } else if (a == "--keys") {
       if (!value(o.keys)) return false;
     } else if (a == "--screen") {

@@ -2,6 +2,7 @@
 
 #include "flow/description_layout.h"
 #include "entry/entries.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/document.h"
 #include "entry/document_start.h"
 #include "flow/flow.h"
@@ -16,6 +17,7 @@
 #include "services/number_text.h"
 #include "services/text_rules.h"
 #include "flow/main_menu.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -352,6 +354,19 @@ double runningTotalChange(const LineRecord* before, const LineRecord& now, doubl
   return change;
 }
 
+namespace {
+
+// An invoice that cannot have its e-invoice is printed only when the user
+// still wants the paper; false: back to the help menu.
+bool eInvoiceOrPaper() {
+  if (document().kind != kKindInvoice) return true;
+  const std::string missing = eInvoiceBlocker(settings().vatPercent);
+  if (missing.empty()) return true;
+  return alert(1, cp(("E-Rechnung nicht möglich:|" + missing).c_str()), 1, cp("Drucken|ZURÜCK")) == 1;
+}
+
+}  // namespace
+
 void runHelpMode() {
   drawHelpMenu();
   for (;;) {
@@ -359,7 +374,7 @@ void runHelpMode() {
       case '1': transferTo(lineBrowser);
       case '3': toMainMenuKeepingSettings();
       case '2':
-        if (!loadedMode()) transferTo(printStart);
+        if (!loadedMode() && eInvoiceOrPaper()) transferTo(printStart);
         break;
       default:
         if (!loadedMode()) continueEntry();

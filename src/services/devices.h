@@ -82,6 +82,11 @@ class PrinterDevice {
   virtual void setJobTitle(const std::string&) {}
   // Ends the current job (if any output was sent since the last end).
   virtual bool endJob() { return true; }
+  // The current job's e-invoice XML; a printer that can embeds it in the job.
+  virtual void attachInvoiceXml(const std::string&) {}
+  // The file name of the job ended last, without its extension; "" for a
+  // printer whose jobs have no file name.
+  virtual std::string lastJobName() const { return ""; }
 };
 
 }  // namespace orv

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 
+#include "services/atomic_file.h"
 #include "services/cp437.h"
 #include "services/module_loader.h"
 #include "services/printers/pdf_render.h"
@@ -110,6 +111,7 @@ struct PdfJob {
   std::vector<std::size_t> sheet_starts;
   std::string title;  // code page 437
   CivilTime start;
+  std::string invoice_xml;  // embedded when not ""
 };
 
 class PdfPrinter : public PrinterDevice {
@@ -141,6 +143,10 @@ class PdfPrinter : public PrinterDevice {
     if (job_) job_->sheet_starts.push_back(job_->bytes.size());
   }
   void setJobTitle(const std::string& title) override { title_ = title; }
+  void attachInvoiceXml(const std::string& xml) override {
+    if (job_) job_->invoice_xml = xml;
+  }
+  std::string lastJobName() const override { return last_name_; }
   bool endJob() override {
     std::string title = std::move(title_);
     title_.clear();
@@ -148,6 +154,7 @@ class PdfPrinter : public PrinterDevice {
     PdfJob job = std::move(*job_);
     job_.reset();
     job.title = title;
+    last_name_.clear();
     if (writeJob(job)) return true;
     // Kept: the next job first writes it, and until then the printer is not ready.
     unwritten_.push_back(std::move(job));
@@ -191,9 +198,10 @@ class PdfPrinter : public PrinterDevice {
     told_journal_ = why;
   }
   bool writeJob(const PdfJob& job);
+  bool writeHybrid(int fd, const PdfJob& job, bool& embedded);
   bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
-  std::string dir_, title_;
+  std::string dir_, title_, last_name_;
   std::optional<PdfJob> job_;
   std::deque<PdfJob> unwritten_;
   const PdfRenderer* renderer_ = nullptr;
@@ -218,8 +226,11 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  bool ok = renderer()->render(fd, layOutPages(job.bytes, job.sheet_starts),
-                               cp437ToUtf8(job.title), isoTime(job.start));
+  bool embedded = false;
+  bool ok = job.invoice_xml.empty()
+                ? renderer()->render(fd, layOutPages(job.bytes, job.sheet_starts), cp437ToUtf8(job.title),
+                                     isoTime(job.start))
+                : writeHybrid(fd, job, embedded);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -230,14 +241,30 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
     ::close(journal);
     return false;
   }
-  std::string line = journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title,
-                                 pdf_hash, sha256Hex(job.bytes));
+  const std::string file_name = final_name.substr(final_name.rfind('/') + 1);
+  last_name_ = file_name.substr(0, file_name.size() - 4);
+  std::string line = journalLine(job.start, file_name, job.title, pdf_hash, sha256Hex(job.bytes));
   line.pop_back();
-  if (!appendJournalLine(journal, line))
+  const std::string xml_columns =
+      !embedded ? "" : last_name_ + ".xml\t" + sha256Hex(job.invoice_xml);
+  if (!appendJournalLine(journal, line, xml_columns))
     std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName
               << " fehlgeschlagen: " << line << "\n";
   ::close(journal);
   return true;
+}
+
+// An invoice's PDF with its e-invoice embedded, drawn in memory first. When
+// the embedding fails the paper is still printed, as a plain PDF.
+bool PdfPrinter::writeHybrid(int fd, const PdfJob& job, bool& embedded) {
+  std::string pdf, hybrid, why_not;
+  HybridPdfMaker make = hybridPdfMaker();
+  if (!renderer()->render_to_memory(pdf, layOutPages(job.bytes, job.sheet_starts), cp437ToUtf8(job.title),
+                                    isoTime(job.start)))
+    return false;
+  embedded = make && make(pdf, job.invoice_xml, hybrid, why_not);
+  if (!embedded) std::cerr << "orvantikus: E-Rechnung nicht in das PDF eingebettet: " << why_not << "\n";
+  return writeAll(fd, embedded ? hybrid : pdf);
 }
 
 // Never replaces a file: a name that is taken gets the next sequence number.

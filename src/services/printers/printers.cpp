@@ -122,8 +122,10 @@ class DirPrinter : public PrinterDevice {
       ok = rc == 0;
     }
     if (!ok) ::unlink(temp_.c_str());
+    last_name_ = ok ? name_.substr(dir_.size() + 1, name_.size() - dir_.size() - 5) : "";
     return ok;
   }
+  std::string lastJobName() const override { return last_name_; }
   ~DirPrinter() override { endJob(); }
 
  private:
@@ -147,7 +149,7 @@ class DirPrinter : public PrinterDevice {
     }
     return false;
   }
-  std::string dir_, title_, name_, temp_;
+  std::string dir_, title_, name_, temp_, last_name_;
   int fd_ = -1;
   int seq_ = 0;
   bool failed_ = false;  // a write of this job failed: it is dropped at its end
