@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -242,7 +243,9 @@ bool chooseEInvoicing(const Options& o) {
     std::cerr << "orvantikus: E-Rechnungsordner nicht beschreibbar: " << choice << "\n";
     return false;
   }
-  setEInvoiceFolder(choice);
+  char* absolute = ::realpath(choice.c_str(), nullptr);
+  setEInvoiceFolder(absolute ? absolute : choice);
+  std::free(absolute);
   setHybridPdfMaker(makeHybridInvoicePdf);
   return true;
 }

@@ -34,7 +34,7 @@ void handOverEInvoice(const InvoiceSource& source) {
     std::cerr << "orvantikus: E-Rechnung nicht geschrieben: " << why_not << "\n";
     return;
   }
-  printerAttachInvoiceXml(xml, placeXml);
+  printerAttachInvoiceXml(xml, einvoice_folder, placeXml);
 }
 
 bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid,

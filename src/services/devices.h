@@ -82,8 +82,9 @@ class PrinterDevice {
   virtual void setJobTitle(const std::string&) {}
   // Ends the current job (if any output was sent since the last end).
   virtual bool endJob() { return true; }
-  // The current job's e-invoice XML; a printer that can embeds it in the job.
-  virtual void attachInvoiceXml(const std::string&) {}
+  // The current job's e-invoice XML, to be written into the folder `xml_dir`
+  // (absolute) when the job ends; a printer that can embeds it in the job.
+  virtual void attachInvoiceXml(const std::string& /*xml*/, const std::string& /*xml_dir*/) {}
   // The file name of the job ended last, without its extension; "" for a
   // printer whose jobs have no file name.
   virtual std::string lastJobName() const { return ""; }

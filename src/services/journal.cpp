@@ -100,12 +100,15 @@ std::string readAll(int fd) {
   return out;
 }
 
-// Why the named file of the folder is not the one with that digest ("" when it is).
-std::string checkFile(const std::string& dir, const std::string& name, const std::string& digest_wanted) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+// Why the named file of the folder (or, where allowed, the file at that
+// absolute path) is not the one with that digest ("" when it is).
+std::string checkFile(const std::string& dir, const std::string& name, const std::string& digest_wanted,
+                      bool absolute_allowed = false) {
+  const bool absolute = absolute_allowed && name.size() > 1 && name[0] == '/' && name.find("/../") == std::string::npos;
+  if (!absolute && (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos))
     return "der Dateiname \"" + name + "\" ist keiner in diesem Ordner";
   std::string why;
-  const int fd = openPlain(dir + "/" + name, O_RDONLY, why);
+  const int fd = openPlain(absolute ? name : dir + "/" + name, O_RDONLY, why);
   if (fd < 0) return "die Datei " + name + " " + why;
   const std::string digest = sha256Hex(readAll(fd));
   ::close(fd);
@@ -127,8 +130,8 @@ std::string checkLine(const std::string& dir, const std::string& line, long numb
            ": jene wurde verändert, oder dazwischen fehlen Zeilen";
   }
   if (std::string bad = checkFile(dir, cols[1], cols[3]); !bad.empty()) return bad;
-  // The job's e-invoice, when the line names one after the chain.
-  if (cols.size() > kJournalChainColumn + 2) return checkFile(dir, cols[6], cols[7]);
+  // The job's e-invoice, when the line names one after the chain; its folder may be another.
+  if (cols.size() > kJournalChainColumn + 2) return checkFile(dir, cols[6], cols[7], true);
   return "";
 }
 

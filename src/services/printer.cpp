@@ -27,16 +27,16 @@ std::string madeJobName(const CivilTime& t, int sequence, const std::string& tit
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second, sequence % 1000);
-  std::string name = stamp;
+  std::string part;
   for (unsigned char c : title) {
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (plain)
-      name += static_cast<char>(c);
-    else if (name.back() != '-')
-      name += '-';
+      part += static_cast<char>(c);
+    else if (!part.empty() && part.back() != '-')
+      part += '-';
   }
-  while (name.back() == '-') name.pop_back();
-  return name;
+  while (!part.empty() && part.back() == '-') part.pop_back();
+  return part.empty() ? std::string(stamp) : stamp + ("-" + part);
 }
 
 // The e-invoice of the job just ended, beside the job's file.
@@ -92,11 +92,11 @@ void printerEndJob() {
   if (!ps.invoice_xml.empty()) placeInvoiceXml(ended ? p->lastJobName() : "");
 }
 
-void printerAttachInvoiceXml(const std::string& xml, InvoiceXmlPlacer place) {
+void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place) {
   if (!platform().printer || !ps.in_job) return;
   ps.invoice_xml = xml;
   ps.place_xml = place;
-  platform().printer->attachInvoiceXml(xml);
+  platform().printer->attachInvoiceXml(xml, xml_dir);
 }
 
 void setHybridPdfMaker(HybridPdfMaker maker) { ps.hybrid = maker; }

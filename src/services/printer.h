@@ -15,12 +15,13 @@ void printerNewSheet();
 void printerSetJobTitle(const std::string& title);
 // Ends the current print job, if output was sent since it began.
 void printerEndJob();
-// The current job's e-invoice XML. When the job ends, `place` gets the XML
-// and the job's file name with ".xml" (a printer without job files: a name
-// of the same form from the job's start); it gives false when that name is
-// taken, and is then asked with the next sequence number.
+// The current job's e-invoice XML, for the folder `xml_dir` (absolute). When
+// the job ends, `place` gets the XML and the job's file name with ".xml" (a
+// printer without job files: a name of the same form from the job's start);
+// it gives false when that name is taken, and is then asked with the next
+// sequence number.
 using InvoiceXmlPlacer = bool (*)(const std::string& name, const std::string& xml);
-void printerAttachInvoiceXml(const std::string& xml, InvoiceXmlPlacer place);
+void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place);
 // Makes a printer's PDF a hybrid one with the XML embedded; set at start-up
 // when e-invoicing is on (the printers do not know who does it).
 using HybridPdfMaker = bool (*)(const std::string& pdf, const std::string& xml, std::string& hybrid,

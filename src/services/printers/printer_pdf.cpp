@@ -112,6 +112,7 @@ struct PdfJob {
   std::string title;  // code page 437
   CivilTime start;
   std::string invoice_xml;  // embedded when not ""
+  std::string xml_dir;      // where its file goes
 };
 
 class PdfPrinter : public PrinterDevice {
@@ -143,8 +144,10 @@ class PdfPrinter : public PrinterDevice {
     if (job_) job_->sheet_starts.push_back(job_->bytes.size());
   }
   void setJobTitle(const std::string& title) override { title_ = title; }
-  void attachInvoiceXml(const std::string& xml) override {
-    if (job_) job_->invoice_xml = xml;
+  void attachInvoiceXml(const std::string& xml, const std::string& xml_dir) override {
+    if (!job_) return;
+    job_->invoice_xml = xml;
+    job_->xml_dir = xml_dir;
   }
   std::string lastJobName() const override { return last_name_; }
   bool endJob() override {
@@ -199,6 +202,7 @@ class PdfPrinter : public PrinterDevice {
   }
   bool writeJob(const PdfJob& job);
   bool writeHybrid(int fd, const PdfJob& job, bool& embedded);
+  std::string xmlJournalName(const std::string& xml_dir, const std::string& name) const;
   bool placeUnderFinalName(const std::string& temp, const PdfJob& job, std::string& final_name);
 
   std::string dir_, title_, last_name_;
@@ -246,12 +250,22 @@ bool PdfPrinter::writeJob(const PdfJob& job) {
   std::string line = journalLine(job.start, file_name, job.title, pdf_hash, sha256Hex(job.bytes));
   line.pop_back();
   const std::string xml_columns =
-      !embedded ? "" : last_name_ + ".xml\t" + sha256Hex(job.invoice_xml);
+      !embedded ? "" : xmlJournalName(job.xml_dir, last_name_ + ".xml") + "\t" + sha256Hex(job.invoice_xml);
   if (!appendJournalLine(journal, line, xml_columns))
     std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName
               << " fehlgeschlagen: " << line << "\n";
   ::close(journal);
   return true;
+}
+
+// The e-invoice file as the journal names it: by name when it lies in this
+// folder, else by its absolute path.
+std::string PdfPrinter::xmlJournalName(const std::string& xml_dir, const std::string& name) const {
+  struct stat here {}, there {};
+  if (::stat(dir_.c_str(), &here) == 0 && ::stat(xml_dir.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+      here.st_ino == there.st_ino)
+    return name;
+  return xml_dir + "/" + name;
 }
 
 // An invoice's PDF with its e-invoice embedded, drawn in memory first. When
