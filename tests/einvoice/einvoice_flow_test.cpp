@@ -232,3 +232,119 @@ INSTANTIATE_TEST_SUITE_P(Flows, PrintedEInvoice, testing::ValuesIn(kFlows),
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+const std::string kSmallInvoice = typedAddress("Hans Meier", "12345 Musterort") +
+                                  lineKeys({"", "Montage", "2", "1", "45,5"});
+const std::string kPrinted = printKeys(1) + payments({}) + noNote() + kEnd;
+
+// Without the seller's VAT ID and tax number: the help mode says so; ZURÜCK
+// stays in the help mode, Drucken prints the paper and no e-invoice.
+TEST(EInvoiceSwitch, MissingSellerDataIsSaidAndThePaperPrintedWithout) {
+  E2E e;
+  e.writeFk("ERECH.RDM", "Firma\r\nWeg 1\r\n12345\r\nOrt\r\n\r\n\r\n\r\n");
+  const std::string xml_dir = e.root() + "/xml";
+  const std::string keys = kSmallInvoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) +
+                           pickButton(1) + payments({}) + noNote() + kEnd;
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 2u);
+  const std::string alert = e.snaps[0].all();
+  EXPECT_NE(alert.find("E-Rechnung nicht möglich:"), std::string::npos) << alert;
+  EXPECT_NE(alert.find("USt-IdNr. oder Steuernummer fehlt"), std::string::npos) << alert;
+  EXPECT_NE(alert.find("Drucken"), std::string::npos) << alert;
+  EXPECT_EQ(e.snaps[1].all().find("E-Rechnung"), std::string::npos) << e.snaps[1].all();
+  EXPECT_NE(utf8(e.printer).find("Gesamtbetrag"), std::string::npos);
+  EXPECT_TRUE(filesIn(xml_dir, ".xml").empty());
+}
+
+TEST(EInvoiceSwitch, DmIsAUsageError) {
+  E2E e;
+  EXPECT_EQ(e.run("q", "14.07.1995", "09:00:00", {"--einvoice", e.root() + "/xml"}), 2);
+  EXPECT_NE(e.stderr_text.find("currency = EUR"), std::string::npos) << e.stderr_text;
+  EXPECT_FALSE(fs::exists(e.root() + "/xml"));
+}
+
+// Off (the default, or said), and for documents other than invoices: no
+// e-invoice, and the printout is the same.
+TEST(EInvoiceSwitch, OffersAndSwitchedOffWriteNone) {
+  E2E plain, off, on;
+  for (E2E* e : {&plain, &off, &on}) e->writeFk("ERECH.RDM", kSeller);
+  const std::string offer = "a" + kSmallInvoice.substr(1) + "-{RET}2" + pickButton(1) + pickButton(1) + noNote() + pickButton(1) + "q";
+  ASSERT_EQ(plain.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--currency", "EUR"}), 0);
+  ASSERT_EQ(off.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", "off"}), 0);
+  EXPECT_EQ(off.printer, plain.printer);
+  for (auto& f : fs::recursive_directory_iterator(off.root())) EXPECT_NE(f.path().extension(), ".xml") << f.path();
+  const std::string xml_dir = on.root() + "/xml";
+  ASSERT_EQ(on.run(offer, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << on.stderr_text;
+  EXPECT_NE(utf8(on.printer).find("Angebot"), std::string::npos) << utf8(on.printer);
+  EXPECT_TRUE(fs::is_directory(xml_dir));
+  EXPECT_TRUE(filesIn(xml_dir, ".xml").empty());
+}
+
+// "einvoice = on" in the platform settings: the folder in the data home,
+// named like the dir: printer's job; the command line's "off" wins.
+TEST(EInvoiceSwitch, PlatformSettingOnWithTheDirPrinter) {
+  E2E e;
+  e.writeFk("ERECH.RDM", kSeller);
+  std::ofstream(e.root() + "/platform.conf") << "currency = EUR\neinvoice = on\n";
+  ::setenv("XDG_DATA_HOME", (e.root() + "/xdg").c_str(), 1);
+  const std::string jobs = e.root() + "/jobs", xml_dir = e.root() + "/xdg/orvantikus/einvoice";
+  ASSERT_EQ(e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs}), 0) << e.stderr_text;
+  const auto texts = filesIn(jobs, ".txt");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(filesIn(xml_dir, ".xml"), std::vector<std::string>{texts[0].substr(0, texts[0].size() - 4) + ".xml"});
+  ASSERT_EQ(e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs, "--einvoice", "off"}),
+            0);
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(filesIn(jobs, ".txt").size(), 2u);
+  EXPECT_EQ(filesIn(xml_dir, ".xml").size(), 1u);
+}
+
+// The settings editor's last stage: the stored fields shown, each typed
+// anew; a refused value named in an alert and asked again; the section sign
+// typed as code page 437 shows it and stored in UTF-8.
+TEST(SellerDataStage, ShowsRefusesAndStores) {
+  E2E e;
+  e.writeFk("ERECH.RDM", kSeller);
+  struct Field {
+    std::string refused, alert, accepted;
+  };
+  const Field fields[14] = {
+      {"", "", "Müller & Söhne"}, {"", "", "Weg 1"}, {"", "", "12345"}, {"", "", "Ort"},
+      {"D1", "Land: zwei Buchstaben", "AT"}, {"DE1", "USt-IdNr.", "ATU12345678"}, {"", "", ""}, {"", "", ""},
+      {"", "", ""}, {"ab", "E-Mail", "a@b.at"}, {"DE00 1234", "IBAN", "DE89 3704 0044 0532 0130 00"},
+      {std::string(71, 'x'), "höchstens 70 Zeichen", ""}, {"", "", ""}, {"", "", "Steuerfrei gemäß § 6 UStG"}};
+  std::string keys = "e0{RET}0{RET}{SNAP}1{RET}";
+  int alerts = 0;
+  for (const Field& f : fields) {
+    if (!f.refused.empty()) keys += f.refused + "{RET}{SNAP}" + pickButton(1), ++alerts;
+    keys += f.accepted + "{RET}";
+  }
+  ASSERT_EQ(e.run(keys + "q", "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", e.root() + "/xml"}), 0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), static_cast<std::size_t>(1 + alerts));
+  const std::string stage = e.snaps[0].all();
+  EXPECT_NE(stage.find("E-Rechnung: Ihre Firmendaten"), std::string::npos) << stage;
+  EXPECT_NE(stage.find("Firmenname.................= Tischlerei Müller & Söhne GmbH"), std::string::npos) << stage;
+  EXPECT_NE(stage.find("Text bei 0 % Umsatzsteuer..= Kein Ausweis von Umsatzsteuer"), std::string::npos) << stage;
+  int shown = 1;
+  for (const Field& f : fields)
+    if (!f.refused.empty()) EXPECT_NE(e.snaps[shown++].all().find(f.alert), std::string::npos) << f.alert;
+  std::string expected;
+  for (const Field& f : fields) expected += f.accepted + "\r\n";
+  EXPECT_EQ(e.readFk("ERECH.RDM"), expected);
+}
+
+// Without e-invoicing the editor ends after the letterhead, as it always did.
+TEST(SellerDataStage, NotShownWhenOff) {
+  E2E e;
+  ASSERT_EQ(e.run("e0{RET}0{RET}{SNAP}", "14.07.1995", "09:00:00", {"--currency", "EUR"}), kExitScriptUsedUp);
+  ASSERT_FALSE(e.snaps.empty());
+  EXPECT_EQ(e.snaps[0].all().find("E-Rechnung"), std::string::npos);
+  EXPECT_NE(e.snaps[0].all().find("Q= Ende"), std::string::npos) << e.snaps[0].all();
+}
+
+}  // namespace
+}  // namespace orv::test
