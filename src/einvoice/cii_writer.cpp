@@ -22,6 +22,8 @@ class Writer {
  public:
   Writer() : buffer_(xmlBufferCreate()), w_(buffer_ ? xmlNewTextWriterMemory(buffer_, 0) : nullptr) {
     ok_ = w_ != nullptr;
+    // Grown by doubling: an invoice of many lines is megabytes of XML.
+    if (ok_) xmlBufferSetAllocationScheme(buffer_, XML_BUFFER_ALLOC_DOUBLEIT);
     if (ok_) xmlTextWriterSetIndent(w_, 1);
   }
   ~Writer() {

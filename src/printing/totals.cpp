@@ -15,7 +15,6 @@
 #include "services/number_text.h"
 #include "services/text_rules.h"
 #include "flow/settings_file.h"
-#include "flow/working_file.h"
 #include "einvoice/einvoice_output.h"
 #include "printing/document_header.h"
 #include "services/clock.h"
@@ -104,7 +103,7 @@ void paymentTermsNote(double amount_due) {
 void handOverInvoice(double vat) {
   const DocumentState& doc = document();
   InvoiceSource source;
-  source.records = documentRecords(documentFile());
+  source.records = printing().records;
   source.date = dateText();
   source.number = documentNumber(source.date, doc.invoice_number);
   source.customer_number = doc.customer_number;
