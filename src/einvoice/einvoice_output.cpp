@@ -37,8 +37,7 @@ void handOverEInvoice(const InvoiceSource& source) {
   printerAttachInvoiceXml(xml, einvoice_folder, placeXml);
 }
 
-bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid,
-                          std::string& why_not) {
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not) {
   const EInvoiceWriter* writer = eInvoiceWriter(why_not);
   if (!writer) return false;
   HybridPdfOptions options;

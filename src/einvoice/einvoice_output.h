@@ -24,7 +24,6 @@ void handOverEInvoice(const InvoiceSource& source);
 
 // The printers' hybrid PDF maker (services/printer.h): the e-invoice module's,
 // with the sRGB profile found on this system.
-bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid,
-                          std::string& why_not);
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not);
 
 }  // namespace orv

@@ -4,7 +4,9 @@
 // title, SHA-256 of the PDF, SHA-256 of the printer byte stream and, in the
 // sixth column, the SHA-256 of the line before it (its bytes without the LF
 // that ends it; 64 zeros for the first line). Later columns may follow the
-// sixth: for a job with an e-invoice its XML file's name and SHA-256. Lines written without the sixth column are continued as they are.
+// sixth: for a job with an e-invoice, its XML file (a name in the folder or an
+// absolute path) and the file's SHA-256. Lines written without the sixth
+// column are continued as they are.
 #include <cstddef>
 #include <string>
 

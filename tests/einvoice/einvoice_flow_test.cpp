@@ -89,8 +89,7 @@ std::string settingsFile(int vat, int carry_over) {
 }
 
 std::string typedAddress(const std::string& name, const std::string& plz_ort) {
-  return "r0{RET}{RET}Herrn{RET}" + name + "{RET}Hauptstr. 5{RET}" + plz_ort + "{RET}" + pickButton(2) +
-         pickButton(1);
+  return "r0{RET}{RET}Herrn{RET}" + name + "{RET}Hauptstr. 5{RET}" + plz_ort + "{RET}" + pickButton(2) + pickButton(1);
 }
 
 // At the totals: partial payments (date, amount typed), then the note.
@@ -142,10 +141,10 @@ std::string fortyLines() {
 
 const FlowCase kFlows[] = {
     {"TypedAddressTwoPagesPaymentsDiscountThirtyDays", 19, 2, false,
-     typedAddress("Jürgen Weiß & Co <Süd>", "80331 München") +
-         lineKeys({"01.03.1995", "Montage", "10", "6", "45,5"}) + lineKeys({"", "Nur Text", "", "", ""}) +
-         lineKeys({"16.03.1995", "Fliesen", "12,5", "3", "1234,56"}) + lineKeys({"17.03.1995", "Material", "1", "", "99,99"}) +
-         printKeys(2) + payments({{"01.03.1995", "500,5"}, {"15.04.1995", "100"}}) + note(2, 2, true) + kEnd,
+     typedAddress("Jürgen Weiß & Co <Süd>", "80331 München") + lineKeys({"01.03.1995", "Montage", "10", "6", "45,5"}) +
+         lineKeys({"", "Nur Text", "", "", ""}) + lineKeys({"16.03.1995", "Fliesen", "12,5", "3", "1234,56"}) +
+         lineKeys({"17.03.1995", "Material", "1", "", "99,99"}) + printKeys(2) +
+         payments({{"01.03.1995", "500,5"}, {"15.04.1995", "100"}}) + note(2, 2, true) + kEnd,
      "Jürgen Weiß &amp; Co &lt;Süd&gt;", "80331", 3, "600.50"},
     {"StoredCustomerTextAroundKazSevenPercent", 7, 27, true,
      std::string("r3{RET}") + pickButton(1) + lineKeys({"", "Wir berechnen:", "", "", ""}) +
@@ -161,7 +160,8 @@ const FlowCase kFlows[] = {
     {"MillionsOnReceiptFourDigitPostcode", 19, 27, false,
      typedAddress("Bau AG", "8045 Zürich") + lineKeys({"", "Rohbau A", "5", "1", "99999"}) +
          lineKeys({"", "Rohbau B", "5", "1", "99999"}) + lineKeys({"", "Rohbau C", "5", "1", "99999"}) +
-         lineKeys({"", "Beton", "10", "5", "180,25"}) + printKeys(1) + payments({}) + note(1, 5) + pickButton(1) /* too large for the dunning file */ + kEnd,
+         lineKeys({"", "Beton", "10", "5", "180,25"}) + printKeys(1) + payments({}) + note(1, 5) +
+         pickButton(1) /* too large for the dunning file */ + kEnd,
      "Bau AG", "8045", 4, ""},
     {"FortyLinesFivePercentEightDays", 19, 27, false,
      typedAddress("Hans Meier", "12345 Musterort") + fortyLines() + printKeys(2) + payments({}) + note(4, 1) + kEnd,
@@ -186,13 +186,15 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
   const auto xml_names = filesIn(xml_dir, ".xml");
   ASSERT_EQ(xml_names.size(), 1u) << paper.stderr_text << utf8(paper.printer);
   // Named as a job file would be: the job's start, its number of the run, its title.
-  EXPECT_TRUE(std::regex_match(xml_names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-1\\.xml"))) << xml_names[0];
+  EXPECT_TRUE(std::regex_match(xml_names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-1\\.xml")))
+      << xml_names[0];
   const std::string xml = readFile(xml_dir + "/" + xml_names[0]);
   const std::string text = utf8(paper.printer);
 
   // Every amount of the XML is on the paper, at a line's end.
-  for (const char* element : {"ram:LineTotalAmount", "ram:TaxBasisTotalAmount", "ram:TaxTotalAmount",
-                              "ram:GrandTotalAmount", "ram:DuePayableAmount", "ram:BasisAmount", "ram:CalculatedAmount"})
+  for (const char* element :
+       {"ram:LineTotalAmount", "ram:TaxBasisTotalAmount", "ram:TaxTotalAmount", "ram:GrandTotalAmount",
+        "ram:DuePayableAmount", "ram:BasisAmount", "ram:CalculatedAmount"})
     for (const std::string& v : values(xml, element))
       EXPECT_TRUE(endsALine(text, printed(v))) << element << " " << v << "\n" << text;
   EXPECT_NE(xml.find("<ram:Name>" + c.buyer + "</ram:Name>"), std::string::npos) << xml;
@@ -206,8 +208,8 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
   E2E pdf;
   prepare(pdf, c);
   const std::string dir = pdf.root() + "/print";
-  ASSERT_EQ(pdf.run(c.keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", dir, "--printer", "pdf:" + dir}),
-            0)
+  ASSERT_EQ(
+      pdf.run(c.keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", dir, "--printer", "pdf:" + dir}), 0)
       << pdf.stderr_text;
   const auto pdf_names = filesIn(dir, ".pdf");
   ASSERT_EQ(pdf_names.size(), 1u) << pdf.stderr_text;
@@ -236,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Flows, PrintedEInvoice, testing::ValuesIn(kFlows),
 namespace orv::test {
 namespace {
 
-const std::string kSmallInvoice = typedAddress("Hans Meier", "12345 Musterort") +
-                                  lineKeys({"", "Montage", "2", "1", "45,5"});
+const std::string kSmallInvoice =
+    typedAddress("Hans Meier", "12345 Musterort") + lineKeys({"", "Montage", "2", "1", "45,5"});
 const std::string kPrinted = printKeys(1) + payments({}) + noNote() + kEnd;
 
 // Without the seller's VAT ID and tax number: the help mode says so; ZURÜCK
@@ -246,8 +248,8 @@ TEST(EInvoiceSwitch, MissingSellerDataIsSaidAndThePaperPrintedWithout) {
   E2E e;
   e.writeFk("ERECH.RDM", "Firma\r\nWeg 1\r\n12345\r\nOrt\r\n\r\n\r\n\r\n");
   const std::string xml_dir = e.root() + "/xml";
-  const std::string keys = kSmallInvoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) +
-                           pickButton(1) + payments({}) + noNote() + kEnd;
+  const std::string keys = kSmallInvoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) + pickButton(1) +
+                           payments({}) + noNote() + kEnd;
   ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 2u);
   const std::string alert = e.snaps[0].all();
@@ -271,7 +273,8 @@ TEST(EInvoiceSwitch, DmIsAUsageError) {
 TEST(EInvoiceSwitch, OffersAndSwitchedOffWriteNone) {
   E2E plain, off, on;
   for (E2E* e : {&plain, &off, &on}) e->writeFk("ERECH.RDM", kSeller);
-  const std::string offer = "a" + kSmallInvoice.substr(1) + "-{RET}2" + pickButton(1) + pickButton(1) + noNote() + pickButton(1) + "q";
+  const std::string offer =
+      "a" + kSmallInvoice.substr(1) + "-{RET}2" + pickButton(1) + pickButton(1) + noNote() + pickButton(1) + "q";
   ASSERT_EQ(plain.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--currency", "EUR"}), 0);
   ASSERT_EQ(off.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", "off"}), 0);
   EXPECT_EQ(off.printer, plain.printer);
@@ -291,12 +294,13 @@ TEST(EInvoiceSwitch, PlatformSettingOnWithTheDirPrinter) {
   std::ofstream(e.root() + "/platform.conf") << "currency = EUR\neinvoice = on\n";
   ::setenv("XDG_DATA_HOME", (e.root() + "/xdg").c_str(), 1);
   const std::string jobs = e.root() + "/jobs", xml_dir = e.root() + "/xdg/orvantikus/einvoice";
-  ASSERT_EQ(e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs}), 0) << e.stderr_text;
+  ASSERT_EQ(e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs}), 0)
+      << e.stderr_text;
   const auto texts = filesIn(jobs, ".txt");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(filesIn(xml_dir, ".xml"), std::vector<std::string>{texts[0].substr(0, texts[0].size() - 4) + ".xml"});
-  ASSERT_EQ(e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs, "--einvoice", "off"}),
-            0);
+  ASSERT_EQ(
+      e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00", {"--printer", "dir:" + jobs, "--einvoice", "off"}), 0);
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(filesIn(jobs, ".txt").size(), 2u);
   EXPECT_EQ(filesIn(xml_dir, ".xml").size(), 1u);
@@ -311,11 +315,20 @@ TEST(SellerDataStage, ShowsRefusesAndStores) {
   struct Field {
     std::string refused, alert, accepted;
   };
-  const Field fields[14] = {
-      {"", "", "Müller & Söhne"}, {"", "", "Weg 1"}, {"", "", "12345"}, {"", "", "Ort"},
-      {"D1", "Land: zwei Buchstaben", "AT"}, {"DE1", "USt-IdNr.", "ATU12345678"}, {"", "", ""}, {"", "", ""},
-      {"", "", ""}, {"ab", "E-Mail", "a@b.at"}, {"DE00 1234", "IBAN", "DE89 3704 0044 0532 0130 00"},
-      {std::string(71, 'x'), "höchstens 70 Zeichen", ""}, {"", "", ""}, {"", "", "Steuerfrei gemäß § 6 UStG"}};
+  const Field fields[14] = {{"", "", "Müller & Söhne"},
+                            {"", "", "Weg 1"},
+                            {"", "", "12345"},
+                            {"", "", "Ort"},
+                            {"D1", "Land: zwei Buchstaben", "AT"},
+                            {"DE1", "USt-IdNr.", "ATU12345678"},
+                            {"", "", ""},
+                            {"", "", ""},
+                            {"", "", ""},
+                            {"ab", "E-Mail", "a@b.at"},
+                            {"DE00 1234", "IBAN", "DE89 3704 0044 0532 0130 00"},
+                            {std::string(71, 'x'), "höchstens 70 Zeichen", ""},
+                            {"", "", ""},
+                            {"", "", "Steuerfrei gemäß § 6 UStG"}};
   std::string keys = "e0{RET}0{RET}{SNAP}1{RET}";
   int alerts = 0;
   for (const Field& f : fields) {
