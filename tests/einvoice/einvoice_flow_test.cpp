@@ -71,6 +71,11 @@ std::string printed(std::string amount) {
   return amount;
 }
 
+std::string padded(std::string s, std::size_t n) {
+  s.resize(std::max(n, s.size()), ' ');
+  return s;
+}
+
 // Whether a line of the printout ends with the amount (after a blank or a sign).
 bool endsALine(const std::string& text, const std::string& amount) {
   for (auto at = text.find(amount + "\r\n"); at != std::string::npos; at = text.find(amount + "\r\n", at + 1))
@@ -227,6 +232,10 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
 
   std::string findings;
   EXPECT_EQ(shell("'" + checker() + "' '" + pdf_path + "'", findings), 0) << findings;
+
+  std::ofstream(dir + "/" + stem + ".xml", std::ios::app) << " ";
+  EXPECT_EQ(shell("'" ORV_BINARY "' --verify-journal '" + dir + "'", verdict), 1) << verdict;
+  EXPECT_NE(verdict.find(stem + ".xml ist nicht mehr die gedruckte"), std::string::npos) << verdict;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, PrintedEInvoice, testing::ValuesIn(kFlows),
@@ -242,11 +251,25 @@ const std::string kSmallInvoice =
     typedAddress("Hans Meier", "12345 Musterort") + lineKeys({"", "Montage", "2", "1", "45,5"});
 const std::string kPrinted = printKeys(1) + payments({}) + noNote() + kEnd;
 
-// Without the seller's VAT ID and tax number: the help mode says so; ZURÜCK
-// stays in the help mode, Drucken prints the paper and no e-invoice.
-TEST(EInvoiceSwitch, MissingSellerDataIsSaidAndThePaperPrintedWithout) {
+// Seller data that cannot make an e-invoice (incomplete, missing, damaged):
+// the help mode says what is missing; ZURÜCK stays in the help mode, Drucken
+// prints the paper and no e-invoice.
+struct MissingCase {
+  const char* name;
+  std::string bytes;    // ERECH.RDM; "" for no file
+  const char* missing;  // a line of the alert
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingSellerData : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingSellerData, IsSaidAndThePaperPrintedWithout) {
+  const MissingCase& c = GetParam();
   E2E e;
-  e.writeFk("ERECH.RDM", "Firma\r\nWeg 1\r\n12345\r\nOrt\r\n\r\n\r\n\r\n");
+  if (c.bytes.empty())
+    e.removeFk("ERECH.RDM");
+  else
+    e.writeFk("ERECH.RDM", c.bytes);
   const std::string xml_dir = e.root() + "/xml";
   const std::string keys = kSmallInvoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) + pickButton(1) +
                            payments({}) + noNote() + kEnd;
@@ -254,12 +277,21 @@ TEST(EInvoiceSwitch, MissingSellerDataIsSaidAndThePaperPrintedWithout) {
   ASSERT_EQ(e.snaps.size(), 2u);
   const std::string alert = e.snaps[0].all();
   EXPECT_NE(alert.find("E-Rechnung nicht möglich:"), std::string::npos) << alert;
-  EXPECT_NE(alert.find("USt-IdNr. oder Steuernummer fehlt"), std::string::npos) << alert;
+  EXPECT_NE(alert.find(c.missing), std::string::npos) << alert;
   EXPECT_NE(alert.find("Drucken"), std::string::npos) << alert;
   EXPECT_EQ(e.snaps[1].all().find("E-Rechnung"), std::string::npos) << e.snaps[1].all();
   EXPECT_NE(utf8(e.printer).find("Gesamtbetrag"), std::string::npos);
   EXPECT_TRUE(filesIn(xml_dir, ".xml").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingSellerData,
+    testing::Values(MissingCase{"NoVatIdNorTaxNumber", "Firma\r\nWeg 1\r\n12345\r\nOrt\r\n\r\n\r\n\r\n",
+                                "USt-IdNr. oder Steuernummer fehlt"},
+                    MissingCase{"NoFile", "", "Firmenname fehlt"},
+                    MissingCase{"BinaryBytes", std::string("\x00\xff\xfe\x01\r\n\x80\x81", 8), "Firmenname fehlt"},
+                    MissingCase{"OneMegabyteLine", std::string(1 << 20, 'A') + "\r\nWeg 1\r\n", "Firmenname fehlt"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EInvoiceSwitch, DmIsAUsageError) {
   E2E e;
@@ -357,6 +389,30 @@ TEST(SellerDataStage, NotShownWhenOff) {
   ASSERT_FALSE(e.snaps.empty());
   EXPECT_EQ(e.snaps[0].all().find("E-Rechnung"), std::string::npos);
   EXPECT_NE(e.snaps[0].all().find("Q= Ende"), std::string::npos) << e.snaps[0].all();
+}
+
+// A saved invoice printed again (key L, paged to its end, RECHNUNG) gets its
+// e-invoice as a new one does.
+TEST(EInvoiceSwitch, ASavedInvoicePrintedAgain) {
+  E2E e;
+  e.writeFk("ERECH.RDM", kSeller);
+  std::string saved(69, ' ');
+  for (int k = 1; k <= 3; ++k) {
+    const std::string price = std::to_string(k) + ".50";
+    saved += lineRecord(std::to_string(k) + ".",
+                        padded("Posten " + std::to_string(k), 30) + "   1.00 Stk    " + price + " ", price);
+  }
+  e.writeFk("R_ALT.RDX", saved + lineRecord("----------", "", "0.00"));
+  const std::string keys = "l{HOME}R_ALT{RET}11{RIGHT}{RET}" + typedAddress("Hans Meier", "12345 Musterort").substr(1) +
+                           pickButton(1) + payments({}) + noNote() + kEnd;
+  const std::string xml_dir = e.root() + "/xml";
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
+  ASSERT_NE(utf8(e.printer).find("Posten 3"), std::string::npos) << utf8(e.printer);
+  const auto names = filesIn(xml_dir, ".xml");
+  ASSERT_EQ(names.size(), 1u) << e.stderr_text;
+  const std::string xml = readFile(xml_dir + "/" + names[0]);
+  EXPECT_EQ(values(xml, "ram:LineTotalAmount"),
+            (std::vector<std::string>{"1.50", "2.50", "3.50", "7.50"}));  // the lines, then their sum
 }
 
 }  // namespace

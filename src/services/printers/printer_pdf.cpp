@@ -160,6 +160,8 @@ class PdfPrinter : public PrinterDevice {
     last_name_.clear();
     if (writeJob(job)) return true;
     // Kept: the next job first writes it, and until then the printer is not ready.
+    // Its e-invoice is then written beside it at once, so the PDF is a plain one.
+    job.invoice_xml.clear();
     unwritten_.push_back(std::move(job));
     return false;
   }
