@@ -293,10 +293,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"OneMegabyteLine", std::string(1 << 20, 'A') + "\r\nWeg 1\r\n", "Firmenname fehlt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EInvoiceSwitch, DmIsAUsageError) {
+// Usage errors: exit 2 before anything is printed, and the reason in German.
+TEST(EInvoiceSwitch, UsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
   E2E e;
-  EXPECT_EQ(e.run("q", "14.07.1995", "09:00:00", {"--einvoice", e.root() + "/xml"}), 2);
-  EXPECT_NE(e.stderr_text.find("currency = EUR"), std::string::npos) << e.stderr_text;
+  std::ofstream(e.root() + "/a-file") << "x";
+  const Case cases[] = {
+      {{"--einvoice", e.root() + "/xml"}, "currency = EUR"},
+      {{"--currency", "DM", "--einvoice", "on"}, "currency = EUR"},
+      {{"--currency", "EUR", "--einvoice", e.root() + "/a-file"}, "E-Rechnungsordner nicht beschreibbar"},
+      {{"--currency", "EUR", "--einvoice"}, "--einvoice braucht einen Wert"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.run("q", "14.07.1995", "09:00:00", c.args), 2) << c.said;
+    EXPECT_NE(e.stderr_text.find(c.said), std::string::npos) << e.stderr_text;
+  }
   EXPECT_FALSE(fs::exists(e.root() + "/xml"));
 }
 
