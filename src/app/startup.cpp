@@ -247,6 +247,7 @@ bool chooseEInvoicing(const Options& o) {
   setEInvoiceFolder(absolute ? absolute : choice);
   std::free(absolute);
   setHybridPdfMaker(makeHybridInvoicePdf);
+  prepareEInvoiceWriter();
   return true;
 }
 

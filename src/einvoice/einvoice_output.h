@@ -16,6 +16,11 @@ inline bool eInvoicingOn() { return !eInvoiceFolder().empty(); }
 // seller data (UTF-8 lines joined by "|"); "" when nothing does or e-invoicing is off.
 std::string eInvoiceBlocker(int vat_percent);
 
+// Starts loading the e-invoice module (its libraries take milliseconds to
+// map) beside what the program does next, so that it is there when the first
+// invoice is complete. Nothing while e-invoicing is off.
+void prepareEInvoiceWriter();
+
 // The invoice printed whole: its e-invoice goes with the print job (the XML
 // file beside it, embedded by a PDF printer). Nothing when e-invoicing is off
 // or the invoice cannot make a complete one; said on standard error when the
