@@ -3,6 +3,10 @@
 //
 //   orv_flows [--binary PATH] [--floor PATH] [--flows a,b,...] [--runs N]
 //             [--min-seconds S] [--work DIR] [--prepare NAME-SIZE]
+//   orv_flows --einvoice [--runs N] [--min-seconds S]
+//
+// With --einvoice it prints instead the invoice of the print case to the PDF
+// printer in EUR, with e-invoicing off and on in turns, and gives the ratio.
 //
 // Each measurement copies a prepared installation, runs the program on it and
 // takes wall time, user + system time and peak RSS of the child (wait4). The
@@ -38,6 +42,7 @@ struct Options {
   double min_seconds = 1.0;
   std::string work;
   std::string prepare;  // "flow-size": only write that case's folder and print its command
+  bool einvoice = false;
 };
 
 struct Sample {
@@ -183,6 +188,66 @@ std::string fixed(double v, int decimals) {
   return buf;
 }
 
+// ---- e-invoicing on the PDF printer -------------------------------------------
+
+const char* const kSellerData =
+    "Muster GmbH\r\nHauptstr. 1\r\n12345\r\nMusterstadt\r\nDE\r\nDE123456789\r\n\r\nErika Muster\r\n"
+    "0123 4567\r\nrechnung@example.de\r\nDE89 3704 0044 0532 0130 00\r\nCOBADEFFXXX\r\nMuster GmbH\r\n\r\n";
+
+std::size_t filesEndingIn(const std::string& dir, const std::string& ending) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    n += name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+  }
+  return n;
+}
+
+// One print to pdf: on a fresh copy; a run without its PDF (and, when on, its
+// e-invoice inside and beside it) ends the benchmark.
+Sample measurePdfOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, bool on) {
+  resetRun(tmpl, run);
+  std::vector<std::string> args = programArgs(o, run);
+  args.insert(args.end(), {"--printer", "pdf:" + run + "/print", "--currency", "EUR", "--einvoice",
+                           on ? run + "/print" : "off"});
+  const Sample s = runChild(args, run + "/output.txt");
+  const bool whole = s.status == 0 && filesEndingIn(run + "/print", ".pdf") == 1 &&
+                     filesEndingIn(run + "/print", ".xml") == (on ? 1u : 0u) &&
+                     (!on || slurp(run + "/print/journal.txt").find(".xml\t") != std::string::npos);
+  if (!whole) {
+    std::cerr << c.label << (on ? ", e-invoicing on" : ", off") << ": no whole print (kept in " << run << ")\n"
+              << slurp(run + "/output.txt");
+    std::exit(1);
+  }
+  return s;
+}
+
+int measureEInvoicing(const Options& o) {
+  std::cout << "| positions | runs | off wall ms | on wall ms | off cpu ms | on cpu ms | on / off |\n"
+            << "|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (auto c : flowCases({"print"})) {
+    if (c.size > 1000) continue;
+    c.fk_files["ERECH.RDM"] = kSellerData;
+    const std::string tmpl = prepareTemplate(o, c, o.work + "/template");
+    std::vector<double> walls[2], cpus[2];
+    double total = 0;
+    while (walls[0].size() < 3 || (total < o.min_seconds * 1000 && static_cast<int>(walls[0].size()) < o.max_runs)) {
+      for (int k = 0; k < 2; ++k) {
+        const Sample s = measurePdfOnce(o, c, tmpl, o.work + "/run", k == 1);
+        walls[k].push_back(s.wall_ms);
+        cpus[k].push_back(s.cpu_ms);
+        total += s.wall_ms;
+      }
+    }
+    std::cout << "| " << c.size << " | " << walls[0].size() << " | " << fixed(median(walls[0]), 2) << " | "
+              << fixed(median(walls[1]), 2) << " | " << fixed(median(cpus[0]), 2) << " | "
+              << fixed(median(cpus[1]), 2) << " | " << fixed(median(walls[1]) / median(walls[0]), 2) << " |"
+              << std::endl;
+  }
+  return 0;
+}
+
 bool parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -200,9 +265,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
     else if (a == "--min-seconds") o.min_seconds = std::atof(value().c_str());
     else if (a == "--work") o.work = value();
     else if (a == "--prepare") o.prepare = value();
+    else if (a == "--einvoice") o.einvoice = true;
     else {
       std::cerr << "usage: orv_flows [--binary PATH] [--floor PATH] [--flows a,b] [--runs N] "
-                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE]\nflows:";
+                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE] [--einvoice]\nflows:";
       for (auto& n : flowNames()) std::cerr << " " << n;
       std::cerr << "\n";
       return false;
@@ -224,6 +290,11 @@ int main(int argc, char** argv) {
   if (own_work) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     o.work = ::mkdtemp(tmpl);
+  }
+  if (o.einvoice) {
+    const int status = measureEInvoicing(o);
+    if (own_work) fs::remove_all(o.work);
+    return status;
   }
   const auto cases = flowCases(o.flows);
 

@@ -17,10 +17,12 @@ ALLOWED = {
     "services/frontends": {"services"},
     "services/printers": {"services"},
     "flow": {"services"},
-    "shell": SUBSYSTEM,
+    # The e-invoice room is a library of the subsystems that print invoices
+    # and edit the seller data; it names none of them.
+    "shell": SUBSYSTEM | {"einvoice"},
     "customers": SUBSYSTEM,
-    "entry": SUBSYSTEM,
-    "printing": SUBSYSTEM,
+    "entry": SUBSYSTEM | {"einvoice"},
+    "printing": SUBSYSTEM | {"einvoice"},
     "dunning": SUBSYSTEM,
     "einvoice": SUBSYSTEM,
     # App starts the program: it alone reaches every room, the back ends too.

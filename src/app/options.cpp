@@ -19,7 +19,7 @@ std::string dataHome() {
 std::string usageText() {
   return "Aufruf: orvantikus [--drive-c DIR] [--drive-a DIR] [--drive-b DIR]\n"
          "                  [--ui terminal|window|headless] [--printer SPEC]\n"
-         "                  [--currency DM|EUR]\n"
+         "                  [--currency DM|EUR] [--einvoice DIR|off]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
@@ -49,6 +49,9 @@ std::string helpText() {
          "                    nicht bereit, nennt eine Zeile auf der Standardfehlerausgabe den Grund\n"
          "  --currency DM|EUR Währung aller Beträge auf Bildschirm und Papier (Vorgabe: DM);\n"
          "                    EUR schreibt \"EUR\" und das Dezimalkomma, rechnet aber nichts um\n"
+         "  --einvoice DIR|off  zu jeder gedruckten Rechnung eine E-Rechnung (EN 16931, CII) als\n"
+         "                    XML in DIR, mit dem pdf:-Drucker auch im PDF (ZUGFeRD/Factur-X);\n"
+         "                    braucht currency = EUR (Vorgabe: off)\n"
          "  --keys FILE       Tastenskript für headless (- = Standardeingabe; Vorgabe: -)\n"
          "  --screen FILE     Datei für die Bildschirmabzüge von headless (Vorgabe: keine)\n"
          "  --date TT.MM.JJJJ Startdatum der Programmuhr (Vorgabe: Datum des Rechners)\n"
@@ -70,7 +73,8 @@ std::string helpText() {
          "  $XDG_DATA_HOME/orvantikus/print    Druckordner (PDF-Druckaufträge, journal.txt)\n"
          "  $XDG_DATA_HOME/orvantikus/platform.conf\n"
          "                                     Einstellungen (Zeilen \"printer = SPEC\",\n"
-         "                                     \"currency = DM|EUR\", # Kommentar);\n"
+         "                                     \"currency = DM|EUR\", \"einvoice = DIR|on|off\",\n"
+         "                                     # Kommentar);\n"
          "                                     liegt neben dem Ordner von --drive-c\n"
          "  $XDG_DATA_HOME/orvantikus/date-offset\n"
          "                                     das im Programm gesetzte Systemdatum\n"
@@ -79,7 +83,8 @@ std::string helpText() {
          "  XDG_DATA_HOME     Ort der Ordner oben (Vorgabe: ~/.local/share)\n"
          "  ORV_WINDOW_FONT   8 x 14-PSF-Schrift für --ui window\n"
          "                    (Vorgabe: /usr/share/consolefonts/Uni2-VGA14.psf.gz)\n"
-         "  ORV_MODULE_DIR    Ordner der Module orvantikus-window.so und orvantikus-pdf.so\n"
+         "  ORV_MODULE_DIR    Ordner der Module orvantikus-window.so, orvantikus-pdf.so und\n"
+         "                    orvantikus-einvoice.so\n"
          "                    (Vorgabe: neben dem Programm, dann ../lib/orvantikus/ von dort)\n"
          "\n"
          "Exit-Status:\n"
@@ -94,7 +99,7 @@ namespace {
 
 enum OptionId {
   kDriveC = 256, kDriveA, kDriveB, kUi, kPrinter, kKeys, kScreen, kDate, kTime,
-  kInstall, kHelp, kVersion, kCurrency, kVerifyJournal
+  kInstall, kHelp, kVersion, kCurrency, kEinvoice, kVerifyJournal
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -117,7 +122,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       {"drive-c", required_argument, nullptr, kDriveC}, {"drive-a", required_argument, nullptr, kDriveA},
       {"drive-b", required_argument, nullptr, kDriveB}, {"ui", required_argument, nullptr, kUi},
       {"printer", required_argument, nullptr, kPrinter}, {"keys", required_argument, nullptr, kKeys},
-      {"currency", required_argument, nullptr, kCurrency},
+      {"currency", required_argument, nullptr, kCurrency}, {"einvoice", required_argument, nullptr, kEinvoice},
       {"verify-journal", required_argument, nullptr, kVerifyJournal},
       {"screen", required_argument, nullptr, kScreen},  {"date", required_argument, nullptr, kDate},
       {"time", required_argument, nullptr, kTime},      {"install", no_argument, nullptr, kInstall},
@@ -146,6 +151,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         o.currency = v;
         break;
       }
+      case kEinvoice:
+        if (v.empty()) return error = "--einvoice braucht einen Ordner oder off", false;
+        o.einvoice = v;
+        break;
       case kVerifyJournal:
         if (v.empty()) return error = "--verify-journal braucht einen Ordner", false;
         o.verify_journal = v;

@@ -12,6 +12,7 @@ struct Options {
   std::string ui;  // terminal, headless, window; "" = by the terminal
   std::string printer;
   std::string currency;  // DM, EUR; "" = from the platform settings, else DM
+  std::string einvoice;  // DIR or off; "" = from the platform settings, else off
   std::string keys, screen;
   std::optional<CivilTime> date;  // day, month, year
   std::optional<CivilTime> time;  // hour, minute, second

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "app/subsystems.h"
+#include "einvoice/einvoice_output.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
@@ -233,6 +235,37 @@ bool chooseCurrency(const Options& o) {
   return true;
 }
 
+// E-invoicing: the command line, else the platform settings; "on" is the
+// folder in the data home. Only in EUR. False after saying why.
+bool chooseEInvoicing(const Options& o) {
+  std::string error;
+  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  std::string choice = o.einvoice;
+  if (choice.empty() && !readPlatformSetting(conf, "einvoice", choice, error)) {
+    std::cerr << "orvantikus: " << error << "\n";
+    return false;
+  }
+  if (choice.empty() || choice == "off") return true;
+  if (choice == "on") choice = dataHome() + "/einvoice";
+  if (currency() != Currency::EUR) {
+    std::cerr << "orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in " << conf
+              << " (oder --currency EUR)\n";
+    return false;
+  }
+  makeFolders(choice);
+  struct stat st {};
+  if (::stat(choice.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(choice.c_str(), W_OK | X_OK) != 0) {
+    std::cerr << "orvantikus: E-Rechnungsordner nicht beschreibbar: " << choice << "\n";
+    return false;
+  }
+  char* absolute = ::realpath(choice.c_str(), nullptr);
+  setEInvoiceFolder(absolute ? absolute : choice);
+  std::free(absolute);
+  setHybridPdfMaker(makeHybridInvoicePdf);
+  prepareEInvoiceWriter();
+  return true;
+}
+
 // Opens the front end `ui` names and makes it the platform's; a status when
 // the program cannot start with it.
 std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, FrontEnds& f) {
@@ -328,6 +361,7 @@ int runProgram(int argc, char** argv) {
   auto printer = choosePrinter(o);
   if (!printer) return 2;
   if (!chooseCurrency(o)) return 2;
+  if (!chooseEInvoicing(o)) return 2;
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
   platform().printer = printer.get();

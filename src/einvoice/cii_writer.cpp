@@ -22,7 +22,9 @@ class Writer {
  public:
   Writer() : buffer_(xmlBufferCreate()), w_(buffer_ ? xmlNewTextWriterMemory(buffer_, 0) : nullptr) {
     ok_ = w_ != nullptr;
-    if (ok_) xmlTextWriterSetIndent(w_, 1);
+    // Grown by doubling, and not indented (receivers read no layout; `xmllint
+    // --format` shows one): an invoice of many lines is a megabyte of XML.
+    if (ok_) xmlBufferSetAllocationScheme(buffer_, XML_BUFFER_ALLOC_DOUBLEIT);
   }
   ~Writer() {
     if (w_) xmlFreeTextWriter(w_);

@@ -1,7 +1,8 @@
 #pragma once
 // Writing e-invoices needs an XML and a PDF library; both live in the module
-// orvantikus-einvoice.so beside the binary, loaded when the first e-invoice
-// is written, so that a start maps neither.
+// orvantikus-einvoice.so beside the binary, loaded only while e-invoicing is
+// on (by a thread of its own from the start), so that a start without maps
+// neither.
 #include <string>
 
 #include "einvoice/einvoice.h"

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
 #include <qpdf/QPDFFileSpecObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cctype>
@@ -144,6 +145,9 @@ bool makeHybridPdf(const std::string& pdf_bytes, const std::string& xml, const H
     intents.appendItem(outputIntent(pdf, icc));
     root.replaceKey("/OutputIntents", intents);
 
+    // The attached XML is most of what is compressed; the fastest level keeps
+    // printing an invoice of many lines quick, at a few percent of the size.
+    Pl_Flate::setCompressionLevel(1);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setPreserveEncryption(false);

@@ -1,5 +1,6 @@
 #include "entry/help_mode.h"
 
+#include "einvoice/einvoice_output.h"
 #include "entry/document_start.h"
 #include "entry/entries.h"
 #include "entry/line_prompts.h"
@@ -16,6 +17,7 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
+#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -286,6 +288,19 @@ double runningTotalChange(const LineRecord* before, const LineRecord& now, doubl
   return change;
 }
 
+namespace {
+
+// An invoice that cannot have its e-invoice is printed only when the user
+// still wants the paper; false: back to the help menu.
+bool eInvoiceOrPaper() {
+  if (document().kind != kKindInvoice) return true;
+  const std::string missing = eInvoiceBlocker(settings().vatPercent);
+  if (missing.empty()) return true;
+  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(missing), 1, dos("Drucken|ZURÜCK")) == 1;
+}
+
+}  // namespace
+
 void runHelpMode() {
   drawHelpMenu();
   for (;;) {
@@ -293,7 +308,7 @@ void runHelpMode() {
       case '1': transferTo(lineBrowser);
       case '3': toMainMenuKeepingSettings();
       case '2':
-        if (!loadedMode()) transferTo(printStart);
+        if (!loadedMode() && eInvoiceOrPaper()) transferTo(printStart);
         break;
       default:
         if (!loadedMode()) continueEntry();

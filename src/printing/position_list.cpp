@@ -13,6 +13,7 @@
 #include "services/number_text.h"
 #include "services/text_rules.h"
 #include "flow/settings_file.h"
+#include "einvoice/einvoice_output.h"
 
 namespace orv {
 namespace {
@@ -52,8 +53,10 @@ bool pageFull(std::int32_t page_lines, std::int32_t carry_over_setting) {
 void runPositionList() {
   PrintingState& p = printing();
   const std::string file = documentFile();
+  const bool kept = eInvoicingOn();
   for (;;) {
     const LineRecord rec = readLineRecord(file, p.record_pointer);
+    if (kept && rec.position != kEndMarker) p.records.push_back(rec);
     if (rec.position == kDeletionMark) {
       ++p.record_pointer;
       continue;

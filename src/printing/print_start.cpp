@@ -44,6 +44,7 @@ void startDocument() {
   p.carried_total = 0;
   p.record_pointer = 1;
   p.page_lines = 0;
+  p.records.clear();
   printerEndJob();
   printerSetJobTitle(printJobTitle());
   p.letterhead_choice = alert(2, dos("Soll der gespeicherte Briefkopf |ausgedruckt werden?"), 1, dos("NEIN|J A"));

@@ -15,6 +15,9 @@
 #include "services/number_text.h"
 #include "services/text_rules.h"
 #include "flow/settings_file.h"
+#include "einvoice/einvoice_output.h"
+#include "printing/document_header.h"
+#include "services/clock.h"
 
 namespace orv {
 namespace {
@@ -52,6 +55,7 @@ void settleOnePayment(double& amount_due) {
   std::string date_text = inputLine();
   sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
   double amount = readPaymentAmount();
+  totals_state.partial_payments.push_back(amount);
   amount_due -= amount;
   printLine(sumRule());
   printLine(paymentLine(date_text, amount));
@@ -82,10 +86,35 @@ void paymentTermsNote(double amount_due) {
                             dos("8 Tg.|10 Tg.|14 Tg.|30 Tg.|sofort"));
   if (target_button < 1 || target_button > 5) return;
   static constexpr int kDays[] = {8, 10, 14, 30, 0};
-  printLine(paymentNote(percent, kDays[target_button - 1], amount_due));
+  PaymentNoteChoice& note = totals_state.note;
+  note = {true, percent, kDays[target_button - 1], false, {paymentNote(percent, kDays[target_button - 1], amount_due)}};
+  printLine(note.lines.back());
   if (percent == 0) return;
-  if (alert(2, dos("Soll noch ...oder 30 Tage ohne Abzug|ausgedruckt werden?"), 1, dos("NEIN|JA")) == 2)
-    printLine(thirtyDayLine());
+  if (alert(2, dos("Soll noch ...oder 30 Tage ohne Abzug|ausgedruckt werden?"), 1, dos("NEIN|JA")) == 2) {
+    note.thirty_day_line = true;
+    note.lines.push_back(thirtyDayLine());
+    printLine(note.lines.back());
+  }
+}
+
+// The invoice as printed, for its e-invoice.
+void handOverInvoice(double vat) {
+  const DocumentState& doc = document();
+  InvoiceSource source;
+  source.records = printing().records;
+  source.date = dateText();
+  source.number = documentNumber(source.date, doc.invoice_number);
+  source.customer_number = doc.customer_number;
+  source.name = doc.name;
+  source.street = doc.strasse;
+  source.plz_ort = doc.plz_ort;
+  source.vat_percent = settings().vatPercent;
+  source.vat = vat;
+  source.partial_payments = totals_state.partial_payments;
+  source.note = totals_state.note;
+  source.dunning_delay_days = settings().dunningDelayDays;
+  source.seller = readSellerData();
+  handOverEInvoice(source);
 }
 
 }  // namespace
@@ -160,6 +189,7 @@ void runPrintTotals() {
   if (customer >= 1) recordDocument(customer, amount_due);
 
   paymentTermsNote(amount_due);
+  if (invoice && eInvoicingOn()) handOverInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);
 }

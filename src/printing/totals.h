@@ -4,6 +4,9 @@
 // The signs stand in column 64, the amounts end in column 73.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "einvoice/invoice_builder.h"
 
 namespace orv {
 
@@ -11,6 +14,8 @@ namespace orv {
 struct TotalsState {
   double amount_due = 0;             // gross less the partial payments
   bool dunning_entry_made = false;   // one entry per printed invoice
+  std::vector<double> partial_payments;  // as typed, for the e-invoice
+  PaymentNoteChoice note;                // as printed, for the e-invoice
 };
 TotalsState& totalsState();
 // Everything of the totals back to start-up values (restart).

@@ -97,4 +97,13 @@ DosText dos(Utf8Literal literal) {
   return r ? *r : std::string(utf8);
 }
 
+std::string utf8AsCp437(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = unicodeToCp437(decodeUtf8(utf8, i));
+    out += byte ? static_cast<char>(*byte) : '?';
+  }
+  return out;
+}
+
 }  // namespace orv

@@ -16,6 +16,9 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t cp);
 // UTF-8 <-> code page 437 text. toCp437 gives nullopt when a character is missing.
 std::string cp437ToUtf8(const std::string& text);
 std::optional<std::string> utf8ToCp437(const std::string& utf8);
+// UTF-8 text from outside (a file, a rule's message) as code page 437 shows
+// it: a character it lacks becomes "?".
+std::string utf8AsCp437(const std::string& utf8);
 // Appends the UTF-8 encoding of a code point.
 void appendUtf8(std::string& out, char32_t cp);
 // Decodes one UTF-8 sequence at s[i]; advances i. Gives U+FFFD on a bad sequence.

@@ -100,6 +100,22 @@ std::string readAll(int fd) {
   return out;
 }
 
+// Why the named file of the folder (or, where allowed, the file at that
+// absolute path) is not the one with that digest ("" when it is).
+std::string checkFile(const std::string& dir, const std::string& name, const std::string& digest_wanted,
+                      bool absolute_allowed = false) {
+  const bool absolute = absolute_allowed && name.size() > 1 && name[0] == '/' && name.find("/../") == std::string::npos;
+  if (!absolute && (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos))
+    return "der Dateiname \"" + name + "\" ist keiner in diesem Ordner";
+  std::string why;
+  const int fd = openPlain(absolute ? name : dir + "/" + name, O_RDONLY, why);
+  if (fd < 0) return "die Datei " + name + " " + why;
+  const std::string digest = sha256Hex(readAll(fd));
+  ::close(fd);
+  if (digest != digest_wanted) return "die Datei " + name + " ist nicht mehr die gedruckte (andere Prüfsumme)";
+  return "";
+}
+
 // Why the line does not fit ("" when it fits); `expected` is the chain value
 // it must carry.
 std::string checkLine(const std::string& dir, const std::string& line, long number,
@@ -113,15 +129,9 @@ std::string checkLine(const std::string& dir, const std::string& line, long numb
     return "sie passt nicht zu Zeile " + std::to_string(number - 1) +
            ": jene wurde verändert, oder dazwischen fehlen Zeilen";
   }
-  const std::string& name = cols[1];
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    return "der Dateiname \"" + name + "\" ist keiner in diesem Ordner";
-  std::string why;
-  const int fd = openPlain(dir + "/" + name, O_RDONLY, why);
-  if (fd < 0) return "die Datei " + name + " " + why;
-  const std::string digest = sha256Hex(readAll(fd));
-  ::close(fd);
-  if (digest != cols[3]) return "die Datei " + name + " ist nicht mehr die gedruckte (andere Prüfsumme)";
+  if (std::string bad = checkFile(dir, cols[1], cols[3]); !bad.empty()) return bad;
+  // The job's e-invoice, when the line names one after the chain; its folder may be another.
+  if (cols.size() > kJournalChainColumn + 2) return checkFile(dir, cols[6], cols[7], true);
   return "";
 }
 
@@ -131,7 +141,7 @@ int openJournal(const std::string& dir, std::string& why) {
   return openPlain(dir + "/" + kJournalName, O_RDWR | O_APPEND | O_CREAT, why);
 }
 
-bool appendJournalLine(int fd, const std::string& columns) {
+bool appendJournalLine(int fd, const std::string& columns, const std::string& after_chain) {
   // Another program appending to the same folder holds the lock only for
   // its write; a lock held longer than that is not waited for.
   bool locked = false;
@@ -149,7 +159,8 @@ bool appendJournalLine(int fd, const std::string& columns) {
     // A line cut off by a failed write stays a line of its own, and the chain
     // goes on from it.
     std::string line = (ended ? "" : "\n") + columns + "\t" +
-                       (empty ? kChainStart : sha256Hex(previous)) + "\n";
+                       (empty ? kChainStart : sha256Hex(previous)) +
+                       (after_chain.empty() ? "" : "\t" + after_chain) + "\n";
     ok = writeAll(fd, line) && ::fsync(fd) == 0;
   }
   if (locked) ::flock(fd, LOCK_UN);

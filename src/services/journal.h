@@ -4,7 +4,9 @@
 // title, SHA-256 of the PDF, SHA-256 of the printer byte stream and, in the
 // sixth column, the SHA-256 of the line before it (its bytes without the LF
 // that ends it; 64 zeros for the first line). Later columns may follow the
-// sixth. Lines written without the sixth column are continued as they are.
+// sixth: for a job with an e-invoice, its XML file (a name in the folder or an
+// absolute path) and the file's SHA-256. Lines written without the sixth
+// column are continued as they are.
 #include <cstddef>
 #include <string>
 
@@ -18,9 +20,10 @@ inline constexpr std::size_t kJournalChainColumn = 5;  // counted from 0
 // never follows a link.
 int openJournal(const std::string& dir, std::string& why);
 // Appends `columns` (the first five, without LF) with the chain column to the
-// journal open as fd, in one write, flushed. Two programs sharing the folder
-// take turns, so the chain stays one.
-bool appendJournalLine(int fd, const std::string& columns);
+// journal open as fd, in one write, flushed, and `after_chain` (tab-separated
+// columns, "" for none) after it. Two programs sharing the folder take turns,
+// so the chain stays one.
+bool appendJournalLine(int fd, const std::string& columns, const std::string& after_chain = "");
 
 struct JournalVerdict {
   bool fits = false;

@@ -43,10 +43,11 @@ void showLine(int& col, int& row, const std::string& text, int pos, std::size_t 
 }
 
 // The input line editor: reads one line at the cursor; Return writes a line end.
-std::string editLine() {
+std::string editLine(bool section_sign = false) {
   auto& s = screen();
   int col = s.cursor_col, row = s.cursor_row;
   LineEdit ed;
+  ed.section_sign = section_sign;
   std::size_t shown = 0;
   s.cursor_visible = true;
   for (;;) {
@@ -121,7 +122,7 @@ LineEdit::Result LineEdit::apply(const InputEvent& ev, bool overwrite, bool esca
     if (escape_clears) text.clear(), pos = 0;
     return Result::Editing;
   }
-  if (ev.ch < 32) return Result::Ignored;
+  if (ev.ch < 32 && !(section_sign && ev.ch == kSectionSign)) return Result::Ignored;
   if (overwrite && pos < len) {
     text[static_cast<std::size_t>(pos++)] = static_cast<char>(ev.ch);
     return Result::Editing;
@@ -152,6 +153,11 @@ std::string inputText(bool prompt) { return nextItem(prompt); }
 std::string inputLine() {
   kb.rest.reset();
   return editLine();
+}
+
+std::string inputLineWithSectionSign() {
+  kb.rest.reset();
+  return editLine(true);
 }
 
 bool insertToggle() { return kb.insert_toggle; }

@@ -17,6 +17,10 @@ std::int32_t inputInteger(bool prompt);
 double inputNumber(bool prompt);
 std::string inputText(bool prompt);
 std::string inputLine();
+// A line that may hold the section sign (code page 437 shows it at 15h), for
+// texts such as a legal note; elsewhere control characters are not typed.
+std::string inputLineWithSectionSign();
+constexpr std::uint8_t kSectionSign = 0x15;
 
 // The Insert toggle of the keyboard: on means typed characters overwrite.
 bool insertToggle();
@@ -33,6 +37,7 @@ constexpr int kMaxLine = 255;
 struct LineEdit {
   std::string text;
   int pos = 0;  // editing position, 0 .. text.size()
+  bool section_sign = false;  // 15h is typed, not ignored
   enum class Result { Editing, Done, Beep, Ignored };
   Result apply(const InputEvent& ev, bool overwrite, bool escape_clears = true);
 };

@@ -29,6 +29,19 @@ void sayFolderNotWritable(const std::string& dir);
 // job asks once, when it starts. "" without a source.
 void setPrintJobAuthorSource(std::string (*source)());
 std::string printJobAuthor();
+// The current job's e-invoice XML, for the folder `xml_dir` (absolute). When
+// the job ends, `place` gets the XML and the job's file name with ".xml" (a
+// printer without job files: a name of the same form from the job's start);
+// it gives false when that name is taken, and is then asked with the next
+// sequence number.
+using InvoiceXmlPlacer = bool (*)(const std::string& name, const std::string& xml);
+void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place);
+// Makes a printer's PDF a hybrid one with the XML embedded; set at start-up
+// when e-invoicing is on (the printers do not know who does it).
+using HybridPdfMaker = bool (*)(const std::string& pdf, const std::string& xml, std::string& hybrid,
+                                std::string& why_not);
+void setHybridPdfMaker(HybridPdfMaker maker);
+HybridPdfMaker hybridPdfMaker();
 // The state set by {PRINTER ...} tokens of a key script.
 void setSimulatedPrinterState(PrinterState state);
 

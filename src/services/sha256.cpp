@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orv {
 namespace {
 
@@ -41,18 +45,64 @@ void block(std::array<std::uint32_t, 8>& h, const unsigned char* p) {
   for (int i = 0; i < 8; ++i) h[static_cast<std::size_t>(i)] += v[static_cast<std::size_t>(i)];
 }
 
+#if defined(__x86_64__)
+// The processor's SHA instructions, where it has them: a megabyte of e-invoice
+// XML in well under a millisecond instead of several.
+__attribute__((target("sha,sse4.1"))) void blocksWithShaInstructions(std::array<std::uint32_t, 8>& h,
+                                                                      const unsigned char* p, std::size_t count) {
+  const __m128i swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);  // CDAB
+  __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);  // EFGH
+  __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);                                                    // ABEF
+  state1 = _mm_blend_epi16(state1, tmp, 0xF0);                                                         // CDGH
+  for (; count > 0; --count, p += 64) {
+    const __m128i abef = state0, cdgh = state1;
+    __m128i w[4];
+    for (int i = 0; i < 16; ++i) {
+      __m128i& m = w[i % 4];
+      if (i < 4)
+        m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), swap);
+      else
+        m = _mm_sha256msg2_epu32(
+            _mm_add_epi32(_mm_sha256msg1_epu32(m, w[(i + 1) % 4]), _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4)),
+            w[(i + 3) % 4]);
+      __m128i wk = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * i])));
+      state1 = _mm_sha256rnds2_epu32(state1, state0, wk);
+      state0 = _mm_sha256rnds2_epu32(state0, state1, _mm_shuffle_epi32(wk, 0x0E));
+    }
+    state0 = _mm_add_epi32(state0, abef);
+    state1 = _mm_add_epi32(state1, cdgh);
+  }
+  tmp = _mm_shuffle_epi32(state0, 0x1B);        // FEBA
+  state1 = _mm_shuffle_epi32(state1, 0xB1);     // DCHG
+  state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
+  state1 = _mm_alignr_epi8(state1, tmp, 8);     // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), state0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), state1);
+}
+#endif
+
+void blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t count) {
+#if defined(__x86_64__)
+  static const bool sha_instructions = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  if (sha_instructions) return blocksWithShaInstructions(h, p, count);
+#endif
+  for (std::size_t i = 0; i < count; ++i) block(h, p + 64 * i);
+}
+
 }  // namespace
 
 std::string sha256Hex(const std::string& bytes) {
   std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  std::string msg = bytes;
+  const std::size_t whole = bytes.size() / 64;
+  blocks(h, reinterpret_cast<const unsigned char*>(bytes.data()), whole);
+  std::string tail = bytes.substr(whole * 64);
   std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-  msg += static_cast<char>(0x80);
-  while (msg.size() % 64 != 56) msg += '\0';
-  for (int k = 7; k >= 0; --k) msg += static_cast<char>((bits >> (8 * k)) & 0xFF);
-  for (std::size_t off = 0; off < msg.size(); off += 64)
-    block(h, reinterpret_cast<const unsigned char*>(msg.data()) + off);
+  tail += static_cast<char>(0x80);
+  while (tail.size() % 64 != 56) tail += '\0';
+  for (int k = 7; k >= 0; --k) tail += static_cast<char>((bits >> (8 * k)) & 0xFF);
+  blocks(h, reinterpret_cast<const unsigned char*>(tail.data()), tail.size() / 64);
   static const char* hex = "0123456789abcdef";
   std::string out;
   for (std::uint32_t word : h)

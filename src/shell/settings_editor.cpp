@@ -1,4 +1,5 @@
-// Main-menu key E: the five settings and the system date, then the letterhead.
+// Main-menu key E: the five settings and the system date, then the letterhead
+// and, while e-invoicing is on, the seller data of e-invoices.
 // Both stages always run; each question only decides whether its data change.
 #include "services/clock.h"
 #include "services/console.h"
@@ -10,6 +11,8 @@
 #include "services/platform.h"
 #include "services/text_rules.h"
 #include "shell/entries.h"
+#include "shell/seller_data_stage.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/letterhead_file.h"
 #include "flow/main_menu.h"
 #include "flow/flow.h"
@@ -173,9 +176,10 @@ void runSettingsEditor() {
   if (askYes(10, "Daten ändern???  (1=JA 0=NEIN) = ")) takeNewSettings();
 
   showLetterhead();
-  if (!askYes(10, "...diese Daten ändern???  (1=JA 0=NEIN) = ")) transferTo(showTitleScreen);
-  writeLetterhead(takeNewLetterhead());
-  transferTo(enterMainMenu);
+  const bool changed = askYes(10, "...diese Daten ändern???  (1=JA 0=NEIN) = ");
+  if (changed) writeLetterhead(takeNewLetterhead());
+  if (eInvoicingOn()) sellerDataStage();
+  transferTo(changed ? enterMainMenu : showTitleScreen);
 }
 
 }  // namespace orv

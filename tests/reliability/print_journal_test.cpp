@@ -166,3 +166,41 @@ TEST_F(PrintJournal, AJournalThatIsNoPlainFileMakesThePrinterNotReady) {
 
 }  // namespace
 }  // namespace orv::test::rel
+
+namespace orv::test::rel {
+namespace {
+
+// The columns after the chain name an invoice's XML, in the folder or by its
+// absolute path elsewhere; the check holds it to its digest like the PDF.
+TEST_F(PrintJournal, TheEInvoiceColumnsAreChecked) {
+  const std::string other = e_.root() + "/xml";
+  fs::create_directories(other);
+  const std::string pdf = "%PDF job", xml = "<rsm:CrossIndustryInvoice/>";
+  spitFile(dir_ + "/job.pdf", pdf);
+  spitFile(dir_ + "/job.xml", xml);
+  spitFile(other + "/job.xml", xml);
+  struct Case {
+    std::string xml_column, digest;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"job.xml", sha256Hex(xml), 0, "alle stimmig"},
+      {other + "/job.xml", sha256Hex(xml), 0, "alle stimmig"},
+      {other + "/job.xml", sha256Hex(xml + " "), 1, "ist nicht mehr die gedruckte"},
+      {"../xml/job.xml", sha256Hex(xml), 1, "ist keiner in diesem Ordner"},
+      {other + "/../xml/job.xml", sha256Hex(xml), 1, "ist keiner in diesem Ordner"},
+      {other + "/missing.xml", sha256Hex(xml), 1, "fehlt"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = "1995-07-14T09:00:00\tjob.pdf\tRechnung 1\t" + sha256Hex(pdf) + "\t" + sha256Hex("x") +
+                             "\t" + std::string(64, '0') + "\t" + c.xml_column + "\t" + c.digest;
+    spitFile(dir_ + "/journal.txt", line + "\n");
+    const Verdict v = verify(dir_);
+    EXPECT_EQ(v.status, c.status) << c.xml_column << ": " << v.out;
+    EXPECT_NE(v.out.find(c.said), std::string::npos) << c.xml_column << ": " << v.out;
+  }
+}
+
+}  // namespace
+}  // namespace orv::test::rel

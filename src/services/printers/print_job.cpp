@@ -58,11 +58,23 @@ bool CollectingPrinter::endJob() {
   PrintJob job = std::move(*job_);
   job_.reset();
   job.title = title;
+  last_job_name_.clear();
   if (writeJob(job)) return true;
   // Kept: the next job first writes it, and until then the printer is not
   // ready, so the next printout brings the not-ready alert.
   unwritten_.push_back(std::move(job));
   return false;
+}
+
+void CollectingPrinter::attachInvoiceXml(const std::string& xml, const std::string& xml_dir) {
+  if (!job_) return;
+  job_->invoice_xml = xml;
+  job_->xml_dir = xml_dir;
+}
+
+void CollectingPrinter::notePlacedFile(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  last_job_name_ = name.substr(0, name.rfind('.'));
 }
 
 // A job that still cannot be written when the program ends goes to standard

@@ -19,6 +19,8 @@ struct PrintJob {
   std::string title;                      // code page 437
   std::string author;                     // code page 437
   CivilTime start;
+  std::string invoice_xml;  // the job's e-invoice, embedded where the printer can ("" for none)
+  std::string xml_dir;      // where the e-invoice's file goes
 };
 
 // The job's bytes as UTF-8 text; with form feeds, one at each new sheet that
@@ -38,6 +40,8 @@ class CollectingPrinter : public PrinterDevice {
   void newSheet() override;
   void setJobTitle(const std::string& title) override { title_ = title; }
   bool endJob() override;
+  void attachInvoiceXml(const std::string& xml, const std::string& xml_dir) override;
+  std::string lastJobName() const override { return last_job_name_; }
 
  protected:
   // Whether the target can take a job now (its cause said on standard error).
@@ -51,8 +55,12 @@ class CollectingPrinter : public PrinterDevice {
   // Derived printers call it first in their destructors: the last job ends,
   // the kept jobs are tried once more and reported when they still fail.
   void finishAll();
+  // The file a job was placed in, whose name (without folder and extension)
+  // the job's e-invoice takes.
+  void notePlacedFile(const std::string& path);
 
  private:
+  std::string last_job_name_;
   std::string title_;
   std::optional<PrintJob> job_;
   std::deque<PrintJob> unwritten_;

@@ -190,6 +190,16 @@ class PdfPrinter : public CollectingPrinter {
     told_journal_ = why;
   }
 
+  // The e-invoice file as the journal names it: by name when it lies in this
+  // folder, else by its absolute path.
+  std::string xmlJournalName(const std::string& xml_dir, const std::string& name) const {
+    struct stat here {}, there {};
+    if (::stat(dir_.c_str(), &here) == 0 && ::stat(xml_dir.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+        here.st_ino == there.st_ino)
+      return name;
+    return xml_dir + "/" + name;
+  }
+
   std::string dir_;
   const PdfRenderer* renderer_ = nullptr;
   bool told_missing_ = false;
@@ -214,7 +224,9 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   std::string why_not;
-  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not);
+  bool embedded = false;
+  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not, job.invoice_xml,
+                        &embedded);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -225,10 +237,13 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
     ::close(journal);
     return false;
   }
+  notePlacedFile(final_name);
   std::string line = journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title,
                                  pdf_hash, sha256Hex(job.bytes));
   line.pop_back();
-  if (!appendJournalLine(journal, line))
+  const std::string xml_columns =
+      !embedded ? "" : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
+  if (!appendJournalLine(journal, line, xml_columns))
     std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName
               << " fehlgeschlagen: " << line << "\n";
   ::close(journal);
@@ -287,7 +302,7 @@ void addPdfDatePrefix(std::string& pdf) {
 
 bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
                  const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
-                 std::string& why_not) {
+                 std::string& why_not, const std::string& invoice_xml, bool* embedded) {
   const PdfRenderer* r = pdfRenderer(why_not);
   if (!r) return false;
   // Drawn into memory first: the document information is completed there.
@@ -307,6 +322,16 @@ bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t
     return false;
   }
   addPdfDatePrefix(pdf);
+  // An invoice's e-invoice goes into the file; when that fails the paper is
+  // still printed, as a plain PDF.
+  if (!invoice_xml.empty()) {
+    std::string hybrid, why_plain;
+    HybridPdfMaker make = hybridPdfMaker();
+    const bool made = make && make(pdf, invoice_xml, hybrid, why_plain);
+    if (made) pdf = std::move(hybrid);
+    else std::cerr << "orvantikus: E-Rechnung nicht in das PDF eingebettet: " << why_plain << "\n";
+    if (embedded) *embedded = made;
+  }
   if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;
   return true;
 }

@@ -52,7 +52,7 @@ std::string journalLine(const CivilTime& when, const std::string& file_name,
 // drawing module or the font is missing or a write fails.
 bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
                  const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
-                 std::string& why_not);
+                 std::string& why_not, const std::string& invoice_xml = "", bool* embedded = nullptr);
 // Puts the "D:" in front of a PDF's creation date where the drawing library
 // left it out, moving the cross-reference offsets behind it.
 void addPdfDatePrefix(std::string& pdf);

@@ -123,7 +123,7 @@ class DirPrinter : public CollectingPrinter {
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     std::string final_name;
-    if (ok && placeJobFile(dir_, temp, job, "txt", sequence_, final_name)) return true;
+    if (ok && placeJobFile(dir_, temp, job, "txt", sequence_, final_name)) return notePlacedFile(final_name), true;
     sayFolderNotWritable(dir_);
     ::unlink(temp.c_str());
     return false;

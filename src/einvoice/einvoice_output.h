@@ -1,0 +1,34 @@
+#pragma once
+// E-invoicing in a run: where the XML files go, whether the invoice being
+// printed may have one, and the hand-over of its XML to the print job.
+#include <string>
+
+#include "einvoice/invoice_builder.h"
+
+namespace orv {
+
+// The folder of the e-invoice files, "" while e-invoicing is off (the default).
+void setEInvoiceFolder(const std::string& dir);
+const std::string& eInvoiceFolder();
+inline bool eInvoicingOn() { return !eInvoiceFolder().empty(); }
+
+// What keeps an invoice at this VAT rate from an e-invoice with the stored
+// seller data (UTF-8 lines joined by "|"); "" when nothing does or e-invoicing is off.
+std::string eInvoiceBlocker(int vat_percent);
+
+// Starts loading the e-invoice module (its libraries take milliseconds to
+// map) beside what the program does next, so that it is there when the first
+// invoice is complete. Nothing while e-invoicing is off.
+void prepareEInvoiceWriter();
+
+// The invoice printed whole: its e-invoice goes with the print job (the XML
+// file beside it, embedded by a PDF printer). Nothing when e-invoicing is off
+// or the invoice cannot make a complete one; said on standard error when the
+// XML cannot be written.
+void handOverEInvoice(const InvoiceSource& source);
+
+// The printers' hybrid PDF maker (services/printer.h): the e-invoice module's,
+// with the sRGB profile found on this system.
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not);
+
+}  // namespace orv
