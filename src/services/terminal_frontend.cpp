@@ -166,10 +166,9 @@ struct TerminalFrontend::Impl {
   KeyDecoder keys;
 
   const ScreenModel* model = nullptr;  // the screen request() shows
-  GlyphScreen drawn{};                 // what the terminal shows now
+  ScreenRenderer renderer;             // what the terminal shows now, kept per cell
   bool drawn_valid = false;
-  const ScreenModel* drawn_model = nullptr;  // the model `drawn` was rendered from,
-  std::uint64_t drawn_revision = 0;          // at this revision
+  std::vector<int> changed;            // cells the last update changed
   bool cursor_valid = false, cursor_shown = false;
   int cursor_col = 0, cursor_row = 0;
   int rows = 0, cols = 0;
@@ -433,21 +432,14 @@ void TerminalFrontend::Impl::show(const ScreenModel& s) {
     showSizeRequest();
     return;
   }
-  bool painted = false;
-  // A screen model unchanged since it was drawn needs no rendering: the idle
-  // menu loop shows its screen more often than its clock changes it.
-  if (!drawn_valid || drawn_model != &s || drawn_revision != s.revision) {
-    GlyphScreen g = renderScreen(s);
-    for (int i = 0; i < kCols * kRows; ++i) {
-      if (drawn_valid && g[i] == drawn[i]) continue;
-      paint(i % kCols + 1, i / kCols + 1, g[i]);
-      painted = true;
-    }
-    drawn = g;
-    drawn_valid = true;
-    drawn_model = &s;
-    drawn_revision = s.revision;
-  }
+  // Only the cells that changed since the last frame are looked at and
+  // painted; an unchanged model costs nothing (the idle menu loop shows its
+  // screen more often than its clock changes it).
+  if (!drawn_valid) renderer.invalidate();
+  const GlyphScreen& g = renderer.update(s, &changed);
+  for (int i : changed) paint(i % kCols + 1, i / kCols + 1, g[i]);
+  const bool painted = !changed.empty();
+  drawn_valid = true;
   bool cursor_same = cursor_valid && cursor_shown == s.cursor_visible &&
                      (!s.cursor_visible || (cursor_col == s.cursor_col && cursor_row == s.cursor_row));
   if (painted || !cursor_same) {
