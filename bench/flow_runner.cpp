@@ -374,15 +374,22 @@ std::string prepareTemplate(const Options& o, const FlowCase& c, const std::stri
   return dir;
 }
 
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
 // Each case once, only checked; gives the exit status of --check.
 int checkCases(const Options& o, const std::vector<FlowCase>& cases) {
   int passed = 0, failed = 0;
   for (const auto& c : cases) {
     const std::string tmpl = prepareTemplate(o, c, o.work + "/template");
     std::string problem;
-    runOnce(o, c, tmpl, o.work + "/run", o.check_terminal ? Runner::Terminal : Runner::Headless, problem);
+    const Sample s =
+        runOnce(o, c, tmpl, o.work + "/run", o.check_terminal ? Runner::Terminal : Runner::Headless, problem);
     std::cout << (problem.empty() ? "pass  " : "FAIL  ") << c.label << (problem.empty() ? "" : ": " + problem)
-              << std::endl;
+              << " (cpu " << fixed(s.cpu_ms, 1) << " ms)" << std::endl;
     ++(problem.empty() ? passed : failed);
   }
   std::cout << passed << " passed, " << failed << " failed\n";
@@ -390,11 +397,6 @@ int checkCases(const Options& o, const std::vector<FlowCase>& cases) {
   return failed == 0 ? 0 : 1;
 }
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
 
 bool parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {

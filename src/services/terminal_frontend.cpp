@@ -173,7 +173,7 @@ struct TerminalFrontend::Impl {
   int cursor_col = 0, cursor_row = 0;
   int rows = 0, cols = 0;
   bool too_small = false, request_shown = false;
-  std::chrono::steady_clock::time_point last_present{};
+  std::chrono::microseconds animate_owed{};  // animation steps not yet slept
 
   // Colour pairs of the curses modes, made when first needed.
   struct Look {
@@ -427,7 +427,6 @@ void TerminalFrontend::Impl::show(const ScreenModel& s) {
   model = &s;
   if (!active) return;
   handleResize(false);
-  last_present = std::chrono::steady_clock::now();
   if (too_small) {
     showSizeRequest();
     return;
@@ -570,11 +569,15 @@ void TerminalFrontend::show(const ScreenModel& screen) { impl_->show(screen); }
 
 void TerminalFrontend::animate(const ScreenModel& screen) {
   Impl& m = *impl_;
-  if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) m.show(screen);
-  else m.model = &screen;
+  m.model = &screen;
   // The drawing loop has no pace of its own; a short step per call keeps the
-  // title wipe visible for well under a second.
-  std::this_thread::sleep_for(kAnimateStep);
+  // title wipe visible for well under a second. The steps are slept a frame
+  // at a time, after showing it: one wake-up per frame, not per step.
+  m.animate_owed += kAnimateStep;
+  if (m.animate_owed < kAnimateFrame) return;
+  m.show(screen);
+  std::this_thread::sleep_for(m.animate_owed);
+  m.animate_owed = {};
 }
 
 void TerminalFrontend::beep() {
