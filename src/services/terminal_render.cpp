@@ -187,6 +187,17 @@ struct ScreenRenderer::State {
 // Gives whether any ink of the cell changed; marks its rows and columns.
 bool ScreenRenderer::State::reinkCell(const ScreenModel& s, int i) {
   const int x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
+  // Most cells hold no pixels and held no ink: eight pixels compared at once.
+  static_assert(kCellW == sizeof(std::uint64_t));
+  if (ink_count[i] == 0) {
+    bool blank = true;
+    for (int y = y0; y < y0 + kCellH && blank; ++y) {
+      std::uint64_t row_bytes;
+      std::memcpy(&row_bytes, s.pixels.data() + y * kPixW + x0, sizeof row_bytes);
+      blank = row_bytes == ~0ull;
+    }
+    if (blank) return false;
+  }
   const std::uint8_t bg = s.cells[i].bg & 15;
   bool any = false;
   int count = 0;
