@@ -224,7 +224,11 @@ void Impl::openAudio() {
   want.channels = 1;
   want.samples = 512;
   audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!audio) return;
+  if (!audio) {
+    // Its device watcher would wake ten times a second for nothing.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   audio_rate = have.freq;
   SDL_PauseAudioDevice(audio, 0);
 }
