@@ -230,11 +230,11 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   bool exited = false;
   int status = 0;
   rusage ru{};
+  std::string shown;  // what the program sent to the terminal
   auto drainAndReap = [&](int ms) {
     struct pollfd p {master, POLLIN, 0};
     if (::poll(&p, 1, ms) > 0)
-      while (::read(master, buf, sizeof buf) > 0) {
-      }
+      for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
     if (!exited && ::wait4(pid, &status, WNOHANG, &ru) == pid) exited = true;
   };
   std::size_t typed = 0;
@@ -269,6 +269,8 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
     ::wait4(pid, &status, 0, &ru);
   } else if (typed < keys.size()) {
     problem = "the program ended before key " + std::to_string(typed + 1) + " of " + std::to_string(keys.size());
+  } else if (shown.find("Einstellung") == std::string::npos) {
+    problem = "the terminal never showed the main menu";
   }
   ::close(slave);
   ::close(master);
