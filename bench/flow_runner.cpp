@@ -245,7 +245,7 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
     for (;;) {
       drainAndReap(0);
       if (exited) break;
-      if ((typed == 0 || voluntarySwitches(pid) != switches) && waitingForKey(pid, slave)) break;
+      if (waitingForKey(pid, slave) && (typed == 0 || voluntarySwitches(pid) != switches)) break;
       drainAndReap(1);
     }
     if (exited) break;
@@ -288,6 +288,10 @@ std::vector<std::string> floorArgs(const Options& o, const FlowCase& c, const st
 }
 
 enum class Runner { Headless, Floor, Terminal, BaselineTerminal };
+
+// Typing a key at a time costs the runner about a millisecond a key: the
+// largest entry case is left out of the terminal columns.
+constexpr int kMaxTerminalKeys = 20000;
 
 // One run on a fresh copy, and what is wrong with it ("" when it walked its flow).
 Sample runOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, Runner how,
@@ -499,7 +503,9 @@ int main(int argc, char** argv) {
               << fixed(flow.wall_ms, 2) << " | " << fixed(flow.cpu_ms, 2) << " | " << flow.max_rss_kb << " | "
               << fixed(floor.wall_ms, 2) << " | " << fixed(floor.cpu_ms, 2) << " | "
               << fixed(flow.wall_ms / floor.wall_ms, 1) << " |";
-    if (o.terminal) {
+    if (o.terminal && keyCount(c.keys) > kMaxTerminalKeys) {
+      std::cout << " – |" << (o.baseline.empty() ? "" : " – | – |");
+    } else if (o.terminal) {
       const auto [term, base] = measureTerminal(o, c, tmpl, run);
       std::cout << " " << fixed(term, 1) << " |";
       if (!o.baseline.empty()) std::cout << " " << fixed(base, 1) << " | " << fixed(term / base, 2) << " |";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints the figures of the README's "Benchmarks":
 #   bench/run_flows.sh [BUILD_DIR] [--quick] [--skip-flows] [--skip-idle] [--skip-window]
-#                      [--baseline BASE_BUILD_DIR]
+#                      [--baseline BASE_BUILD_DIR] [--terminal-runs N]
 # BUILD_DIR (default: build) must hold a build with the benchmarks
 # (Google Benchmark installed for orv_bench: libbenchmark-dev).
 #   1. the pure rules (orv_bench, Google Benchmark);
@@ -24,6 +24,7 @@ idle=1
 flows=1
 window=1
 baseline=""
+terminal_runs=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
@@ -31,6 +32,7 @@ while [ $# -gt 0 ]; do
     --skip-flows) flows=0 ;;
     --skip-window) window=0 ;;
     --baseline) baseline=$(realpath "$2/orvantikus"); shift ;;
+    --terminal-runs) terminal_runs=$2; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -57,7 +59,7 @@ flows_args=(--terminal)
 if [ $quick -eq 1 ]; then
   "$build/bench/orv_flows" --runs 3 --min-seconds 0 --terminal-runs 1 --smallest "${flows_args[@]}"
 else
-  "$build/bench/orv_flows" --runs 15 --min-seconds 2 --terminal-runs 3 "${flows_args[@]}"
+  "$build/bench/orv_flows" --runs 15 --min-seconds 2 --terminal-runs "$terminal_runs" "${flows_args[@]}"
 fi
 fi
 
