@@ -197,8 +197,9 @@ bool waitingForKey(pid_t pid, int slave_fd) {
   int queued = 0;
   if (::ioctl(slave_fd, FIONREAD, &queued) != 0 || queued != 0) return false;
   if (procStatField(pid, 3) != "S") return false;
+  // Where the kernel hides what a process sleeps in, a sleep with nothing left to read must do.
   const std::string wchan = slurp("/proc/" + std::to_string(pid) + "/wchan");
-  return wchan.find("poll") != std::string::npos;
+  return wchan.empty() || wchan == "0" || wchan.find("poll") != std::string::npos;
 }
 
 // One run through the terminal front end: the keys are typed one at a time,
