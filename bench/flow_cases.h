@@ -9,6 +9,21 @@
 
 namespace orv::bench {
 
+// What a finished run left: the data folder, the printer bytes, and the
+// headless snapshots (`{SNAP}` in the script). A run through a real terminal
+// takes no snapshots: has_screen is false and the screen checks are skipped.
+struct RunOutput {
+  std::string fk_dir;
+  std::string printer;
+  std::string screens;
+  bool has_screen = true;
+  // Text rows (25, UTF-8) of snapshot `number` (from 1); empty when missing.
+  std::vector<std::string> snapshot(int number) const;
+  int snapshots() const;
+  // "" when the last snapshot shows the main menu, else what is wrong.
+  std::string atMainMenu() const;
+};
+
 struct FlowCase {
   std::string flow;   // flow name, also the floor program's first argument
   int size = 0;       // positions, customers, slots or keys
@@ -16,10 +31,13 @@ struct FlowCase {
   std::string label;  // for the table
   std::string keys;   // headless key script
   std::map<std::string, std::string> fk_files;  // written over the installation
-  // Gives "" when the finished run (its drive folder and printer file) shows
-  // the flow was walked to its end, else what is wrong.
-  std::function<std::string(const std::string& fk_dir, const std::string& printer)> check;
+  // Every script shows its last screen (`{SNAP}`) just before the final Q,
+  // which the runner checks to be the main menu.
+  // Gives "" when the finished run shows the flow was walked to its end as a
+  // user would see it (screens, data files, printer bytes), else what is wrong.
+  std::function<std::string(const RunOutput&)> check;
 };
+
 
 // Every case; `flows` empty means all, else the flow names to keep.
 std::vector<FlowCase> flowCases(const std::vector<std::string>& flows);

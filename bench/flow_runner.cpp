@@ -2,7 +2,9 @@
 // headless binary and as its floor program, and prints a table of the figures.
 //
 //   orv_flows [--binary PATH] [--floor PATH] [--flows a,b,...] [--runs N]
-//             [--min-seconds S] [--work DIR] [--prepare NAME-SIZE]
+//             [--min-seconds S] [--work DIR] [--prepare NAME-SIZE] [--smallest]
+//             [--terminal [--baseline PATH] [--terminal-runs N]]
+//             [--check [--ui headless|terminal] [--expect-failure]]
 //   orv_flows --einvoice [--runs N] [--min-seconds S]
 //
 // With --einvoice it prints instead the invoice of the print case to the PDF
@@ -11,7 +13,17 @@
 // Each measurement copies a prepared installation, runs the program on it and
 // takes wall time, user + system time and peak RSS of the child (wait4). The
 // figure is the median of the runs; the run is checked to have walked its flow.
+// --terminal runs every flow a second time through the terminal front end in a
+// pseudo-terminal of 80 x 25 (TERM=xterm-256color), one key at a time, and gives
+// its CPU time beside the headless figure; --baseline runs another build's
+// terminal the same way, in turns with this one. --check runs each case once and
+// only checks it; with --expect-failure every case must fail (a binary that does
+// nothing must not pass a flow).
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +36,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flow_cases.h"
@@ -42,6 +56,14 @@ struct Options {
   double min_seconds = 1.0;
   std::string work;
   std::string prepare;  // "flow-size": only write that case's folder and print its command
+  std::string installer = ORV_BINARY;  // makes the installations, whatever binary is timed
+  bool smallest = false;     // only the smallest size of each flow
+  bool terminal = false;     // also through the terminal front end
+  std::string baseline;      // another build's binary, its terminal measured beside
+  int terminal_runs = 3;
+  bool check = false;        // run each case once and check it, no figures
+  bool check_terminal = false;
+  bool expect_failure = false;
   bool einvoice = false;
 };
 
@@ -118,32 +140,202 @@ void resetRun(const std::string& tmpl, const std::string& run) {
 }
 
 std::vector<std::string> programArgs(const Options& o, const std::string& run) {
-  return {o.binary, "--ui",   "headless",       "--drive-c", run + "/C",   "--keys",
-          run + "/keys.txt", "--printer", "file:" + run + "/printer.prn", "--date", "14.07.1995",
-          "--time",          "09:00:00"};
+  return {o.binary, "--ui",      "headless", "--drive-c", run + "/C",  "--keys", run + "/keys.txt", "--screen",
+          run + "/screen.txt",   "--printer", "file:" + run + "/printer.prn", "--date", "14.07.1995",
+          "--time", "09:00:00"};
+}
+
+std::vector<std::string> terminalArgs(const std::string& binary, const std::string& run) {
+  return {binary, "--ui", "terminal", "--drive-c", run + "/C", "--printer", "file:" + run + "/printer.prn",
+          "--date", "14.07.1995", "--time", "09:00:00"};
+}
+
+// The bytes a terminal sends for each key of a headless script; snapshots have
+// no key and are left out.
+std::vector<std::string> terminalKeys(const std::string& script) {
+  static const std::map<std::string, std::string> kTokens = {
+      {"RET", "\r"},        {"ESC", "\x1b"},      {"BS", "\x7f"},       {"TAB", "\t"},
+      {"DEL", "\x1b[3~"},   {"INS", "\x1b[2~"},   {"LEFT", "\x1b[D"},   {"RIGHT", "\x1b[C"},
+      {"UP", "\x1b[A"},     {"DOWN", "\x1b[B"},   {"HOME", "\x1b[H"},   {"END", "\x1b[F"},
+      {"PGUP", "\x1b[5~"},  {"PGDN", "\x1b[6~"},  {"SPACE", " "},        {"{", "{"},
+      {"F1", "\x1bOP"},     {"F2", "\x1bOQ"},     {"F3", "\x1bOR"},     {"F4", "\x1bOS"},
+      {"F5", "\x1b[15~"},   {"F6", "\x1b[17~"},   {"F7", "\x1b[18~"},   {"F8", "\x1b[19~"},
+      {"F9", "\x1b[20~"},   {"F10", "\x1b[21~"}, {"SNAP", ""}};
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '{') {
+      keys.emplace_back(1, script[i]);
+      continue;
+    }
+    const std::size_t end = script.find('}', i + 1);
+    const std::string token = script.substr(i + 1, end - i - 1);
+    i = end;
+    auto it = kTokens.find(token);
+    if (it == kTokens.end()) {
+      std::cerr << "no terminal key for {" << token << "}\n";
+      std::exit(2);
+    }
+    if (!it->second.empty()) keys.push_back(it->second);
+  }
+  return keys;
+}
+
+// A field of /proc/PID/stat (from 1) and the voluntary context switches.
+std::string procStatField(pid_t pid, int field) {
+  const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t at = stat.rfind(')');
+  if (at == std::string::npos) return "";
+  std::stringstream ss(stat.substr(at + 2));
+  std::string value;
+  for (int k = 3; k <= field && ss >> value; ++k) {
+  }
+  return value;
+}
+long voluntarySwitches(pid_t pid) {
+  const std::string status = slurp("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("voluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 24);
+}
+
+// The program has taken every byte typed and sleeps in its wait for the next key.
+bool waitingForKey(pid_t pid, int slave_fd) {
+  int queued = 0;
+  if (::ioctl(slave_fd, FIONREAD, &queued) != 0 || queued != 0) return false;
+  if (procStatField(pid, 3) != "S") return false;
+  // Where the kernel hides what a process sleeps in, a sleep with nothing left to read must do.
+  const std::string wchan = slurp("/proc/" + std::to_string(pid) + "/wchan");
+  return wchan.empty() || wchan == "0" || wchan.find("poll") != std::string::npos;
+}
+
+// One run through the terminal front end: the keys are typed one at a time,
+// each once the program waits for it, as a user types; the screen output is
+// read and thrown away. `problem` tells why the run missed its flow.
+Sample runInTerminal(const std::string& binary, const std::string& run, const std::vector<std::string>& keys,
+                     std::string& problem) {
+  Sample s;
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    const auto args = terminalArgs(binary, run);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  // The parent's own opening of the slave tells how much typed input is unread.
+  int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  char buf[65536];
+  bool exited = false;
+  int status = 0;
+  rusage ru{};
+  std::string shown;  // what the program sent to the terminal
+  auto drainAndReap = [&](int ms) {
+    struct pollfd p {master, POLLIN, 0};
+    if (::poll(&p, 1, ms) > 0)
+      for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+    if (!exited && ::wait4(pid, &status, WNOHANG, &ru) == pid) exited = true;
+  };
+  std::size_t typed = 0;
+  long switches = -1;  // the program's sleeps counted just before the last key was typed
+  for (; typed < keys.size() && !exited; ++typed) {
+    // Wait for the program to settle at its key request, having woken since
+    // the last key was typed (so that key reached it).
+    for (;;) {
+      drainAndReap(0);
+      if (exited) break;
+      if (waitingForKey(pid, slave) && (typed == 0 || voluntarySwitches(pid) != switches)) break;
+      drainAndReap(1);
+    }
+    if (exited) break;
+    const std::string& k = keys[typed];
+    switches = voluntarySwitches(pid);
+    if (::write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
+    // The typed bytes reach the program's side of the terminal a moment later.
+    for (int spin = 0; spin < 1000; ++spin) {
+      int queued = 0;
+      if ((::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0) || voluntarySwitches(pid) != switches) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    // A lone Escape is taken as the key only after a pause for the rest of a sequence.
+    if (k == "\x1b") std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  // The last key ends the program by itself; give it a few seconds.
+  for (int k = 0; k < 5000 && !exited; ++k) drainAndReap(1);
+  if (!exited) {
+    problem = "the program did not end after the last key";
+    ::kill(pid, SIGKILL);
+    ::wait4(pid, &status, 0, &ru);
+  } else if (typed < keys.size()) {
+    problem = "the program ended before key " + std::to_string(typed + 1) + " of " + std::to_string(keys.size());
+  } else if (shown.find("Einstellung") == std::string::npos) {
+    problem = "the terminal never showed the main menu";
+  }
+  ::close(slave);
+  ::close(master);
+  const auto end = std::chrono::steady_clock::now();
+  s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
+  s.max_rss_kb = ru.ru_maxrss;
+  s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return s;
 }
 
 std::vector<std::string> floorArgs(const Options& o, const FlowCase& c, const std::string& run) {
   return {o.floor, c.flow, std::to_string(c.floor_size), run + "/C/FK", run + "/printer.prn"};
 }
 
-// One run of the program or of its floor on a fresh copy; a run of the program
-// that missed its flow ends the benchmark.
-Sample measureOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, bool floor) {
+enum class Runner { Headless, Floor, Terminal, BaselineTerminal };
+
+// Typing a key at a time costs the runner about a millisecond a key: the
+// largest entry case is left out of the terminal columns.
+constexpr int kMaxTerminalKeys = 20000;
+
+// One run on a fresh copy, and what is wrong with it ("" when it walked its flow).
+Sample runOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, Runner how,
+               std::string& problem) {
   resetRun(tmpl, run);
-  const Sample s = runChild(floor ? floorArgs(o, c, run) : programArgs(o, run), run + "/output.txt");
+  problem.clear();
+  Sample s;
+  switch (how) {
+    case Runner::Headless: s = runChild(programArgs(o, run), run + "/output.txt"); break;
+    case Runner::Floor: s = runChild(floorArgs(o, c, run), run + "/output.txt"); break;
+    case Runner::Terminal:
+    case Runner::BaselineTerminal:
+      s = runInTerminal(how == Runner::Terminal ? o.binary : o.baseline, run, terminalKeys(c.keys), problem);
+      break;
+  }
+  if (!problem.empty()) return s;
   if (s.status != 0) {
-    std::cerr << (floor ? "floor of " : "") << c.label << ": exit status " << s.status << " (kept in " << run
-              << ")\n"
+    problem = "exit status " + std::to_string(s.status);
+    return s;
+  }
+  if (how == Runner::Floor) return s;
+  const bool has_screen = how == Runner::Headless;
+  RunOutput out{run + "/C/FK", slurp(run + "/printer.prn"), has_screen ? slurp(run + "/screen.txt") : "", has_screen};
+  if (has_screen && out.screens.empty()) problem = "no screen shown";
+  else if (has_screen) problem = out.atMainMenu();
+  if (problem.empty()) problem = c.check(out);
+  return s;
+}
+
+// A run that missed its flow ends the benchmark: its figure would time something else.
+Sample measureOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, Runner how) {
+  std::string problem;
+  const Sample s = runOnce(o, c, tmpl, run, how, problem);
+  if (!problem.empty()) {
+    const char* what[] = {"", "floor of ", "terminal: ", "baseline terminal: "};
+    std::cerr << what[static_cast<int>(how)] << c.label << ": " << problem << " (kept in " << run << ")\n"
               << slurp(run + "/output.txt");
     std::exit(1);
-  }
-  if (!floor) {
-    const std::string problem = c.check(run + "/C/FK", slurp(run + "/printer.prn"));
-    if (!problem.empty()) {
-      std::cerr << c.label << ": " << problem << " (the key script left the flow; kept in " << run << ")\n";
-      std::exit(1);
-    }
   }
   return s;
 }
@@ -157,7 +349,7 @@ std::pair<Figure, Figure> measure(const Options& o, const FlowCase& c, const std
   double total = 0;
   while (walls[0].size() < 3 || (total < o.min_seconds * 1000 && static_cast<int>(walls[0].size()) < o.max_runs)) {
     for (int k = 0; k < 2; ++k) {
-      const Sample s = measureOnce(o, c, tmpl, run, k == 1);
+      const Sample s = measureOnce(o, c, tmpl, run, k == 1 ? Runner::Floor : Runner::Headless);
       walls[k].push_back(s.wall_ms);
       cpus[k].push_back(s.cpu_ms);
       rss[k] = std::max(rss[k], s.max_rss_kb);
@@ -168,10 +360,22 @@ std::pair<Figure, Figure> measure(const Options& o, const FlowCase& c, const std
   return {figure(0), figure(1)};
 }
 
+// CPU time through the terminal, this build and the baseline in turns; the
+// median of each (0 for the baseline when there is none).
+std::pair<double, double> measureTerminal(const Options& o, const FlowCase& c, const std::string& tmpl,
+                                          const std::string& run) {
+  std::vector<double> cpus[2];
+  for (int r = 0; r < o.terminal_runs; ++r) {
+    cpus[0].push_back(measureOnce(o, c, tmpl, run, Runner::Terminal).cpu_ms);
+    if (!o.baseline.empty()) cpus[1].push_back(measureOnce(o, c, tmpl, run, Runner::BaselineTerminal).cpu_ms);
+  }
+  return {median(cpus[0]), o.baseline.empty() ? 0.0 : median(cpus[1])};
+}
+
 std::string prepareTemplate(const Options& o, const FlowCase& c, const std::string& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const Sample s = runChild({o.binary, "--install", "--drive-c", dir + "/C"}, dir + "/install.txt");
+  const Sample s = runChild({o.installer, "--install", "--drive-c", dir + "/C"}, dir + "/install.txt");
   if (s.status != 0) {
     std::cerr << "--install failed: " << slurp(dir + "/install.txt");
     std::exit(1);
@@ -248,6 +452,24 @@ int measureEInvoicing(const Options& o) {
   return 0;
 }
 
+// Each case once, only checked; gives the exit status of --check.
+int checkCases(const Options& o, const std::vector<FlowCase>& cases) {
+  int passed = 0, failed = 0;
+  for (const auto& c : cases) {
+    const std::string tmpl = prepareTemplate(o, c, o.work + "/template");
+    std::string problem;
+    const Sample s =
+        runOnce(o, c, tmpl, o.work + "/run", o.check_terminal ? Runner::Terminal : Runner::Headless, problem);
+    std::cout << (problem.empty() ? "pass  " : "FAIL  ") << c.label << (problem.empty() ? "" : ": " + problem)
+              << " (cpu " << fixed(s.cpu_ms, 1) << " ms)" << std::endl;
+    ++(problem.empty() ? passed : failed);
+  }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  if (o.expect_failure) return passed == 0 ? 0 : 1;
+  return failed == 0 ? 0 : 1;
+}
+
+
 bool parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -266,9 +488,24 @@ bool parseOptions(int argc, char** argv, Options& o) {
     else if (a == "--work") o.work = value();
     else if (a == "--prepare") o.prepare = value();
     else if (a == "--einvoice") o.einvoice = true;
-    else {
+    else if (a == "--smallest") o.smallest = true;
+    else if (a == "--terminal") o.terminal = true;
+    else if (a == "--baseline") o.baseline = value();
+    else if (a == "--terminal-runs") o.terminal_runs = std::max(1, std::atoi(value().c_str()));
+    else if (a == "--check") o.check = true;
+    else if (a == "--expect-failure") o.expect_failure = true;
+    else if (a == "--ui") {
+      const std::string ui = value();
+      if (ui != "headless" && ui != "terminal") {
+        std::cerr << "--ui headless|terminal\n";
+        std::exit(2);
+      }
+      o.check_terminal = ui == "terminal";
+    } else {
       std::cerr << "usage: orv_flows [--binary PATH] [--floor PATH] [--flows a,b] [--runs N] "
-                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE] [--einvoice]\nflows:";
+                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE] [--smallest] [--einvoice]\n"
+                   "                 [--terminal [--baseline PATH] [--terminal-runs N]]\n"
+                   "                 [--check [--ui headless|terminal] [--expect-failure]]\nflows:";
       for (auto& n : flowNames()) std::cerr << " " << n;
       std::cerr << "\n";
       return false;
@@ -286,6 +523,7 @@ int main(int argc, char** argv) {
   if (!parseOptions(argc, argv, o)) return 2;
   o.binary = fs::absolute(o.binary).string();
   o.floor = fs::absolute(o.floor).string();
+  if (!o.baseline.empty()) o.baseline = fs::absolute(o.baseline).string();
   bool own_work = o.work.empty();
   if (own_work) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
@@ -296,7 +534,18 @@ int main(int argc, char** argv) {
     if (own_work) fs::remove_all(o.work);
     return status;
   }
-  const auto cases = flowCases(o.flows);
+  auto cases = flowCases(o.flows);
+  if (o.smallest) {
+    std::vector<FlowCase> kept;
+    for (auto& c : cases)
+      if (kept.empty() || kept.back().flow != c.flow) kept.push_back(std::move(c));
+    cases = std::move(kept);
+  }
+  if (o.check) {
+    const int status = checkCases(o, cases);
+    if (own_work) fs::remove_all(o.work);
+    return status;
+  }
 
   if (!o.prepare.empty()) {
     for (const auto& c : cases) {
@@ -313,8 +562,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::cout << "| flow | size | keys | runs | wall ms | cpu ms | peak RSS KB | floor wall ms | floor cpu ms | ratio |\n"
-            << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  std::cout << "| flow | size | keys | runs | wall ms | cpu ms | peak RSS KB | floor wall ms | floor cpu ms | ratio |"
+            << (o.terminal ? " terminal cpu ms |" : "")
+            << (o.terminal && !o.baseline.empty() ? " baseline terminal cpu ms | terminal / baseline |" : "")
+            << "\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|" << (o.terminal ? "---:|" : "")
+            << (o.terminal && !o.baseline.empty() ? "---:|---:|" : "") << "\n";
   for (const auto& c : cases) {
     const std::string tmpl = prepareTemplate(o, c, o.work + "/template");
     const std::string run = o.work + "/run";
@@ -322,7 +574,15 @@ int main(int argc, char** argv) {
     std::cout << "| " << c.label << " | " << c.size << " | " << keyCount(c.keys) << " | " << flow.runs << " | "
               << fixed(flow.wall_ms, 2) << " | " << fixed(flow.cpu_ms, 2) << " | " << flow.max_rss_kb << " | "
               << fixed(floor.wall_ms, 2) << " | " << fixed(floor.cpu_ms, 2) << " | "
-              << fixed(flow.wall_ms / floor.wall_ms, 1) << " |" << std::endl;
+              << fixed(flow.wall_ms / floor.wall_ms, 1) << " |";
+    if (o.terminal && keyCount(c.keys) > kMaxTerminalKeys) {
+      std::cout << " – |" << (o.baseline.empty() ? "" : " – | – |");
+    } else if (o.terminal) {
+      const auto [term, base] = measureTerminal(o, c, tmpl, run);
+      std::cout << " " << fixed(term, 1) << " |";
+      if (!o.baseline.empty()) std::cout << " " << fixed(base, 1) << " | " << fixed(term / base, 2) << " |";
+    }
+    std::cout << std::endl;
   }
   if (own_work) fs::remove_all(o.work);
   return 0;

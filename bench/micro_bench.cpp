@@ -20,6 +20,7 @@
 #include "services/frontends/headless.h"
 #include "services/number_text.h"
 #include "services/screen_model.h"
+#include "services/frontends/terminal_render.h"
 
 namespace orv {
 namespace {
@@ -173,6 +174,50 @@ void BM_FullScreenOfText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullScreenOfText);
+
+// What the terminal front end does per frame besides its output: the kept
+// renderer brought up to date. A screen of framed entry boxes and text (the
+// position entry screen's shape), then arg 0: an alert opening and closing
+// over it (two frames); arg 1: one typed key (one frame).
+ScreenModel framedScreen() {
+  ScreenModel s;
+  s.clear();
+  s.setColors(15, 1);
+  for (int r = 1; r <= 24; ++r) s.putText(std::string(80, ' '));
+  s.setColors(15, 1);
+  s.drawBox(4, 16, 636, 70);
+  s.drawBox(4, 76, 636, 320);
+  s.drawLine(4, 140, 636, 140);
+  s.drawLine(4, 144, 636, 144);
+  s.moveCursor(3, 8);
+  s.putText("DAT ----------      --------------------------                 ------");
+  return s;
+}
+
+void BM_TerminalFrame(benchmark::State& state) {
+  ScreenModel s = framedScreen();
+  ScreenRenderer renderer;
+  std::vector<int> changed;
+  renderer.update(s, &changed);
+  int key = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      AreaImage under = s.saveArea(120, 98, 519, 251);
+      for (int r = 8; r <= 18; ++r)
+        for (int c = 16; c <= 65; ++c) s.setCell(c, r, ' ', 0, 7);
+      s.drawBox(123, 103, 516, 246);
+      renderer.update(s, &changed);
+      s.restoreArea(under.col * 8 - 8, under.row * 14 - 14, under);
+      renderer.update(s, &changed);
+    } else {
+      s.moveCursor(7 + key % 10, 8);
+      s.putChar(static_cast<std::uint8_t>('0' + key++ % 10));
+      renderer.update(s, &changed);
+    }
+    benchmark::DoNotOptimize(changed.data());
+  }
+}
+BENCHMARK(BM_TerminalFrame)->Arg(0)->Arg(1);
 
 // The text of one headless snapshot (glyph and colour rows).
 void BM_SnapshotText(benchmark::State& state) {

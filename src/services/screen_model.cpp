@@ -14,6 +14,7 @@ void ScreenModel::clear() {
     std::fill(pixels.begin(), pixels.end(), kNoPixel);
     inked_.fill(0);
     any_inked_ = false;
+    pixels_changed.fill(revision + 1);
   }
   cursor_col = 1;
   cursor_row = 1;
@@ -40,6 +41,7 @@ void ScreenModel::setCell(int col, int row, std::uint8_t ch, std::uint8_t f, std
     int x0 = (col - 1) * kCellW, y0 = (row - 1) * kCellH;
     for (int y = y0; y < y0 + kCellH; ++y) std::fill_n(pixels.begin() + y * kPixW + x0, kCellW, kNoPixel);
     inked = 0;
+    pixels_changed[(row - 1) * kCols + (col - 1)] = revision + 1;
   }
   ++revision;
 }
@@ -76,6 +78,7 @@ void ScreenModel::scrollUp() {
     std::fill(pixels.end() - kCellH * kPixW, pixels.end(), kNoPixel);
     std::move(inked_.begin() + kCols, inked_.end(), inked_.begin());
     std::fill(inked_.end() - kCols, inked_.end(), 0);
+    pixels_changed.fill(revision + 1);
   }
   ++revision;
 }
@@ -84,7 +87,13 @@ void ScreenModel::setPixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || x >= kPixW || y < 0 || y >= kPixH) return;
   pixels[y * kPixW + x] = colour;
   inked_[(y / kCellH) * kCols + x / kCellW] = 1;
+  pixels_changed[(y / kCellH) * kCols + x / kCellW] = revision + 1;
   any_inked_ = true;
+}
+
+void ScreenModel::markPixels(int c1, int c2, int r1, int r2) {
+  for (int r = r1; r <= r2; ++r)
+    std::fill(pixels_changed.begin() + r * kCols + c1, pixels_changed.begin() + r * kCols + c2 + 1, revision + 1);
 }
 
 // A cell whose every pixel is painted in one colour looks exactly like a blank
@@ -119,6 +128,7 @@ bool ScreenModel::straightLine(int x1, int y1, int x2, int y2) {
     for (int y = ya; y <= yb; ++y) pixels[y * kPixW + x1] = fg;
     const int c = x1 / kCellW;
     for (int r = ya / kCellH; r <= yb / kCellH; ++r) inked_[r * kCols + c] = 1;
+    markPixels(c, c, ya / kCellH, yb / kCellH);
     any_inked_ = true;
     settleCells(c + 1, c + 1, ya / kCellH + 1, yb / kCellH + 1);
   } else if (y1 == y2) {
@@ -127,6 +137,7 @@ bool ScreenModel::straightLine(int x1, int y1, int x2, int y2) {
     std::fill(pixels.begin() + y1 * kPixW + xa, pixels.begin() + y1 * kPixW + xb + 1, fg);
     const int r = y1 / kCellH;
     for (int c = xa / kCellW; c <= xb / kCellW; ++c) inked_[r * kCols + c] = 1;
+    markPixels(xa / kCellW, xb / kCellW, r, r);
     any_inked_ = true;
     settleCells(xa / kCellW + 1, xb / kCellW + 1, r + 1, r + 1);
   } else {
@@ -207,6 +218,7 @@ void ScreenModel::restoreArea(int x, int y, const AreaImage& img) {
     const std::size_t src = static_cast<std::size_t>(r * img.cols + first), n = static_cast<std::size_t>(last - first);
     const std::size_t dst = static_cast<std::size_t>((row - 1) * kCols + (c0 + first - 1));
     std::copy_n(img.cells.begin() + src, n, cells.begin() + dst);
+    markPixels(c0 + first - 1, c0 + last - 2, row - 1, row - 1);
     for (std::size_t k = 0; k < n; ++k) {
       inked_[dst + k] = flags ? img.inked[src + k] : 1;
       any_inked_ = any_inked_ || inked_[dst + k];

@@ -41,6 +41,9 @@ struct ScreenModel {
   bool cursor_visible = false;         // the line editor shows its editing position
   int pointer_shape = 0;
   std::uint64_t revision = 0;          // raised by every change
+  // Per cell, a revision past which its pixels have not changed: a back end
+  // that drew revision r redraws the lines only of cells marked above r.
+  std::array<std::uint64_t, kCols * kRows> pixels_changed{};
 
   Cell& at(int col, int row) { return cells[(row - 1) * kCols + (col - 1)]; }
   const Cell& at(int col, int row) const { return cells[(row - 1) * kCols + (col - 1)]; }
@@ -70,6 +73,7 @@ struct ScreenModel {
   void settleCell(int col, int row);
   void settleCells(int c1, int c2, int r1, int r2);
   bool straightLine(int x1, int y1, int x2, int y2);
+  void markPixels(int c1, int c2, int r1, int r2);  // cells from 0, inclusive
 
   std::array<std::uint8_t, kCols * kRows> inked_{};  // the cell may hold pixels
   bool any_inked_ = false;

@@ -243,15 +243,14 @@ struct TerminalFrontend::Impl {
   KeyDecoder keys;
 
   const ScreenModel* model = nullptr;  // the screen request() shows
-  GlyphScreen drawn{};                 // what the terminal shows now
+  ScreenRenderer renderer;             // what the terminal shows now, kept per cell
   bool drawn_valid = false;
-  const ScreenModel* drawn_model = nullptr;  // the model `drawn` was rendered from,
-  std::uint64_t drawn_revision = 0;          // at this revision
+  std::vector<int> changed;            // cells the last update changed
   bool cursor_valid = false, cursor_shown = false;
   int cursor_col = 0, cursor_row = 0;
   int rows = 0, cols = 0;
   bool too_small = false, request_shown = false;
-  std::chrono::steady_clock::time_point last_present{};
+  std::chrono::microseconds animate_owed{};  // animation steps not yet slept
 
   // Colour pairs of the curses modes, made when first needed.
   struct Look {
@@ -519,26 +518,18 @@ void TerminalFrontend::Impl::show(const ScreenModel& s) {
   model = &s;
   if (!active) return;
   handleResize(false);
-  last_present = std::chrono::steady_clock::now();
   if (too_small) {
     showSizeRequest();
     return;
   }
-  bool painted = false;
-  // A screen model unchanged since it was drawn needs no rendering: the idle
-  // menu loop shows its screen more often than its clock changes it.
-  if (!drawn_valid || drawn_model != &s || drawn_revision != s.revision) {
-    GlyphScreen g = renderScreen(s);
-    for (int i = 0; i < kCols * kRows; ++i) {
-      if (drawn_valid && g[i] == drawn[i]) continue;
-      paint(i % kCols + 1, i / kCols + 1, g[i]);
-      painted = true;
-    }
-    drawn = g;
-    drawn_valid = true;
-    drawn_model = &s;
-    drawn_revision = s.revision;
-  }
+  // Only the cells that changed since the last frame are looked at and
+  // painted; an unchanged model costs nothing (the idle menu loop shows its
+  // screen more often than its clock changes it).
+  if (!drawn_valid) renderer.invalidate();
+  const GlyphScreen& g = renderer.update(s, &changed);
+  for (int i : changed) paint(i % kCols + 1, i / kCols + 1, g[i]);
+  const bool painted = !changed.empty();
+  drawn_valid = true;
   bool cursor_same = cursor_valid && cursor_shown == s.cursor_visible &&
                      (!s.cursor_visible || (cursor_col == s.cursor_col && cursor_row == s.cursor_row));
   if (painted || !cursor_same) {
@@ -669,11 +660,15 @@ void TerminalFrontend::show(const ScreenModel& screen) { impl_->show(screen); }
 
 void TerminalFrontend::animate(const ScreenModel& screen) {
   Impl& m = *impl_;
-  if (std::chrono::steady_clock::now() - m.last_present >= kAnimateFrame) m.show(screen);
-  else m.model = &screen;
+  m.model = &screen;
   // The drawing loop has no pace of its own; a short step per call keeps the
-  // title wipe visible for well under a second.
-  std::this_thread::sleep_for(kAnimateStep);
+  // title wipe visible for well under a second. The steps are slept a frame
+  // at a time, after showing it: one wake-up per frame, not per step.
+  m.animate_owed += kAnimateStep;
+  if (m.animate_owed < kAnimateFrame) return;
+  m.show(screen);
+  std::this_thread::sleep_for(m.animate_owed);
+  m.animate_owed = {};
 }
 
 void TerminalFrontend::beep() {

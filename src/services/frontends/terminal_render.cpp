@@ -1,6 +1,7 @@
 #include "services/frontends/terminal_render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "services/cp437.h"
@@ -35,124 +36,56 @@ int rowOf(int y) { return y / kCellH + 1; }
 
 bool blankText(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
-class LineFinder {
- public:
-  explicit LineFinder(const ScreenModel& s) : s_(s), ink_(kPixW * kPixH, kNoPixel) {}
+int cellOf(int pos, bool horizontal) { return horizontal ? rowOf(pos) : colOf(pos); }
 
-  void run() {
-    markInk();
-    if (!any_ink_) return;
-    auto horizontal = segments(true);
-    auto vertical = segments(false);
-    h_ = group(std::move(horizontal), true);
-    v_ = group(std::move(vertical), false);
-    for (const auto& g : h_) place(g, true);
-    for (const auto& g : v_) place(g, false);
-  }
-
-  unsigned arms(int i) const { return arms_[i]; }
-  bool doubleH(int i) const { return double_h_[i]; }
-  bool doubleV(int i) const { return double_v_[i]; }
-  int inkCount(int i) const { return ink_count_[i]; }
-  std::uint8_t inkColour(int i) const {
-    int best = -1, best_n = 0;
-    for (int c = 0; c < 16; ++c)
-      if (colour_count_[i][c] > best_n) best = c, best_n = colour_count_[i][c];
-    return best >= 0 ? static_cast<std::uint8_t>(best) : group_colour_[i];
-  }
-
- private:
-  // A pixel is ink when something was drawn there in a colour that differs
-  // from its cell's background (black lines on black are invisible).
-  void markInk() {
-    for (int y = 0; y < kPixH; ++y) {
-      const std::uint8_t* line = s_.pixels.data() + y * kPixW;
-      for (int c = 0; c < kCols; ++c) {
-        int cell = (y / kCellH) * kCols + c;
-        std::uint8_t bg = s_.cells[cell].bg & 15;
-        for (int x = c * kCellW; x < (c + 1) * kCellW; ++x) {
-          std::uint8_t p = line[x];
-          if (p == kNoPixel || (p & 15) == bg) continue;
-          ink_[y * kPixW + x] = p & 15;
-          ++ink_count_[cell];
-          ++colour_count_[cell][p & 15];
-          any_ink_ = true;
-        }
-      }
+// Segments come sorted by position; each joins the first group it overlaps
+// that lies close enough, so a group never grows wider than one cell.
+std::vector<Group> groupSegments(const std::vector<Segment>& segs, bool horizontal) {
+  std::vector<Group> groups;
+  std::size_t open_from = 0;
+  for (const auto& s : segs) {
+    while (open_from < groups.size() && s.pos - groups[open_from].min_pos >= kCellH) ++open_from;
+    Group* target = nullptr;
+    for (std::size_t k = open_from; k < groups.size() && !target; ++k) {
+      Group& g = groups[k];
+      bool overlap = s.a <= g.b && g.a <= s.b;
+      bool near = s.pos - g.max_pos <= kDoubleGap || cellOf(s.pos, horizontal) == cellOf(g.min_pos, horizontal);
+      int span = s.pos - g.min_pos;
+      if (overlap && near && span < (horizontal ? kCellH : kCellW) && s.pos != g.max_pos) target = &g;
     }
-  }
-
-  bool ink(int x, int y) const { return ink_[y * kPixW + x] != kNoPixel; }
-
-  std::vector<Segment> segments(bool horizontal) const {
-    std::vector<Segment> out;
-    int outer = horizontal ? kPixH : kPixW, inner = horizontal ? kPixW : kPixH;
-    for (int p = 0; p < outer; ++p) {
-      int t = 0;
-      while (t < inner) {
-        auto at = [&](int k) { return horizontal ? ink(k, p) : ink(p, k); };
-        if (!at(t)) {
-          ++t;
-          continue;
-        }
-        int start = t;
-        while (t < inner && at(t)) ++t;
-        if (t - start >= kMinRun) {
-          std::uint8_t colour = horizontal ? ink_[p * kPixW + start] : ink_[start * kPixW + p];
-          out.push_back(Segment{p, start, t - 1, colour});
-        }
-      }
+    if (!target) {
+      groups.emplace_back();
+      target = &groups.back();
+      target->min_pos = s.pos;
+      target->a = s.a;
+      target->b = s.b;
     }
-    return out;
+    target->members.push_back(s);
+    target->max_pos = s.pos;
+    target->a = std::min(target->a, s.a);
+    target->b = std::max(target->b, s.b);
   }
+  for (auto& g : groups) g.cell = cellOf((g.min_pos + g.max_pos) / 2, horizontal);
+  return groups;
+}
 
-  static int cellOf(int pos, bool horizontal) { return horizontal ? rowOf(pos) : colOf(pos); }
+// The cell an end of a group of one direction snaps to when it meets a group
+// of the other direction; 0 when it meets none.
+int meet(const Group& g, int end, const std::vector<Group>& across) {
+  for (const auto& o : across)
+    if (end >= o.min_pos - kMeetSlack && end <= o.max_pos + kMeetSlack && g.min_pos <= o.b + kMeetSlack &&
+        g.max_pos >= o.a - kMeetSlack)
+      return o.cell;
+  return 0;
+}
 
-  // Segments come sorted by position; each joins the first group it overlaps
-  // that lies close enough, so a group never grows wider than one cell.
-  static std::vector<Group> group(std::vector<Segment> segs, bool horizontal) {
-    std::vector<Group> groups;
-    std::size_t open_from = 0;
-    for (const auto& s : segs) {
-      while (open_from < groups.size() && s.pos - groups[open_from].min_pos >= kCellH) ++open_from;
-      Group* target = nullptr;
-      for (std::size_t k = open_from; k < groups.size() && !target; ++k) {
-        Group& g = groups[k];
-        bool overlap = s.a <= g.b && g.a <= s.b;
-        bool near = s.pos - g.max_pos <= kDoubleGap ||
-                    cellOf(s.pos, horizontal) == cellOf(g.min_pos, horizontal);
-        int span = s.pos - g.min_pos;
-        if (overlap && near && span < (horizontal ? kCellH : kCellW) && s.pos != g.max_pos)
-          target = &g;
-      }
-      if (!target) {
-        groups.emplace_back();
-        target = &groups.back();
-        target->min_pos = s.pos;
-        target->a = s.a;
-        target->b = s.b;
-      }
-      target->members.push_back(s);
-      target->max_pos = s.pos;
-      target->a = std::min(target->a, s.a);
-      target->b = std::max(target->b, s.b);
-    }
-    for (auto& g : groups) g.cell = cellOf((g.min_pos + g.max_pos) / 2, horizontal);
-    return groups;
-  }
+// The arms the groups of lines give each cell.
+struct Placement {
+  std::array<unsigned, kCols * kRows> arms{};
+  std::array<bool, kCols * kRows> double_h{}, double_v{};
+  std::array<std::uint8_t, kCols * kRows> group_colour{};
 
-  // The cell an end of a group of one direction snaps to when it meets a group
-  // of the other direction; 0 when it meets none.
-  int meet(const Group& g, int end, const std::vector<Group>& across) const {
-    for (const auto& o : across)
-      if (end >= o.min_pos - kMeetSlack && end <= o.max_pos + kMeetSlack &&
-          g.min_pos <= o.b + kMeetSlack && g.max_pos >= o.a - kMeetSlack)
-        return o.cell;
-    return 0;
-  }
-
-  void place(const Group& g, bool horizontal) {
-    const auto& across = horizontal ? v_ : h_;
+  void place(const Group& g, bool horizontal, const std::vector<Group>& across) {
     int extent = horizontal ? kCellW : kCellH;
     auto cellAlong = [&](int p) { return horizontal ? colOf(p) : rowOf(p); };
     int first = meet(g, g.a, across), last = meet(g, g.b, across);
@@ -169,24 +102,233 @@ class LineFinder {
       for (const auto& m : g.members)
         if (cellAlong(m.a) <= c && c <= cellAlong(m.b)) ++covering;
       int i = horizontal ? (g.cell - 1) * kCols + (c - 1) : (c - 1) * kCols + (g.cell - 1);
-      arms_[i] |= a;
-      if (covering >= 2) (horizontal ? double_h_ : double_v_)[i] = true;
-      group_colour_[i] = g.members.front().colour;
+      arms[i] |= a;
+      if (covering >= 2) (horizontal ? double_h : double_v)[i] = true;
+      group_colour[i] = g.members.front().colour;
     }
   }
-
-  const ScreenModel& s_;
-  std::vector<std::uint8_t> ink_;
-  bool any_ink_ = false;
-  std::array<int, kCols * kRows> ink_count_{};
-  std::array<std::array<int, 16>, kCols * kRows> colour_count_{};
-  std::array<unsigned, kCols * kRows> arms_{};
-  std::array<bool, kCols * kRows> double_h_{}, double_v_{};
-  std::array<std::uint8_t, kCols * kRows> group_colour_{};
-  std::vector<Group> h_, v_;
 };
 
+// What the line finder made of one cell.
+struct CellLines {
+  bool dense = false;   // so much ink that the cell shows as a full block
+  char32_t glyph = 0;   // else its box-drawing character, or 0
+  std::uint8_t colour = 0;
+  bool operator==(const CellLines&) const = default;
+};
+
+constexpr int kRowWords = (kPixW + 63) / 64;  // ink bits of a pixel row
+constexpr int kColWords = (kPixH + 63) / 64;  // of a pixel column
+
+// Calls emit(first, end) for every run of set bits among the first n bits.
+template <typename Emit>
+void forEachRun(const std::uint64_t* words, int nwords, int n, Emit emit) {
+  int t = 0;
+  while (t < n) {
+    int w = t / 64;
+    std::uint64_t word = words[w] & (~0ull << (t % 64));
+    while (!word) {
+      if (++w == nwords) return;
+      word = words[w];
+    }
+    const int start = w * 64 + __builtin_ctzll(word);
+    if (start >= n) return;
+    w = start / 64;
+    word = ~words[w] & (~0ull << (start % 64));
+    int end = n;
+    for (;;) {
+      if (word) {
+        end = std::min(n, w * 64 + __builtin_ctzll(word));
+        break;
+      }
+      if (++w == nwords) break;
+      word = ~words[w];
+    }
+    emit(start, end);
+    t = end;
+  }
+}
+
 }  // namespace
+
+// The ink of the pixel layer (pixels drawn in a colour other than their
+// cell's background: black lines on black are invisible) with the runs of
+// every pixel row and column, kept per cell so that only the cells whose
+// pixels or background changed are looked at again.
+struct ScreenRenderer::State {
+  bool valid = false;
+  const ScreenModel* model = nullptr;
+  std::uint64_t revision = 0;
+  std::array<Cell, kCols * kRows> cells{};
+  std::vector<std::uint8_t> ink = std::vector<std::uint8_t>(kPixW * kPixH, kNoPixel);
+  std::vector<std::uint64_t> row_bits = std::vector<std::uint64_t>(kPixH * kRowWords, 0);
+  std::vector<std::uint64_t> col_bits = std::vector<std::uint64_t>(kPixW * kColWords, 0);
+  std::array<int, kCols * kRows> ink_count{};
+  std::array<std::array<std::uint16_t, 16>, kCols * kRows> colour_count{};
+  std::vector<std::vector<Segment>> row_runs = std::vector<std::vector<Segment>>(kPixH);
+  std::vector<std::vector<Segment>> col_runs = std::vector<std::vector<Segment>>(kPixW);
+  std::vector<std::uint8_t> row_dirty = std::vector<std::uint8_t>(kPixH, 0);
+  std::vector<std::uint8_t> col_dirty = std::vector<std::uint8_t>(kPixW, 0);
+  std::array<CellLines, kCols * kRows> lines{};
+  std::array<std::uint8_t, kCols * kRows> lines_changed{};
+  GlyphScreen glyphs{};
+
+  bool reinkCell(const ScreenModel& s, int i);
+  void rerun();
+  void relines();
+  std::uint8_t inkColour(int i, const Placement& p) const {
+    int best = -1, best_n = 0;
+    for (int c = 0; c < 16; ++c)
+      if (colour_count[i][c] > best_n) best = c, best_n = colour_count[i][c];
+    return best >= 0 ? static_cast<std::uint8_t>(best) : p.group_colour[i];
+  }
+};
+
+// Gives whether any ink of the cell changed; marks its rows and columns.
+bool ScreenRenderer::State::reinkCell(const ScreenModel& s, int i) {
+  const int x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
+  // Most cells hold no pixels and held no ink: eight pixels compared at once.
+  static_assert(kCellW == sizeof(std::uint64_t));
+  if (ink_count[i] == 0) {
+    bool blank = true;
+    for (int y = y0; y < y0 + kCellH && blank; ++y) {
+      std::uint64_t row_bytes;
+      std::memcpy(&row_bytes, s.pixels.data() + y * kPixW + x0, sizeof row_bytes);
+      blank = row_bytes == ~0ull;
+    }
+    if (blank) return false;
+  }
+  const std::uint8_t bg = s.cells[i].bg & 15;
+  bool any = false;
+  int count = 0;
+  std::array<std::uint16_t, 16> colours{};
+  for (int y = y0; y < y0 + kCellH; ++y) {
+    const std::uint8_t* from = s.pixels.data() + y * kPixW + x0;
+    std::uint8_t* to = ink.data() + y * kPixW + x0;
+    std::uint8_t row[kCellW];
+    for (int k = 0; k < kCellW; ++k) {
+      const std::uint8_t p = from[k];
+      row[k] = p == kNoPixel || (p & 15) == bg ? kNoPixel : static_cast<std::uint8_t>(p & 15);
+      if (row[k] != kNoPixel) ++count, ++colours[row[k]];
+    }
+    if (std::memcmp(row, to, kCellW) == 0) continue;
+    any = true;
+    row_dirty[y] = 1;
+    for (int k = 0; k < kCellW; ++k) {
+      if (row[k] == to[k]) continue;
+      const int x = x0 + k;
+      col_dirty[x] = 1;
+      const std::uint64_t hbit = 1ull << (x % 64), vbit = 1ull << (y % 64);
+      if (row[k] == kNoPixel) {
+        row_bits[y * kRowWords + x / 64] &= ~hbit;
+        col_bits[x * kColWords + y / 64] &= ~vbit;
+      } else {
+        row_bits[y * kRowWords + x / 64] |= hbit;
+        col_bits[x * kColWords + y / 64] |= vbit;
+      }
+      to[k] = row[k];
+    }
+  }
+  ink_count[i] = count;
+  colour_count[i] = colours;
+  return any;
+}
+
+// The runs of the rows and columns whose ink changed.
+void ScreenRenderer::State::rerun() {
+  for (int y = 0; y < kPixH; ++y) {
+    if (!row_dirty[y]) continue;
+    row_dirty[y] = 0;
+    auto& runs = row_runs[y];
+    runs.clear();
+    forEachRun(row_bits.data() + y * kRowWords, kRowWords, kPixW, [&](int a, int end) {
+      if (end - a >= kMinRun) runs.push_back(Segment{y, a, end - 1, ink[y * kPixW + a]});
+    });
+  }
+  for (int x = 0; x < kPixW; ++x) {
+    if (!col_dirty[x]) continue;
+    col_dirty[x] = 0;
+    auto& runs = col_runs[x];
+    runs.clear();
+    forEachRun(col_bits.data() + x * kColWords, kColWords, kPixH, [&](int a, int end) {
+      if (end - a >= kMinRun) runs.push_back(Segment{x, a, end - 1, ink[a * kPixW + x]});
+    });
+  }
+}
+
+// The lines of every cell from all runs; marks the cells whose lines changed.
+void ScreenRenderer::State::relines() {
+  std::vector<Segment> horizontal, vertical;
+  for (const auto& runs : row_runs) horizontal.insert(horizontal.end(), runs.begin(), runs.end());
+  for (const auto& runs : col_runs) vertical.insert(vertical.end(), runs.begin(), runs.end());
+  const auto h = groupSegments(horizontal, true);
+  const auto v = groupSegments(vertical, false);
+  Placement p;
+  for (const auto& g : h) p.place(g, true, v);
+  for (const auto& g : v) p.place(g, false, h);
+  for (int i = 0; i < kCols * kRows; ++i) {
+    CellLines c;
+    if (ink_count[i] >= kDenseInk) {
+      c.dense = true;
+      c.colour = inkColour(i, p);
+    } else if (p.arms[i]) {
+      c.glyph = boxGlyph(p.arms[i], p.double_h[i], p.double_v[i]);
+      c.colour = inkColour(i, p);
+    }
+    lines_changed[i] = !(c == lines[i]);
+    lines[i] = c;
+  }
+}
+
+ScreenRenderer::ScreenRenderer() : st_(std::make_unique<State>()) {}
+ScreenRenderer::~ScreenRenderer() = default;
+
+void ScreenRenderer::invalidate() { st_->valid = false; }
+
+const GlyphScreen& ScreenRenderer::update(const ScreenModel& s, std::vector<int>* changed) {
+  if (changed) changed->clear();
+  // Another model, or one that went back in time, shares no history with the last.
+  const bool fresh = !st_->valid || st_->model != &s || s.revision < st_->revision;
+  if (!fresh && s.revision == st_->revision) return st_->glyphs;
+  if (fresh) st_ = std::make_unique<State>();
+  State& st = *st_;
+  bool ink_changed = false;
+  for (int i = 0; i < kCols * kRows; ++i)
+    if (fresh || s.pixels_changed[i] > st.revision || (s.cells[i].bg & 15) != (st.cells[i].bg & 15))
+      ink_changed = st.reinkCell(s, i) || ink_changed;
+  if (ink_changed) {
+    st.rerun();
+    st.relines();
+  } else {
+    st.lines_changed.fill(0);
+  }
+  for (int i = 0; i < kCols * kRows; ++i) {
+    const Cell& cell = s.cells[i];
+    if (!fresh && !st.lines_changed[i] && cell == st.cells[i]) continue;
+    GlyphCell g{cp437ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
+                static_cast<std::uint8_t>(cell.bg & 15)};
+    if (blankText(cell.ch)) {
+      const CellLines& l = st.lines[i];
+      if (l.dense) {
+        g.glyph = U'█';
+        g.fg = l.colour;
+      } else if (l.glyph) {
+        g.glyph = l.glyph;
+        g.fg = l.colour;
+      }
+    }
+    if (fresh || !(g == st.glyphs[i])) {
+      st.glyphs[i] = g;
+      if (changed) changed->push_back(i);
+    }
+  }
+  st.cells = s.cells;
+  st.model = &s;
+  st.revision = s.revision;
+  st.valid = true;
+  return st.glyphs;
+}
+
 
 char32_t boxGlyph(unsigned arms, bool double_h, bool double_v) {
   // Per arm set: single, double horizontal, double vertical, both double.
@@ -211,70 +353,9 @@ char32_t boxGlyph(unsigned arms, bool double_h, bool double_v) {
   return kTable[arms & 15][(double_h ? 1 : 0) + (double_v ? 2 : 0)];
 }
 
-namespace {
-
-// What the line finder made of one cell.
-struct CellLines {
-  bool dense = false;   // so much ink that the cell shows as a full block
-  char32_t glyph = 0;   // else its box-drawing character, or 0
-  std::uint8_t colour = 0;
-};
-
-// The lines found in the last pixel layer looked at. They depend only on the
-// pixels and the cells' backgrounds, which rarely change: an idle menu, whose
-// clock is the only thing that changes, is not scanned again every second.
-struct LineCache {
-  bool valid = false;
-  std::vector<std::uint8_t> pixels;
-  std::array<std::uint8_t, kCols * kRows> backgrounds{};
-  std::array<CellLines, kCols * kRows> cells{};
-};
-
-const std::array<CellLines, kCols * kRows>& cellLines(const ScreenModel& s) {
-  static LineCache cache;
-  std::array<std::uint8_t, kCols * kRows> backgrounds;
-  for (int i = 0; i < kCols * kRows; ++i) backgrounds[i] = s.cells[i].bg & 15;
-  if (cache.valid && cache.backgrounds == backgrounds && cache.pixels == s.pixels) return cache.cells;
-  LineFinder lines(s);
-  lines.run();
-  for (int i = 0; i < kCols * kRows; ++i) {
-    CellLines& c = cache.cells[i];
-    c = CellLines{};
-    if (lines.inkCount(i) >= kDenseInk) {
-      c.dense = true;
-      c.colour = lines.inkColour(i);
-    } else if (lines.arms(i)) {
-      c.glyph = boxGlyph(lines.arms(i), lines.doubleH(i), lines.doubleV(i));
-      c.colour = lines.inkColour(i);
-    }
-  }
-  cache.pixels = s.pixels;
-  cache.backgrounds = backgrounds;
-  cache.valid = true;
-  return cache.cells;
-}
-
-}  // namespace
-
 GlyphScreen renderScreen(const ScreenModel& s) {
-  GlyphScreen out;
-  const auto& lines = cellLines(s);
-  for (int i = 0; i < kCols * kRows; ++i) {
-    const Cell& cell = s.cells[i];
-    GlyphCell g{cp437ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
-                static_cast<std::uint8_t>(cell.bg & 15)};
-    if (blankText(cell.ch)) {
-      if (lines[i].dense) {
-        g.glyph = U'█';
-        g.fg = lines[i].colour;
-      } else if (lines[i].glyph) {
-        g.glyph = lines[i].glyph;
-        g.fg = lines[i].colour;
-      }
-    }
-    out[i] = g;
-  }
-  return out;
+  ScreenRenderer renderer;
+  return renderer.update(s);
 }
 
 std::string glyphRowText(const GlyphScreen& g, int row) {

@@ -4,7 +4,9 @@
 // box-drawing characters. Pure: no terminal needed.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "services/screen_model.h"
 
@@ -22,6 +24,26 @@ using GlyphScreen = std::array<GlyphCell, kCols * kRows>;
 // wins over lines; a blank cell crossed by lines shows them in the line colour
 // on the cell's background.
 GlyphScreen renderScreen(const ScreenModel& screen);
+
+// The same, kept from one frame to the next: an update looks again only at
+// the cells whose text or background changed and at the pixel rows and columns
+// of cells whose pixels changed (ScreenModel::pixels_changed).
+class ScreenRenderer {
+ public:
+  ScreenRenderer();
+  ~ScreenRenderer();
+  ScreenRenderer(const ScreenRenderer&) = delete;
+  ScreenRenderer& operator=(const ScreenRenderer&) = delete;
+  // The glyphs of `screen`, equal to renderScreen(screen); `changed` gets the
+  // cells (index from 0) that differ from the last update, every cell after a
+  // start afresh (the first update, another model, invalidate()).
+  const GlyphScreen& update(const ScreenModel& screen, std::vector<int>* changed = nullptr);
+  void invalidate();
+
+ private:
+  struct State;
+  std::unique_ptr<State> st_;
+};
 inline const GlyphCell& glyphAt(const GlyphScreen& g, int col, int row) {
   return g[(row - 1) * kCols + (col - 1)];
 }

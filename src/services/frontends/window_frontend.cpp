@@ -3,12 +3,17 @@
 #ifdef ORV_HAVE_WINDOW
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <glob.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,8 +39,6 @@ namespace {
 
 constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
 constexpr auto kAnimateStep = std::chrono::microseconds(1000);
-// A blocking wait wakes once a second to notice a signal that ends the program.
-constexpr int kBlockSliceMs = 1000;
 // Room left for the title bar and panels when choosing the scale.
 constexpr int kDesktopReserveH = 40;
 constexpr int kMaxPointerScale = 3;
@@ -45,9 +48,33 @@ constexpr int kToneVolume = 3000;
 constexpr int kBeepHertz = 800, kBeepMs = 250;
 
 volatile sig_atomic_t g_end_signal = 0;
-extern "C" void onWindowEndSignal(int) { g_end_signal = 1; }
+int g_signal_pipe[2] = {-1, -1};
+extern "C" void onWindowEndSignal(int) {
+  g_end_signal = 1;
+  const int saved = errno;
+  const char c = 1;
+  if (::write(g_signal_pipe[1], &c, 1) < 0) {
+  }  // a full pipe already holds a wake-up
+  errno = saved;
+}
+
+// SDL's wait takes no file descriptor and sleeps on through a signal: a thread
+// that sleeps in read() on the signal pipe turns a signal into an event, so
+// the wait never has to wake to look at the flag.
+void wakeOnSignals() {
+  if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+  std::thread([] {
+    char c;
+    while (::read(g_signal_pipe[0], &c, 1) > 0 || errno == EINTR) {
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+  }).detach();
+}
 
 void installEndSignals() {
+  wakeOnSignals();
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onWindowEndSignal;
@@ -136,6 +163,39 @@ bool startRealVideo(std::string& why_not) {
   return false;
 }
 
+// OpenGL drawn by the processor (a virtual display, no graphics card)?
+bool softwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+
+// The graphics card where there is one. Without one, SDL's own software
+// renderer: it draws the few changed pictures in this thread, where a software
+// OpenGL would keep a rasterizer thread per core.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  // Mesa's software OpenGL would start its threads before it can be asked what it is.
+  ::setenv("LP_NUM_THREADS", "0", 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer && softwareOpenGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (!renderer) {
+    // Else SDL backs the software renderer's window picture with OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
+}
+
 // The whole factor that fits the 640 x 350 screen onto the desktop.
 int chooseScale() {
   SDL_Rect r{};
@@ -162,6 +222,9 @@ struct Impl {
   const ScreenModel* model = nullptr;
   RgbImage image;
   bool image_valid = false;
+  bool keeps_picture = false;  // the renderer keeps its picture between frames (software)
+  const ScreenModel* shown_model = nullptr;
+  std::array<Cell, kCols * kRows> shown_cells{};
   std::uint64_t shown_revision = 0;
   bool shown_cursor = false;
   int shown_cursor_col = 0, shown_cursor_row = 0;
@@ -200,8 +263,9 @@ bool Impl::start(std::string& why_not) {
   scale = chooseScale();
   window = SDL_CreateWindow("ORVANTIKUS PC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
-  if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (window) renderer = createRenderer(window);
+  SDL_RendererInfo info{};
+  keeps_picture = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
@@ -246,7 +310,11 @@ void Impl::openAudio() {
   want.channels = 1;
   want.samples = 512;
   audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!audio) return;
+  if (!audio) {
+    // Its device watcher would wake ten times a second for nothing.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   audio_rate = have.freq;
   SDL_PauseAudioDevice(audio, 0);
 }
@@ -331,18 +399,45 @@ void Impl::present(const ScreenModel& s) {
   bool same = image_valid && s.revision == shown_revision && s.cursor_visible == shown_cursor &&
               (!s.cursor_visible || (s.cursor_col == shown_cursor_col && s.cursor_row == shown_cursor_row));
   if (same && !exposed) return;
+  // The cells whose text, colours or pixels changed, and the cursor's old and
+  // new cells, are drawn again; their bounding box goes to the texture.
+  SDL_Rect box{0, 0, kPixW, kPixH};
+  const bool whole = !image_valid || shown_model != &s || s.revision < shown_revision;
   if (!same) {
-    renderWindow(s, font, image);
-    SDL_UpdateTexture(texture, nullptr, image.rgb.data(), kPixW * 3);
+    if (whole) {
+      renderWindow(s, font, image);
+    } else {
+      int c1 = kCols, c2 = -1, r1 = kRows, r2 = -1;
+      const int old_cursor = (shown_cursor_row - 1) * kCols + (shown_cursor_col - 1);
+      const int new_cursor = (s.cursor_row - 1) * kCols + (s.cursor_col - 1);
+      for (int i = 0; i < kCols * kRows; ++i) {
+        if (s.cells[i] == shown_cells[i] && s.pixels_changed[i] <= shown_revision &&
+            !(shown_cursor && i == old_cursor) && !(s.cursor_visible && i == new_cursor))
+          continue;
+        const int c = i % kCols, r = i / kCols;
+        renderWindowCell(s, font, c + 1, r + 1, image);
+        c1 = std::min(c1, c), c2 = std::max(c2, c), r1 = std::min(r1, r), r2 = std::max(r2, r);
+      }
+      box = c2 < 0 ? SDL_Rect{0, 0, 0, 0}
+                   : SDL_Rect{c1 * kCellW, r1 * kCellH, (c2 - c1 + 1) * kCellW, (r2 - r1 + 1) * kCellH};
+    }
+    if (box.w > 0) SDL_UpdateTexture(texture, &box, image.at(box.x, box.y), kPixW * 3);
     image_valid = true;
+    shown_model = &s;
+    shown_cells = s.cells;
     shown_revision = s.revision;
     shown_cursor = s.cursor_visible;
     shown_cursor_col = s.cursor_col, shown_cursor_row = s.cursor_row;
   }
-  exposed = false;
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  if (exposed || whole || !keeps_picture) {
+    exposed = false;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  } else if (box.w > 0) {
+    // The software renderer's picture stays between frames: only the box is copied.
+    SDL_RenderCopy(renderer, texture, &box, &box);
+  }
   SDL_RenderPresent(renderer);
   if (!shot_dir.empty() && !same) saveShot();
 }
@@ -421,11 +516,13 @@ std::optional<InputEvent> SdlWindow::request(KeyWait wait) {
       return ev;
     }
     m.present(m.model ? *m.model : platform().screen);
-    int ms = kBlockSliceMs;
+    // No wake-up but an event or the poll's own deadline: a blocking wait has
+    // none (an ending signal interrupts the wait).
+    int ms = -1;
     if (wait == KeyWait::Poll) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (waited && left.count() <= 0) return std::nullopt;
-      ms = static_cast<int>(std::clamp<long long>(left.count(), 1, kBlockSliceMs));
+      ms = static_cast<int>(std::max<long long>(left.count(), 1));
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) m.handle(e);

@@ -56,6 +56,10 @@ void renderWindow(const ScreenModel& screen, const CellFont& font, RgbImage& out
     for (int col = 1; col <= kCols; ++col) drawCell(screen, font, col, row, out);
 }
 
+void renderWindowCell(const ScreenModel& screen, const CellFont& font, int col, int row, RgbImage& out) {
+  drawCell(screen, font, col, row, out);
+}
+
 RgbImage renderWindow(const ScreenModel& screen, const CellFont& font) {
   RgbImage img;
   renderWindow(screen, font, img);

@@ -24,6 +24,8 @@ struct RgbImage {
 // a bar under its cell.
 void renderWindow(const ScreenModel& screen, const CellFont& font, RgbImage& out);
 RgbImage renderWindow(const ScreenModel& screen, const CellFont& font);
+// Only the cell at col, row (from 1), as renderWindow draws it.
+void renderWindowCell(const ScreenModel& screen, const CellFont& font, int col, int row, RgbImage& out);
 
 // The image as a 24-bit BMP file (used by the screenshot hook and tests).
 std::string bmpFile(const RgbImage& image);

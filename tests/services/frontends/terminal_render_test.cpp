@@ -220,3 +220,74 @@ TEST(TerminalRender, PaletteAndTerminalColours) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A kept renderer, updated after every step of a long run of drawing, alerts
+// opening and closing, text, colours, scrolling and wipes, shows what a fresh
+// rendering shows, and names exactly the cells that changed.
+TEST(TerminalRender, KeptRendererMatchesAFreshRenderingAfterEveryStep) {
+  ScreenModel s = blankScreen();
+  ScreenRenderer kept;
+  GlyphScreen before = kept.update(s);
+  std::vector<AreaImage> saved;
+  std::uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  std::vector<int> changed;
+  int line_cells = 0, changed_cells = 0;
+  for (int step = 0; step < 600; ++step) {
+    const int x = next(kPixW), y = next(kPixH), w = next(200), h = next(120);
+    switch (next(9)) {
+      case 0: s.setColors(next(16), next(16)); break;
+      case 1: s.drawBox(x, y, x + w, y + h); break;
+      case 2: s.drawLine(x, y, next(2) ? x : x + w, next(2) ? y + h : y); break;
+      case 3: s.drawLine(x, y, x + w, y + h); break;
+      case 4:
+        s.moveCursor(next(kCols) + 1, next(kRows) + 1);
+        s.putText(next(2) ? "  " : "Text");
+        break;
+      case 5:
+        if (saved.size() < 4) {
+          saved.push_back(s.saveArea(x, y, x + w, y + h));
+          for (int r = saved.back().row; r < saved.back().row + saved.back().rows; ++r)
+            for (int c = saved.back().col; c < saved.back().col + saved.back().cols; ++c) s.setCell(c, r, ' ', 0, 7);
+          s.drawBox((saved.back().col - 1) * kCellW + 3, (saved.back().row - 1) * kCellH + 6,
+                    (saved.back().col + saved.back().cols - 1) * kCellW - 4,
+                    (saved.back().row + saved.back().rows - 1) * kCellH - 7);
+        }
+        break;
+      case 6:
+        if (!saved.empty()) {
+          s.restoreArea((saved.back().col - 1) * kCellW, (saved.back().row - 1) * kCellH, saved.back());
+          saved.pop_back();
+        }
+        break;
+      case 7:
+        if (next(8) == 0) s.scrollUp();
+        else if (next(4) == 0) s.drawLine(x, 0, x, kPixH);  // a wipe in the current colour
+        break;
+      case 8:
+        if (next(20) == 0) s.clear();
+        break;
+    }
+    const GlyphScreen& now = kept.update(s, &changed);
+    const GlyphScreen fresh = renderScreen(s);
+    ASSERT_EQ(now, fresh) << "step " << step;
+    std::vector<int> differ;
+    for (int i = 0; i < kCols * kRows; ++i)
+      if (!(before[i] == now[i])) differ.push_back(i);
+    ASSERT_EQ(changed, differ) << "step " << step;
+    before = now;
+    changed_cells += static_cast<int>(changed.size());
+    for (const auto& g : now) line_cells += g.glyph >= U'─' && g.glyph <= U'█';
+  }
+  EXPECT_GT(line_cells, 10000);  // the run did draw lines and blocks
+  EXPECT_GT(changed_cells, 1000);
+}
+
+}  // namespace
+}  // namespace orv
