@@ -352,6 +352,32 @@ TEST(EInvoiceSwitch, PlatformSettingOnWithTheDirPrinter) {
   EXPECT_EQ(filesIn(xml_dir, ".xml").size(), 1u);
 }
 
+// A spooler hands its job over before the end-of-print question; the
+// e-invoice goes into its folder all the same, named like a job file, and the
+// spooler gets the paper unchanged.
+TEST(EInvoiceSwitch, TheSpoolerGetsThePaperAndTheFolderTheXml) {
+  E2E e;
+  e.writeFk("ERECH.RDM", kSeller);
+  const std::string bin = e.root() + "/bin", spooled = e.root() + "/spooled", xml_dir = e.root() + "/xml";
+  fs::create_directories(bin);
+  auto script = [&](const std::string& name, const std::string& body) {
+    std::ofstream(bin + "/" + name) << "#!/bin/sh\n" << body;
+    fs::permissions(bin + "/" + name, fs::perms::owner_all);
+  };
+  script("lpstat", "exit 0\n");
+  script("lp", "cat >> '" + spooled + "'\n");
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  const int status = e.run(kSmallInvoice + kPrinted, "14.07.1995", "09:00:00",
+                           {"--currency", "EUR", "--einvoice", xml_dir, "--printer", "lp-text"});
+  ::setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(status, 0) << e.stderr_text;
+  EXPECT_NE(readFile(spooled).find("Rechnung"), std::string::npos);
+  const auto xml = filesIn(xml_dir, ".xml");
+  ASSERT_EQ(xml.size(), 1u) << e.stderr_text;
+  EXPECT_TRUE(std::regex_match(xml[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.xml"))) << xml[0];
+}
+
 // The settings editor's last stage: the stored fields shown, each typed
 // anew; a refused value named in an alert and asked again; the section sign
 // typed as code page 437 shows it and stored in UTF-8.
