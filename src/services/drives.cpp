@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -142,8 +143,12 @@ struct CachedFolder {
 
 constexpr std::size_t kCachedFolders = 8;
 std::vector<std::unique_ptr<CachedFolder>> folder_cache;
+// Counts every change of the cached folders and names: a data file's path
+// remembered under an older count is looked up again.
+std::uint64_t cache_generation = 0;
 
 void dropCachedFolder(std::size_t i) {
+  ++cache_generation;
   ::close(folder_cache[i]->fd);
   folder_cache.erase(folder_cache.begin() + static_cast<std::ptrdiff_t>(i));
 }
@@ -153,6 +158,7 @@ void dropCachedFolder(std::size_t i) {
 int drive_roots[4] = {-1, -1, -1, -1};
 
 void dropDriveRoot(int drive) {
+  ++cache_generation;
   if (drive_roots[drive] >= 0) ::close(drive_roots[drive]);
   drive_roots[drive] = -1;
 }
@@ -173,6 +179,7 @@ bool stillThere(const CachedFolder& c) {
 }
 
 void scanNames(CachedFolder& c) {
+  ++cache_generation;
   c.files.clear();
   c.dirs.clear();
   c.scanned = false;
@@ -259,6 +266,7 @@ struct FolderUse {
 
 // After this program changed the entries of a folder of the drive.
 void namesChanged(int drive) {
+  ++cache_generation;
   for (auto& c : folder_cache)
     if (c->drive == drive) c->scanned = false;
 }
@@ -401,47 +409,75 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   return f;
 }
 
-OpenedFile openDataFile(const std::string& dos_path, int flags) {
-  static bool no_openat2 = false;
+namespace {
+
+// The data files opened lately, each with its host path from the drive folder.
+struct KnownPath {
+  std::string dos_path;
+  int current_drive = 0;
+  std::uint64_t generation = 0;
+  std::string host_path;
+  std::string name;
+};
+constexpr std::size_t kKnownPaths = 4;
+KnownPath known_paths[kKnownPaths];
+std::size_t next_known = 0;
+bool no_openat2 = false;
+
+// The host path of an existing plain file of drive C as the cache knows it,
+// or nullptr when its folder or name is not cached (or it is on another drive).
+const KnownPath* knownPath(const std::string& dos_path) {
+  for (const KnownPath& k : known_paths)
+    if (k.generation == cache_generation && k.current_drive == drives.current && k.dos_path == dos_path) return &k;
   const DosPath p = parseDosPath(dos_path);
-  if (p.drive == 3 && !no_openat2 && !p.parts.empty() && validShortName(p.parts.back())) {
-    std::string key;
-    for (std::size_t k = 0; k + 1 < p.parts.size(); ++k) {
-      if (!validShortName(p.parts[k])) fail("bad folder name");
-      key += upperCase(p.parts[k]) + "\\";
-    }
-    CachedFolder* folder = nullptr;
-    for (auto& c : folder_cache)
-      if (c->drive == 3 && c->key == key) folder = c.get();
-    const std::string* host = nullptr;
-    if (folder && folder->scanned) {
-      auto it = folder->files.find(upperCase(p.parts.back()));
-      if (it != folder->files.end()) host = &it->second;
-    }
-    if (host && drive_roots[3] < 0 && !drives.folders[3].empty())
-      drive_roots[3] = ::open(drives.folders[3].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (host && drive_roots[3] >= 0) {
-      // The whole path in one walk, from the drive folder: a folder on the way
-      // that was replaced is the new one, a link anywhere on it is refused.
-      const std::string path = folder->rel + *host;
-      open_how how{};
-      how.flags = static_cast<unsigned long long>((flags & ~O_CREAT) | O_NONBLOCK | O_CLOEXEC);
-      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-      const int fd = static_cast<int>(::syscall(SYS_openat2, drive_roots[3], path.c_str(), &how, sizeof how));
-      if (fd < 0 && errno == ENOSYS) no_openat2 = true;
-      struct stat st {};
-      if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        OpenedFile f;
-        f.fd = fd;
-        f.size = st.st_size;
-        f.name = *host;
-        return f;
-      }
-      if (fd >= 0) ::close(fd);
-    }
-    // Not known, gone, or something else now: looked up afresh, folder by folder.
-    dropDriveRoot(3);
+  if (p.drive != 3 || p.parts.empty() || !validShortName(p.parts.back())) return nullptr;
+  std::string key;
+  for (std::size_t k = 0; k + 1 < p.parts.size(); ++k) {
+    if (!validShortName(p.parts[k])) return nullptr;
+    key += upperCase(p.parts[k]) + "\\";
   }
+  for (auto& c : folder_cache) {
+    if (c->drive != 3 || c->key != key || !c->scanned) continue;
+    auto it = c->files.find(upperCase(p.parts.back()));
+    if (it == c->files.end()) return nullptr;
+    KnownPath& k = known_paths[next_known++ % kKnownPaths];
+    k.dos_path = dos_path;
+    k.current_drive = drives.current;
+    k.generation = cache_generation;
+    k.host_path = c->rel + it->second;
+    k.name = it->second;
+    return &k;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+OpenedFile openDataFile(const std::string& dos_path, int flags) {
+  const KnownPath* known = no_openat2 ? nullptr : knownPath(dos_path);
+  if (known && drive_roots[3] < 0 && !drives.folders[3].empty())
+    drive_roots[3] = ::open(drives.folders[3].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (known && drive_roots[3] >= 0) {
+    // The whole path in one walk, from the drive folder: a folder on the way
+    // that was replaced is the new one, a link anywhere on it is refused.
+    open_how how{};
+    how.flags = static_cast<unsigned long long>((flags & ~O_CREAT) | O_NONBLOCK | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, drive_roots[3], known->host_path.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) no_openat2 = true;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      OpenedFile f;
+      f.fd = fd;
+      f.size = st.st_size;
+      f.name = known->name;
+      return f;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  // Not known, gone, or something else now: looked up afresh, folder by
+  // folder, and the drive folder opened again for the next time.
+  if (known) dropDriveRoot(3);
   return openDosPath(dos_path, flags);
 }
 
