@@ -56,21 +56,6 @@ std::string parentOf(const std::string& dir) {
   return pos == 0 ? "/" : d.substr(0, pos);
 }
 
-bool readScript(const std::string& path, std::string& out) {
-  if (path == "-") {
-    std::stringstream ss;
-    ss << std::cin.rdbuf();
-    out = ss.str();
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 extern "C" void endOnSignal(int) { _exit(0); }
 
 constexpr const char* kPlatformConfName = "platform.conf";
@@ -241,7 +226,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
   if (ui == "headless") {
     std::string text;
     std::vector<ScriptItem> script;
-    if (!readScript(o.keys.empty() ? "-" : o.keys, text)) {
+    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
       std::cerr << "orvantikus: Tastenskript nicht lesbar: " << o.keys << "\n";
       return 2;
     }

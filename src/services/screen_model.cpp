@@ -55,8 +55,39 @@ void ScreenModel::putChar(std::uint8_t ch) {
   }
 }
 
+// A run of text in one row at a time; only cells that may hold pixels take
+// the cell-by-cell way.
 void ScreenModel::putText(const std::string& text) {
-  for (unsigned char c : text) putChar(c);
+  if (text.empty()) return;
+  const auto f = static_cast<std::uint8_t>(fg & 15), b = static_cast<std::uint8_t>(bg & 15);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (cursor_col < 1 || cursor_col > kCols || cursor_row < 1 || cursor_row > kRows) {
+      putChar(static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
+    const int at0 = (cursor_row - 1) * kCols + (cursor_col - 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto ch = static_cast<std::uint8_t>(text[i + k]);
+      Cell& cell = cells[static_cast<std::size_t>(at0) + k];
+      if (inked_[static_cast<std::size_t>(at0) + k]) {
+        setCell(cursor_col + static_cast<int>(k), cursor_row, ch, f, b);
+      } else {
+        cell = Cell{ch, f, b};
+      }
+    }
+    i += n;
+    cursor_col += static_cast<int>(n);
+    if (cursor_col > kCols) {
+      cursor_col = 1;
+      if (++cursor_row > kRows) {
+        scrollUp();
+        cursor_row = kRows;
+      }
+    }
+  }
+  ++revision;
 }
 
 void ScreenModel::lineEnd() {

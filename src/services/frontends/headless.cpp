@@ -1,6 +1,12 @@
 #include "services/frontends/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -102,8 +108,46 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
 
 }  // namespace
 
+bool readKeyScript(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // A plain file is read in one go into a buffer of its size; a pipe in blocks.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  bool ok = true;
+  for (;;) {
+    if (out.capacity() - out.size() < 4096) out.reserve(out.capacity() * 2 + 65536);
+    const std::size_t have = out.size();
+    out.resize(out.capacity());
+    const ssize_t r = ::read(fd, out.data() + have, out.size() - have);
+    out.resize(have + static_cast<std::size_t>(std::max<ssize_t>(r, 0)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      ok = r == 0;
+      break;
+    }
+  }
+  if (fd != 0) ::close(fd);
+  return ok;
+}
+
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error) {
   out.clear();
+  // At most one item per character outside braces and one per braced name.
+  std::size_t items = 0;
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    const auto c = static_cast<unsigned char>(utf8[k]);
+    if (c == '{' && k + 1 < utf8.size() && utf8[k + 1] != '{') {
+      const auto close = utf8.find('}', k);
+      if (close == std::string::npos) break;
+      k = close;
+    } else if (c == '{') {
+      ++k;
+    }
+    if ((c & 0xC0) != 0x80 && c != '\n' && c != '\r') ++items;
+  }
+  out.reserve(items);
   std::size_t i = 0;
   while (i < utf8.size()) {
     char c = utf8[i];
