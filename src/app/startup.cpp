@@ -225,16 +225,15 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
-    std::vector<ScriptItem> script;
     if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
       std::cerr << "orvantikus: Tastenskript nicht lesbar: " << o.keys << "\n";
       return 2;
     }
-    if (!parseKeyScript(text, script, error)) {
+    if (!checkKeyScript(text, error)) {
       std::cerr << "orvantikus: " << error << "\n";
       return 2;
     }
-    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(text), o.screen);
     p.keys = f.headless.get();
     p.display = f.headless.get();
     p.sound = f.headless.get();

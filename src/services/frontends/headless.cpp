@@ -132,53 +132,56 @@ bool readKeyScript(const std::string& path, std::string& out) {
   return ok;
 }
 
+ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& item, std::string& error) {
+  while (i < utf8.size() && (utf8[i] == '\n' || utf8[i] == '\r')) ++i;
+  if (i >= utf8.size()) return ScriptStep::End;
+  if (utf8[i] == '{') {
+    if (i + 1 < utf8.size() && utf8[i + 1] == '{') {
+      item = ScriptItem{ScriptItem::Kind::Key, keyChar('{')};
+      i += 2;
+      return ScriptStep::Item;
+    }
+    auto close = utf8.find('}', i);
+    if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", ScriptStep::Bad;
+    item = ScriptItem{};
+    if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return ScriptStep::Bad;
+    i = close + 1;
+    return ScriptStep::Item;
+  }
+  std::size_t at = i;
+  char32_t cp = decodeUtf8(utf8, i);
+  auto b = unicodeToCp437(cp);
+  if (!b || cp == 0xFFFD) {
+    error = "das Zeichen bei Byte " + std::to_string(at) + " des Tastenskripts fehlt in Codepage 437";
+    return ScriptStep::Bad;
+  }
+  item = ScriptItem{ScriptItem::Kind::Key, keyChar(*b)};
+  return ScriptStep::Item;
+}
+
+bool checkKeyScript(const std::string& utf8, std::string& error) {
+  std::size_t i = 0;
+  ScriptItem item;
+  for (;;) {
+    switch (nextScriptItem(utf8, i, item, error)) {
+      case ScriptStep::Item: break;
+      case ScriptStep::End: return true;
+      case ScriptStep::Bad: return false;
+    }
+  }
+}
+
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error) {
   out.clear();
-  // At most one item per character outside braces and one per braced name.
-  std::size_t items = 0;
-  for (std::size_t k = 0; k < utf8.size(); ++k) {
-    const auto c = static_cast<unsigned char>(utf8[k]);
-    if (c == '{' && k + 1 < utf8.size() && utf8[k + 1] != '{') {
-      const auto close = utf8.find('}', k);
-      if (close == std::string::npos) break;
-      k = close;
-    } else if (c == '{') {
-      ++k;
-    }
-    if ((c & 0xC0) != 0x80 && c != '\n' && c != '\r') ++items;
-  }
-  out.reserve(items);
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    char c = utf8[i];
-    if (c == '\n' || c == '\r') {
-      ++i;
-      continue;
+  ScriptItem item;
+  for (;;) {
+    switch (nextScriptItem(utf8, i, item, error)) {
+      case ScriptStep::Item: out.push_back(item); break;
+      case ScriptStep::End: return true;
+      case ScriptStep::Bad: return false;
     }
-    if (c == '{') {
-      if (i + 1 < utf8.size() && utf8[i + 1] == '{') {
-        out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar('{')});
-        i += 2;
-        continue;
-      }
-      auto close = utf8.find('}', i);
-      if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", false;
-      ScriptItem item;
-      if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return false;
-      out.push_back(item);
-      i = close + 1;
-      continue;
-    }
-    std::size_t at = i;
-    char32_t cp = decodeUtf8(utf8, i);
-    auto b = unicodeToCp437(cp);
-    if (!b || cp == 0xFFFD) {
-      error = "das Zeichen bei Byte " + std::to_string(at) + " des Tastenskripts fehlt in Codepage 437";
-      return false;
-    }
-    out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar(*b)});
   }
-  return true;
 }
 
 std::string snapshotText(const ScreenModel& s, int number) {
@@ -196,7 +199,7 @@ std::string snapshotText(const ScreenModel& s, int number) {
   return out;
 }
 
-HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script, std::string screen_file)
+HeadlessFrontend::HeadlessFrontend(std::string script, std::string screen_file)
     : script_(std::move(script)), screen_file_(std::move(screen_file)) {
   using namespace std::chrono;
   base_ms_ = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -223,11 +226,12 @@ std::optional<InputEvent> HeadlessFrontend::request(KeyWait) {
       passTicks(1);
       return std::nullopt;
     }
-    if (next_ >= script_.size()) {
+    std::string error;
+    if (nextScriptItem(script_, next_, item_, error) != ScriptStep::Item) {
       snap();
       endWith(kExitScriptUsedUp);
     }
-    const ScriptItem& it = script_[next_++];
+    const ScriptItem& it = item_;
     switch (it.kind) {
       case ScriptItem::Kind::Key:
       case ScriptItem::Kind::Click: return it.event;
