@@ -51,9 +51,9 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
   if (sp != std::string::npos) arg = body.substr(sp + 1);
   for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   auto& keys = namedKeys();
-  if (arg.empty() && keys.count(name)) {
+  if (auto it = arg.empty() ? keys.find(name) : keys.end(); it != keys.end()) {
     item.kind = ScriptItem::Kind::Key;
-    item.event = keys.at(name);
+    item.event = it->second;
     return true;
   }
   if (name == "SNAP" && arg.empty()) {
