@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 
 #include "services/control.h"
 #include "services/cp437.h"
@@ -22,9 +22,9 @@ namespace {
 InputEvent keyChar(std::uint8_t ch) { return InputEvent{InputEvent::Kind::Key, ch, 0, 0, 0}; }
 InputEvent keyScan(std::uint8_t scan) { return InputEvent{InputEvent::Kind::Key, 0, scan, 0, 0}; }
 
-const std::map<std::string, InputEvent>& namedKeys() {
-  static const std::map<std::string, InputEvent> m = [] {
-    std::map<std::string, InputEvent> k{
+const std::unordered_map<std::string, InputEvent>& namedKeys() {
+  static const std::unordered_map<std::string, InputEvent> m = [] {
+    std::unordered_map<std::string, InputEvent> k{
         {"RET", keyChar(kKeyReturn)},   {"ESC", keyChar(kKeyEsc)},     {"BS", keyChar(kKeyBackspace)},
         {"TAB", keyChar(kKeyTab)},      {"SPACE", keyChar(' ')},       {"DEL", keyScan(kScanDel)},
         {"INS", keyScan(kScanIns)},     {"LEFT", keyScan(kScanLeft)},  {"RIGHT", keyScan(kScanRight)},
