@@ -148,6 +148,11 @@ ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& i
     i = close + 1;
     return ScriptStep::Item;
   }
+  if (const auto c = static_cast<unsigned char>(utf8[i]); c >= 0x20 && c < 0x7F) {
+    item = ScriptItem{ScriptItem::Kind::Key, keyChar(c)};  // the same byte in code page 437
+    ++i;
+    return ScriptStep::Item;
+  }
   std::size_t at = i;
   char32_t cp = decodeUtf8(utf8, i);
   auto b = unicodeToCp437(cp);
