@@ -25,11 +25,11 @@ InputEvent keyScan(std::uint8_t scan) { return InputEvent{InputEvent::Kind::Key,
 const std::unordered_map<std::string, InputEvent>& namedKeys() {
   static const std::unordered_map<std::string, InputEvent> m = [] {
     std::unordered_map<std::string, InputEvent> k{
-        {"RET", keyChar(kKeyReturn)},   {"ESC", keyChar(kKeyEsc)},     {"BS", keyChar(kKeyBackspace)},
-        {"TAB", keyChar(kKeyTab)},      {"SPACE", keyChar(' ')},       {"DEL", keyScan(kScanDel)},
-        {"INS", keyScan(kScanIns)},     {"LEFT", keyScan(kScanLeft)},  {"RIGHT", keyScan(kScanRight)},
-        {"UP", keyScan(kScanUp)},       {"DOWN", keyScan(kScanDown)},  {"HOME", keyScan(kScanHome)},
-        {"END", keyScan(kScanEnd)},     {"PGUP", keyScan(kScanPgUp)},  {"PGDN", keyScan(kScanPgDn)},
+        {"RET", keyChar(kKeyReturn)}, {"ESC", keyChar(kKeyEsc)},    {"BS", keyChar(kKeyBackspace)},
+        {"TAB", keyChar(kKeyTab)},    {"SPACE", keyChar(' ')},      {"DEL", keyScan(kScanDel)},
+        {"INS", keyScan(kScanIns)},   {"LEFT", keyScan(kScanLeft)}, {"RIGHT", keyScan(kScanRight)},
+        {"UP", keyScan(kScanUp)},     {"DOWN", keyScan(kScanDown)}, {"HOME", keyScan(kScanHome)},
+        {"END", keyScan(kScanEnd)},   {"PGUP", keyScan(kScanPgUp)}, {"PGDN", keyScan(kScanPgDn)},
     };
     for (int f = 1; f <= 10; ++f) k["F" + std::to_string(f)] = keyScan(static_cast<std::uint8_t>(kScanF1 + f - 1));
     return k;
