@@ -67,15 +67,13 @@ void ScreenModel::putText(const std::string& text) {
       continue;
     }
     const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
-    const int at0 = (cursor_row - 1) * kCols + (cursor_col - 1);
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto ch = static_cast<std::uint8_t>(text[i + k]);
-      Cell& cell = cells[static_cast<std::size_t>(at0) + k];
-      if (inked_[static_cast<std::size_t>(at0) + k]) {
-        setCell(cursor_col + static_cast<int>(k), cursor_row, ch, f, b);
-      } else {
-        cell = Cell{ch, f, b};
-      }
+    const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
+    const auto inked_run = inked_.begin() + static_cast<std::ptrdiff_t>(at0);
+    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) == inked_run + static_cast<std::ptrdiff_t>(n)) {
+      for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        setCell(cursor_col + static_cast<int>(k), cursor_row, static_cast<std::uint8_t>(text[i + k]), f, b);
     }
     i += n;
     cursor_col += static_cast<int>(n);
