@@ -115,7 +115,6 @@ bool readKeyScript(const std::string& path, std::string& out) {
   struct stat st {};
   // A plain file is read in one go into a buffer of its size; a pipe in blocks.
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  bool ok = true;
   for (;;) {
     if (out.capacity() - out.size() < 4096) out.reserve(out.capacity() * 2 + 65536);
     const std::size_t have = out.size();
@@ -123,13 +122,10 @@ bool readKeyScript(const std::string& path, std::string& out) {
     const ssize_t r = ::read(fd, out.data() + have, out.size() - have);
     out.resize(have + static_cast<std::size_t>(std::max<ssize_t>(r, 0)));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ok = r == 0;
-      break;
-    }
+    if (r <= 0) break;  // a file that cannot be read further gives what it gave so far
   }
   if (fd != 0) ::close(fd);
-  return ok;
+  return true;
 }
 
 ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& item, std::string& error) {

@@ -23,7 +23,7 @@ struct ScriptItem {
   PrinterState printer = PrinterState::Ready;
 };
 
-// Reads a key script file whole ("-": standard input). Gives false when it cannot be read.
+// Reads a key script file whole ("-": standard input). Gives false when it cannot be opened.
 bool readKeyScript(const std::string& path, std::string& out);
 // Parses a key script (UTF-8). Gives false and an error text for a bad script.
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error);
