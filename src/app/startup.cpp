@@ -58,21 +58,6 @@ std::string parentOf(const std::string& dir) {
   return pos == 0 ? "/" : d.substr(0, pos);
 }
 
-bool readScript(const std::string& path, std::string& out) {
-  if (path == "-") {
-    std::stringstream ss;
-    ss << std::cin.rdbuf();
-    out = ss.str();
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 extern "C" void endOnSignal(int) { _exit(0); }
 
 constexpr const char* kPlatformConfName = "platform.conf";
@@ -273,16 +258,15 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
-    std::vector<ScriptItem> script;
-    if (!readScript(o.keys.empty() ? "-" : o.keys, text)) {
+    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
       std::cerr << "orvantikus: Tastenskript nicht lesbar: " << o.keys << "\n";
       return 2;
     }
-    if (!parseKeyScript(text, script, error)) {
+    if (!checkKeyScript(text, error)) {
       std::cerr << "orvantikus: " << error << "\n";
       return 2;
     }
-    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(text), o.screen);
     p.keys = f.headless.get();
     p.display = f.headless.get();
     p.sound = f.headless.get();

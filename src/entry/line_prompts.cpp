@@ -32,7 +32,8 @@ void alertAmountTooLarge() { alert(1, dos("Betrag ist zu groß!|Maximal 9 Stelle
 
 std::string askLineText(const LinePromptPlaces& at) {
   for (;;) {
-    sayAt(at.col, at.text_row, dos("BEZ "));
+    static const DosText kPrompt = dos("BEZ ");
+    sayAt(at.col, at.text_row, kPrompt);
     std::string text = inputLine();
     if (static_cast<int>(text.size()) <= kMaxDescriptionText) return text;
     alertTextTooLong();
@@ -42,7 +43,8 @@ std::string askLineText(const LinePromptPlaces& at) {
 
 std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text) {
   for (;;) {
-    sayAt(at.col, at.value_row, dos("ANZAHL: "));
+    static const DosText kPrompt = dos("ANZAHL: ");
+    sayAt(at.col, at.value_row, kPrompt);
     std::string typed = inputLine();
     std::string formatted = formatAmount(enteredNumber(typed), 2);
     if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
@@ -54,7 +56,8 @@ std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text)
 std::string askLineUnit(const LinePromptPlaces& at) {
   sayAt(3, at.hint_row, dos(at.unit_hint));
   for (;;) {
-    sayAt(40, at.value_row, dos("EINHEIT NR: "));
+    static const DosText kPrompt = dos("EINHEIT NR: ");
+    sayAt(40, at.value_row, kPrompt);
     std::string answer = inputLine();
     if (auto unit = unitText(answer)) {
       blankAt(3, at.hint_row, 56);
@@ -72,14 +75,15 @@ PriceAnswer askLinePrice(const LinePromptPlaces& at, const std::string& text, do
     const std::string prompt = currencyLabel() + "/EH.";
     sayAt(66 - static_cast<int>(prompt.size()), at.price_row, prompt);
     std::string typed = inputLine();
-    PriceAnswer a{enteredNumber(typed), ""};
+    PriceAnswer a{enteredNumber(typed), "", quantity_text, ""};
     a.price_text = formatAmount(a.price, 2);
-    if (isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text))
+    if (isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text)) {
       alertPriceTooLong();
-    else if (!amountFits(formatAmount(quantity * a.price, 2)))
+    } else {
+      a.amount_text = formatAmount(quantity * a.price, 2);
+      if (amountFits(a.amount_text)) return a;
       alertAmountTooLarge();
-    else
-      return a;
+    }
     eraseAnswer(66, at.price_row, typed);
   }
 }

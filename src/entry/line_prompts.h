@@ -19,7 +19,9 @@ struct LinePromptPlaces {
 
 struct PriceAnswer {
   double price = 0;
-  std::string price_text;  // formatted with 2 decimals
+  std::string price_text;     // formatted with 2 decimals
+  std::string quantity_text;  // the quantity, formatted so
+  std::string amount_text;    // quantity times price, formatted so
 };
 
 // The description text, at most 30 characters.

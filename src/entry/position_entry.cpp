@@ -36,9 +36,11 @@ void showClock() {
 }
 
 std::string askPosition() {
-  sayAt(3, 8, dos("--------------      --------------------------                 ------"));
+  static const DosText kRule = dos("--------------      --------------------------                 ------");
+  static const DosText kPos = dos("POS "), kDat = dos("DAT ");
+  sayAt(3, 8, kRule);
   blankAt(3, 10, 38);
-  sayAt(3, 8, isOffer() ? dos("POS ") : dos("DAT "));
+  sayAt(3, 8, isOffer() ? kPos : kDat);
   return inputLine();
 }
 
@@ -46,16 +48,18 @@ constexpr LinePromptPlaces kEntryPrompts{19, 8, 10, 8, 12, kUnitHint};
 
 // Space bar takes the line, F discards it.
 bool confirmLine() {
+  static const DosText kAsk = dos("OK = Leertaste      FEHLER = Taste 'F'             ");
+  static const DosText kOk = dos(">>> Eingabe OK                               ");
   tone(300, 2);
   setColors(4, 0);
-  sayAt(3, 10, dos("OK = Leertaste      FEHLER = Taste 'F'             "));
+  sayAt(3, 10, kAsk);
   setColors(15, 0);
   for (;;) {
     showClock();
     std::string key = pollKey();
     if (key == " ") {
       setColors(3, 0);
-      sayAt(3, 10, dos(">>> Eingabe OK                               "));
+      sayAt(3, 10, kOk);
       setColors(15, 0);
       return true;
     }
@@ -65,6 +69,7 @@ bool confirmLine() {
 
 // Running total and line counter on screen, then the record on disk.
 void storeLine(const LineRecord& rec, double amount) {
+  static const DosText kLine = dos("Zeile: ");
   EntryState& e = entryState();
   setColors(8, 0);
   e.running_total += amount;
@@ -73,7 +78,7 @@ void storeLine(const LineRecord& rec, double amount) {
   say(padTo(orv::shownAmount(formatAmount(e.running_total, 2)), 15));
   e.line_counter += 1;
   printAt(49, 24);
-  say("Zeile: " + numberText(e.line_counter));
+  say(kLine + numberText(e.line_counter));
   setColors(15, 0);
   e.record_number += 1;
   writeLineRecord(kWorkingFile, e.record_number, rec);
@@ -81,19 +86,33 @@ void storeLine(const LineRecord& rec, double amount) {
 }
 
 // A text line shows no amount under the total heading.
-std::string shownAmount(double amount) {
-  std::string text = formatAmount(amount, 2);
+std::string shownAmount(const std::string& text) {
   return text == kZeroAmount ? std::string(7, ' ') : orv::shownAmount(text);
 }
 
-void showLastEntry(const std::string& position, const std::string& description, double amount) {
+// The width the last amount took on screen, kept with the amount it was for.
+struct ShownWidth {
+  double amount = 0;
+  std::size_t width = 7;  // of a zero amount
+};
+
+std::size_t shownWidth(double amount, ShownWidth& kept) {
+  if (amount != kept.amount) kept = {amount, shownAmount(formatAmount(amount, 2)).size()};
+  return kept.width;
+}
+
+void showLastEntry(const std::string& position, const std::string& description, double amount,
+                   const std::string& amount_text) {
+  static ShownWidth last_width;
+  static const DosText kHead = dos("...letzte Eingabe"), kPosition = dos("Position"), kDate = dos("Datum");
+  static const DosText kColumns = dos("Bezeichnung                    Menge   ME  "), kPerUnit = dos("/ME");
   EntryState& e = entryState();
-  std::size_t before = shownAmount(e.last_amount).size();
+  std::size_t before = shownWidth(e.last_amount, last_width);
   setColors(7, 0);
   blankAt(3, 18, 71);
-  sayAt(3, 12, dos("...letzte Eingabe"));
-  sayAt(3, 14, isOffer() ? dos("Position") : dos("Datum"));
-  sayAt(16, 14, dos("Bezeichnung                    Menge   ME  ") + currencyField() + dos("/ME"));
+  sayAt(3, 12, kHead);
+  sayAt(3, 14, isOffer() ? kPosition : kDate);
+  sayAt(16, 14, kColumns + currencyField() + kPerUnit);
   const std::string total_head = "Ges." + currencyLabel();  // ends in column 73
   sayAt(74 - static_cast<int>(total_head.size()), 14, total_head);
   printAt(3, 15);
@@ -103,7 +122,9 @@ void showLastEntry(const std::string& position, const std::string& description, 
   printAt(16, 18);
   say(shownDescription(description));
   printAt(68, 18);
-  say(padTo(shownAmount(amount), before));  // over all of a longer amount before it
+  const std::string shown = shownAmount(amount_text);
+  say(padTo(shown, before));  // over all of a longer amount before it
+  last_width = {amount, shown.size()};
   setColors(15, 0);
   e.last_position = position;
   e.last_description = description;
@@ -139,11 +160,11 @@ void runPositionEntry() {
     double quantity = enteredNumber(quantity_typed);
     PriceAnswer p = askLinePrice(kEntryPrompts, text, quantity, unit);
     double amount = quantity * p.price;  // unrounded, as the total adds it
-    std::string description = describeLine(text, formatAmount(quantity, 2), unit, p.price_text);
+    std::string description = describeLine(text, p.quantity_text, unit, p.price_text);
     entryState().built_description = description;
     if (!confirmLine()) continue;
-    storeLine({position, description, formatAmount(amount, 2)}, amount);
-    showLastEntry(position, description, amount);
+    storeLine({position, description, p.amount_text}, amount);
+    showLastEntry(position, description, amount, p.amount_text);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,9 @@ namespace {
 struct ClockState {
   std::string offset_file;
   std::int64_t offset_ms = 0;  // program time = device time + offset
+  // The time text of one second, built once for every look at the clock in it.
+  std::int64_t text_second = INT64_MIN;
+  std::string text;
 };
 ClockState clock_state;
 
@@ -126,8 +130,14 @@ std::string dateText() {
 }
 
 std::string timeText() {
-  CivilTime t = clockNow();
-  return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+  const std::int64_t ms = deviceNow() + clock_state.offset_ms;
+  const std::int64_t second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  if (second != clock_state.text_second) {
+    CivilTime t = clockNow();
+    clock_state.text = two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+    clock_state.text_second = second;
+  }
+  return clock_state.text;
 }
 
 bool parseSystemDate(const std::string& text, int& day, int& month, int& year) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -102,9 +103,10 @@ std::optional<std::string> findEntry(int dir_fd, const std::string& dos_name, bo
 
 // Opens the folder of the first `parts` parts of p, scanning each folder on the
 // way for its case-blind name; gives the host path it was reached by.
-int resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path) {
+int resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path, std::string& rel) {
   int fd = openDriveRoot(p.drive);
   host_path = drives.folders[p.drive];
+  rel.clear();
   for (std::size_t k = 0; k < parts; ++k) {
     auto host = findEntry(fd, p.parts[k], true);
     int next = host ? openBeneath(fd, *host, O_RDONLY | O_DIRECTORY, 0) : -1;
@@ -112,6 +114,7 @@ int resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path) {
     if (next < 0) fail("no such folder");
     fd = next;
     host_path += "/" + *host;
+    rel += *host + "/";
   }
   return fd;
 }
@@ -129,6 +132,7 @@ struct CachedFolder {
   int drive = 0;
   std::string key;        // upper-case DOS parts, each followed by '\'
   std::string host_path;  // the path the folder was reached by
+  std::string rel;        // its host names from the drive folder, each followed by '/'
   int fd = -1;
   dev_t dev = 0;
   ino_t ino = 0;
@@ -139,15 +143,30 @@ struct CachedFolder {
 
 constexpr std::size_t kCachedFolders = 8;
 std::vector<std::unique_ptr<CachedFolder>> folder_cache;
+// Counts every change of the cached folders and names: a data file's path
+// remembered under an older count is looked up again.
+std::uint64_t cache_generation = 0;
 
 void dropCachedFolder(std::size_t i) {
+  ++cache_generation;
   ::close(folder_cache[i]->fd);
   folder_cache.erase(folder_cache.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// The drive folders themselves, for data files opened by their whole cached
+// path in one walk. Checked again only when such an opening fails.
+int drive_roots[4] = {-1, -1, -1, -1};
+
+void dropDriveRoot(int drive) {
+  ++cache_generation;
+  if (drive_roots[drive] >= 0) ::close(drive_roots[drive]);
+  drive_roots[drive] = -1;
 }
 
 void dropDriveFolders(int drive) {
   for (std::size_t i = folder_cache.size(); i-- > 0;)
     if (folder_cache[i]->drive == drive) dropCachedFolder(i);
+  dropDriveRoot(drive);
 }
 
 // Is the folder at the cached path still the one held open?
@@ -160,6 +179,7 @@ bool stillThere(const CachedFolder& c) {
 }
 
 void scanNames(CachedFolder& c) {
+  ++cache_generation;
   c.files.clear();
   c.dirs.clear();
   c.scanned = false;
@@ -207,7 +227,7 @@ CachedFolder& cachedFolder(const DosPath& p, std::size_t parts) {
   auto c = std::make_unique<CachedFolder>();
   c->drive = p.drive;
   c->key = key;
-  c->fd = resolveFolder(p, parts, c->host_path);
+  c->fd = resolveFolder(p, parts, c->host_path, c->rel);
   struct stat st {};
   if (::fstat(c->fd, &st) != 0) {
     ::close(c->fd);
@@ -246,6 +266,7 @@ struct FolderUse {
 
 // After this program changed the entries of a folder of the drive.
 void namesChanged(int drive) {
+  ++cache_generation;
   for (auto& c : folder_cache)
     if (c->drive == drive) c->scanned = false;
 }
@@ -336,18 +357,19 @@ static void ownFolderUnlessDataDrive(OpenedFile& f, int drive) {
 // A data file is only ever a plain file in its folder. The opening does not
 // block (a FIFO would wait for a writer for good) and follows no link; what it
 // opened is refused unless it is a plain file, and then opened blocking again.
-static int openPlainBeneath(int dir_fd, const std::string& name, int flags, mode_t mode) {
+// O_NONBLOCK stays on a plain file: its reads and writes never wait anyway.
+static int openPlainBeneath(int dir_fd, const std::string& name, int flags, mode_t mode, long long& size) {
   const int fd = openBeneath(dir_fd, name, flags | O_NONBLOCK, mode);
   if (fd < 0) {
     if (errno == ELOOP || errno == ENXIO || errno == EISDIR) fail("not a plain file");
     return fd;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     fail("not a plain file");
   }
+  size = st.st_size;
   return fd;
 }
 
@@ -370,7 +392,7 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   if (host) {
     // Never create a file beside one of another case: an existing name opens
     // without O_CREAT, and only a name gone since the scan is looked up again.
-    f.fd = openPlainBeneath(folder.fd, *host, flags & ~O_CREAT, 0);
+    f.fd = openPlainBeneath(folder.fd, *host, flags & ~O_CREAT, 0, f.size);
     if (f.fd >= 0 || errno != ENOENT) {
       f.name = *host;
       ownFolderUnlessDataDrive(f, p.drive);
@@ -379,12 +401,84 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
     host = hostName(folder, last, false, true);
   }
   f.name = host ? *host : cp437ToUtf8(upperCase(last));
-  f.fd = openPlainBeneath(folder.fd, f.name, flags, 0644);
+  f.fd = openPlainBeneath(folder.fd, f.name, flags, 0644, f.size);
   const int open_errno = errno;
   if (!host && f.fd >= 0) namesChanged(p.drive);
   ownFolderUnlessDataDrive(f, p.drive);
   errno = open_errno;
   return f;
+}
+
+namespace {
+
+// The data files opened lately, each with its host path from the drive folder.
+struct KnownPath {
+  std::string dos_path;
+  int current_drive = 0;
+  std::uint64_t generation = 0;
+  std::string host_path;
+  std::string name;
+};
+constexpr std::size_t kKnownPaths = 4;
+KnownPath known_paths[kKnownPaths];
+std::size_t next_known = 0;
+bool no_openat2 = false;
+
+// The host path of an existing plain file of drive C as the cache knows it,
+// or nullptr when its folder or name is not cached (or it is on another drive).
+const KnownPath* knownPath(const std::string& dos_path) {
+  for (const KnownPath& k : known_paths)
+    if (k.generation == cache_generation && k.current_drive == drives.current && k.dos_path == dos_path) return &k;
+  const DosPath p = parseDosPath(dos_path);
+  if (p.drive != 3 || p.parts.empty() || !validShortName(p.parts.back())) return nullptr;
+  std::string key;
+  for (std::size_t k = 0; k + 1 < p.parts.size(); ++k) {
+    if (!validShortName(p.parts[k])) return nullptr;
+    key += upperCase(p.parts[k]) + "\\";
+  }
+  for (auto& c : folder_cache) {
+    if (c->drive != 3 || c->key != key || !c->scanned) continue;
+    auto it = c->files.find(upperCase(p.parts.back()));
+    if (it == c->files.end()) return nullptr;
+    KnownPath& k = known_paths[next_known++ % kKnownPaths];
+    k.dos_path = dos_path;
+    k.current_drive = drives.current;
+    k.generation = cache_generation;
+    k.host_path = c->rel + it->second;
+    k.name = it->second;
+    return &k;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+OpenedFile openDataFile(const std::string& dos_path, int flags) {
+  const KnownPath* known = no_openat2 ? nullptr : knownPath(dos_path);
+  if (known && drive_roots[3] < 0 && !drives.folders[3].empty())
+    drive_roots[3] = ::open(drives.folders[3].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (known && drive_roots[3] >= 0) {
+    // The whole path in one walk, from the drive folder: a folder on the way
+    // that was replaced is the new one, a link anywhere on it is refused.
+    open_how how{};
+    how.flags = static_cast<unsigned long long>((flags & ~O_CREAT) | O_NONBLOCK | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, drive_roots[3], known->host_path.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) no_openat2 = true;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      OpenedFile f;
+      f.fd = fd;
+      f.size = st.st_size;
+      f.name = known->name;
+      return f;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  // Not known, gone, or something else now: looked up afresh, folder by
+  // folder, and the drive folder opened again for the next time.
+  if (known) dropDriveRoot(3);
+  return openDosPath(dos_path, flags);
 }
 
 void keepFolder(OpenedFile& f) {

@@ -37,12 +37,18 @@ struct OpenedFile {
   int dir_fd = -1;   // its folder, for atomic replacement
   bool owns_dir = true;  // false: dir_fd is the drive layer's, valid until the next drive operation
   std::string name;  // host name in its folder (the existing one, or the new upper-case one)
+  long long size = 0;  // the file's length when it was opened
 };
 // Opens a DOS path with open(2) flags. Throws Failure for a bad name, a drive
 // that is not ready or a path that would leave the drive; gives fd -1 (and
 // errno) when the file itself cannot be opened. `want_file` false opens only
 // the folder (fd stays -1).
 OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file = true);
+// The same for a data file that is only read or written in place: an existing
+// file opens by its cached path in one walk from the drive folder, and dir_fd
+// may be -1. Anything else (not cached, gone, not a plain file) is looked up
+// as openDosPath does.
+OpenedFile openDataFile(const std::string& dos_path, int flags);
 // Gives f a folder descriptor of its own, for use after later drive operations.
 void keepFolder(OpenedFile& f);
 void closeOpened(OpenedFile& f);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -28,10 +29,13 @@ struct Channel {
   std::optional<std::string> rest;  // remainder of a line after a comma
   // output: collected, replaces the file at close
   std::string out;
-  // random
+  // random: the layout and the buffers stay from one opening to the next
   int record_len = 0;
+  long long size = 0;  // the file's length as far as this channel knows it
+  bool defined = false;
   std::vector<FieldSpec> specs;
   std::vector<std::string> fields;
+  std::string record;
 };
 
 std::array<Channel, kMaxChannels + 1> channels;
@@ -66,6 +70,7 @@ bool readAll(int fd, std::string& out) {
 // The record buffer must match the record length, and no field may have been
 // given another length.
 void checkFields(const Channel& c) {
+  if (!c.defined) fail("fields do not add up to the record length");
   int sum = 0;
   for (std::size_t i = 0; i < c.specs.size(); ++i) {
     sum += c.specs[i].width;
@@ -79,46 +84,55 @@ void checkFields(const Channel& c) {
 void openFile(FileMode mode, int channel, const std::string& dos_path, int record_len) {
   Channel& c = channelFor(channel);
   if (c.open) fail("channel already open");
-  Channel fresh;
-  fresh.mode = mode;
+  c.mode = mode;
+  c.data.clear();
+  c.pos = 0;
+  c.rest.reset();
+  c.out.clear();
+  c.defined = false;
   if (mode == FileMode::Input) {
-    fresh.file = openDosPath(dos_path, O_RDONLY);
-    bool ok = fresh.file.fd >= 0 && readAll(fresh.file.fd, fresh.data);
-    closeOpened(fresh.file);
+    OpenedFile f = openDataFile(dos_path, O_RDONLY);
+    bool ok = f.fd >= 0 && readAll(f.fd, c.data);
+    closeOpened(f);
     if (!ok) fail("cannot open " + dos_path);
   } else if (mode == FileMode::Output) {
-    fresh.file = openDosPath(dos_path, O_RDONLY);
-    if (fresh.file.fd >= 0) ::close(fresh.file.fd);
-    fresh.file.fd = -1;
-    keepFolder(fresh.file);  // replaced there at the close, after other channels' openings
+    OpenedFile f = openDosPath(dos_path, O_RDONLY);
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    keepFolder(f);  // replaced there at the close, after other channels' openings
+    c.file = std::move(f);
   } else {
     if (record_len <= 0) fail("bad record length");
-    fresh.record_len = record_len;
-    fresh.file = openDosPath(dos_path, O_RDWR | O_CREAT);
-    if (fresh.file.fd < 0) {
-      closeOpened(fresh.file);
+    OpenedFile f = openDataFile(dos_path, O_RDWR | O_CREAT);
+    if (f.fd < 0) {
+      closeOpened(f);
       fail("cannot open " + dos_path);
     }
+    c.record_len = record_len;
+    c.size = f.size;
+    c.file = std::move(f);
   }
-  fresh.open = true;
-  c = std::move(fresh);
+  c.open = true;
 }
 
 void closeFile(int channel) {
   if (channel < 1 || channel > kMaxChannels) return;
   Channel& c = channels[channel];
   if (!c.open) return;
-  Channel old = std::move(c);
-  c = Channel{};
-  if (old.mode == FileMode::Output) {
+  c.open = false;
+  OpenedFile file = std::move(c.file);
+  c.file = OpenedFile{};
+  if (c.mode == FileMode::Output) {
     try {
-      writeFileAtomicallyAt(old.file.dir_fd, old.file.name, old.out);
+      writeFileAtomicallyAt(file.dir_fd, file.name, c.out);
     } catch (...) {
-      closeOpened(old.file);
+      c.out.clear();
+      closeOpened(file);
       throw;
     }
+    c.out.clear();
   }
-  closeOpened(old.file);
+  closeOpened(file);
 }
 
 void closeAllChannels(bool abandon) {
@@ -178,24 +192,33 @@ void writeInteger(int channel, std::int32_t value) {
   c.out += integerText(value) + "\r\n";
 }
 
+bool sameLayout(const std::vector<FieldSpec>& a, const std::vector<FieldSpec>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const FieldSpec& x, const FieldSpec& y) { return x.width == y.width && x.kind == y.kind; });
+}
+
 void defineFields(int channel, const std::vector<FieldSpec>& specs) {
   Channel& c = openChannel(channel, FileMode::Random);
-  c.specs = specs;
-  c.fields.clear();
-  for (auto& s : specs) c.fields.emplace_back(static_cast<std::size_t>(std::max(s.width, 0)), ' ');
+  if (!sameLayout(c.specs, specs)) {
+    c.specs = specs;
+    c.fields.resize(specs.size());
+  }
+  for (std::size_t i = 0; i < specs.size(); ++i)
+    c.fields[i].assign(static_cast<std::size_t>(std::max(specs[i].width, 0)), ' ');
+  c.defined = true;
 }
 
 void getRecord(int channel, std::int32_t n) {
   Channel& c = openChannel(channel, FileMode::Random);
   checkFields(c);
   if (n < 0) fail("bad record number");
-  std::string buf(static_cast<std::size_t>(c.record_len), ' ');
+  c.record.resize(static_cast<std::size_t>(c.record_len));
   off_t off = static_cast<off_t>(n) * c.record_len;
-  ssize_t got = ::pread(c.file.fd, buf.data(), buf.size(), off);
-  if (got != static_cast<ssize_t>(buf.size())) fail("record beyond end of file");
+  ssize_t got = ::pread(c.file.fd, c.record.data(), c.record.size(), off);
+  if (got != static_cast<ssize_t>(c.record.size())) fail("record beyond end of file");
   std::size_t at = 0;
   for (std::size_t i = 0; i < c.specs.size(); ++i) {
-    c.fields[i] = buf.substr(at, static_cast<std::size_t>(c.specs[i].width));
+    c.fields[i].assign(c.record, at, static_cast<std::size_t>(c.specs[i].width));
     at += static_cast<std::size_t>(c.specs[i].width);
   }
 }
@@ -204,21 +227,21 @@ void putRecord(int channel, std::int32_t n) {
   Channel& c = openChannel(channel, FileMode::Random);
   checkFields(c);
   if (n < 0) fail("bad record number");
-  std::string buf;
-  for (auto& f : c.fields) buf += f;
+  c.record.clear();
+  for (auto& f : c.fields) c.record += f;
   off_t off = static_cast<off_t>(n) * c.record_len;
-  struct stat st {};
-  off_t old_size = ::fstat(c.file.fd, &st) == 0 ? st.st_size : -1;
-  ssize_t put = ::pwrite(c.file.fd, buf.data(), buf.size(), off);
-  if (put != static_cast<ssize_t>(buf.size())) {
+  ssize_t put = ::pwrite(c.file.fd, c.record.data(), c.record.size(), off);
+  if (put != static_cast<ssize_t>(c.record.size())) {
     // A record is written whole or not at all: a file that grew by a torn
-    // record goes back to its old length.
-    if (old_size >= 0 && off >= old_size) {
-      int r = ::ftruncate(c.file.fd, old_size);
+    // record goes back to its old length (as found at the opening, or grown
+    // by this channel's own writes since).
+    if (off >= c.size) {
+      int r = ::ftruncate(c.file.fd, static_cast<off_t>(c.size));
       (void)r;
     }
     fail("cannot write record");
   }
+  c.size = std::max<long long>(c.size, off + static_cast<off_t>(c.record.size()));
 }
 
 const std::string& field(int channel, int index) {
@@ -227,25 +250,21 @@ const std::string& field(int channel, int index) {
   return c.fields[static_cast<std::size_t>(index)];
 }
 
-void setLeft(int channel, int index, const DosText& text) {
+// Field contents are set in the buffer in place: left- or right-aligned in
+// spaces, cut at the width (a right-aligned text keeps its start).
+static void setField(int channel, int index, const std::string& text, bool right, char fill) {
   Channel& c = openChannel(channel, FileMode::Random);
   if (index < 0 || index >= static_cast<int>(c.fields.size())) fail("no such field");
-  c.fields[static_cast<std::size_t>(index)] = padRight(text, c.specs[static_cast<std::size_t>(index)].width);
+  std::string& f = c.fields[static_cast<std::size_t>(index)];
+  const auto width = static_cast<std::size_t>(std::max(c.specs[static_cast<std::size_t>(index)].width, 0));
+  const std::size_t len = std::min(text.size(), width);
+  f.assign(width, fill);
+  f.replace(right ? width - len : 0, len, text, 0, len);
 }
 
-void setRight(int channel, int index, const DosText& text) {
-  Channel& c = openChannel(channel, FileMode::Random);
-  if (index < 0 || index >= static_cast<int>(c.fields.size())) fail("no such field");
-  c.fields[static_cast<std::size_t>(index)] = padLeft(text, c.specs[static_cast<std::size_t>(index)].width);
-}
-
-void setBytes(int channel, int index, const std::string& bytes) {
-  Channel& c = openChannel(channel, FileMode::Random);
-  if (index < 0 || index >= static_cast<int>(c.fields.size())) fail("no such field");
-  std::string b = bytes;
-  b.resize(static_cast<std::size_t>(c.specs[static_cast<std::size_t>(index)].width), '\0');
-  c.fields[static_cast<std::size_t>(index)] = b;
-}
+void setLeft(int channel, int index, const DosText& text) { setField(channel, index, text, false, ' '); }
+void setRight(int channel, int index, const DosText& text) { setField(channel, index, text, true, ' '); }
+void setBytes(int channel, int index, const std::string& bytes) { setField(channel, index, bytes, false, '\0'); }
 
 int freeChannel() {
   for (int ch : {1, 2})

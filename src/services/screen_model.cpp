@@ -57,8 +57,37 @@ void ScreenModel::putChar(std::uint8_t ch) {
   }
 }
 
+// A run of text in one row at a time; only cells that may hold pixels take
+// the cell-by-cell way.
 void ScreenModel::putText(const std::string& text) {
-  for (unsigned char c : text) putChar(c);
+  if (text.empty()) return;
+  const auto f = static_cast<std::uint8_t>(fg & 15), b = static_cast<std::uint8_t>(bg & 15);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (cursor_col < 1 || cursor_col > kCols || cursor_row < 1 || cursor_row > kRows) {
+      putChar(static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
+    const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
+    const auto inked_run = inked_.begin() + static_cast<std::ptrdiff_t>(at0);
+    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) == inked_run + static_cast<std::ptrdiff_t>(n)) {
+      for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        setCell(cursor_col + static_cast<int>(k), cursor_row, static_cast<std::uint8_t>(text[i + k]), f, b);
+    }
+    i += n;
+    cursor_col += static_cast<int>(n);
+    if (cursor_col > kCols) {
+      cursor_col = 1;
+      if (++cursor_row > kRows) {
+        scrollUp();
+        cursor_row = kRows;
+      }
+    }
+  }
+  ++revision;
 }
 
 void ScreenModel::lineEnd() {

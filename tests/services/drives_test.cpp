@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,52 @@ TEST(DriveFolders, OnlyTheDataDriveStaysOpen) {
   EXPECT_TRUE(fileExists("C:\\FK\\N"));
   EXPECT_GT(descriptorsInto(fs::canonical(fp.root() + "/C").string()), 0);
 }
+
+// A data file opened once is opened by its remembered path from then on; what
+// takes its place in between (or the place of its folder) is refused as at a
+// first opening: no hang, nothing written beyond the drive's folder.
+struct Replacement {
+  const char* name;
+  void (*make)(const std::string& fk, const std::string& outside);
+};
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+const Replacement kReplacements[] = {
+    {"fifo", [](const std::string& fk, const std::string&) { ::mkfifo((fk + "/MAHN.RDM").c_str(), 0644); }},
+    {"link", [](const std::string& fk, const std::string& out) { fs::create_symlink(out + "/V", fk + "/MAHN.RDM"); }},
+    {"folder", [](const std::string& fk, const std::string&) { fs::create_directory(fk + "/MAHN.RDM"); }},
+    {"linked_folder",
+     [](const std::string& fk, const std::string& out) {
+       fs::remove_all(fk);
+       fs::create_directory_symlink(out, fk);
+     }},
+};
+
+class CachedDataFileReplaced : public ::testing::TestWithParam<Replacement> {};
+
+TEST_P(CachedDataFileReplaced, IsRefused) {
+  FakePlatform fp;
+  const std::string outside = fp.root() + "/outside";
+  fs::create_directories(outside);
+  std::ofstream(outside + "/V") << "....VVVV";
+  std::ofstream(outside + "/MAHN.RDM") << "....WWWW";
+  fp.writeHost("MAHN.RDM", "....AAAA");
+  EXPECT_EQ(recordOne("C:\\FK\\MAHN.RDM"), "AAAA");
+  EXPECT_EQ(recordOne("C:\\FK\\MAHN.RDM"), "AAAA");
+  fs::remove(fp.fk() + "/MAHN.RDM");
+  GetParam().make(fp.fk(), outside);
+  EXPECT_THROW(recordOne("C:\\FK\\MAHN.RDM"), Failure);
+  closeAllChannels(true);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(slurp(outside + "/V"), "....VVVV");
+  EXPECT_EQ(slurp(outside + "/MAHN.RDM"), "....WWWW");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CachedDataFileReplaced, ::testing::ValuesIn(kReplacements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::test

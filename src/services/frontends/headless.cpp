@@ -1,9 +1,15 @@
 #include "services/frontends/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 
 #include "services/control.h"
 #include "services/cp437.h"
@@ -16,14 +22,14 @@ namespace {
 InputEvent keyChar(std::uint8_t ch) { return InputEvent{InputEvent::Kind::Key, ch, 0, 0, 0}; }
 InputEvent keyScan(std::uint8_t scan) { return InputEvent{InputEvent::Kind::Key, 0, scan, 0, 0}; }
 
-const std::map<std::string, InputEvent>& namedKeys() {
-  static const std::map<std::string, InputEvent> m = [] {
-    std::map<std::string, InputEvent> k{
-        {"RET", keyChar(kKeyReturn)},   {"ESC", keyChar(kKeyEsc)},     {"BS", keyChar(kKeyBackspace)},
-        {"TAB", keyChar(kKeyTab)},      {"SPACE", keyChar(' ')},       {"DEL", keyScan(kScanDel)},
-        {"INS", keyScan(kScanIns)},     {"LEFT", keyScan(kScanLeft)},  {"RIGHT", keyScan(kScanRight)},
-        {"UP", keyScan(kScanUp)},       {"DOWN", keyScan(kScanDown)},  {"HOME", keyScan(kScanHome)},
-        {"END", keyScan(kScanEnd)},     {"PGUP", keyScan(kScanPgUp)},  {"PGDN", keyScan(kScanPgDn)},
+const std::unordered_map<std::string, InputEvent>& namedKeys() {
+  static const std::unordered_map<std::string, InputEvent> m = [] {
+    std::unordered_map<std::string, InputEvent> k{
+        {"RET", keyChar(kKeyReturn)}, {"ESC", keyChar(kKeyEsc)},    {"BS", keyChar(kKeyBackspace)},
+        {"TAB", keyChar(kKeyTab)},    {"SPACE", keyChar(' ')},      {"DEL", keyScan(kScanDel)},
+        {"INS", keyScan(kScanIns)},   {"LEFT", keyScan(kScanLeft)}, {"RIGHT", keyScan(kScanRight)},
+        {"UP", keyScan(kScanUp)},     {"DOWN", keyScan(kScanDown)}, {"HOME", keyScan(kScanHome)},
+        {"END", keyScan(kScanEnd)},   {"PGUP", keyScan(kScanPgUp)}, {"PGDN", keyScan(kScanPgDn)},
     };
     for (int f = 1; f <= 10; ++f) k["F" + std::to_string(f)] = keyScan(static_cast<std::uint8_t>(kScanF1 + f - 1));
     return k;
@@ -45,9 +51,9 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
   if (sp != std::string::npos) arg = body.substr(sp + 1);
   for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   auto& keys = namedKeys();
-  if (arg.empty() && keys.count(name)) {
+  if (auto it = arg.empty() ? keys.find(name) : keys.end(); it != keys.end()) {
     item.kind = ScriptItem::Kind::Key;
-    item.event = keys.at(name);
+    item.event = it->second;
     return true;
   }
   if (name == "SNAP" && arg.empty()) {
@@ -102,39 +108,81 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
 
 }  // namespace
 
+bool readKeyScript(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // A plain file is read in one go into a buffer of its size; a pipe in blocks.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  for (;;) {
+    if (out.capacity() - out.size() < 4096) out.reserve(out.capacity() * 2 + 65536);
+    const std::size_t have = out.size();
+    out.resize(out.capacity());
+    const ssize_t r = ::read(fd, out.data() + have, out.size() - have);
+    out.resize(have + static_cast<std::size_t>(std::max<ssize_t>(r, 0)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;  // a file that cannot be read further gives what it gave so far
+  }
+  if (fd != 0) ::close(fd);
+  return true;
+}
+
+ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& item, std::string& error) {
+  while (i < utf8.size() && (utf8[i] == '\n' || utf8[i] == '\r')) ++i;
+  if (i >= utf8.size()) return ScriptStep::End;
+  if (utf8[i] == '{') {
+    if (i + 1 < utf8.size() && utf8[i + 1] == '{') {
+      item = ScriptItem{ScriptItem::Kind::Key, keyChar('{')};
+      i += 2;
+      return ScriptStep::Item;
+    }
+    auto close = utf8.find('}', i);
+    if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", ScriptStep::Bad;
+    item = ScriptItem{};
+    if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return ScriptStep::Bad;
+    i = close + 1;
+    return ScriptStep::Item;
+  }
+  if (const auto c = static_cast<unsigned char>(utf8[i]); c >= 0x20 && c < 0x7F) {
+    item = ScriptItem{ScriptItem::Kind::Key, keyChar(c)};  // the same byte in code page 437
+    ++i;
+    return ScriptStep::Item;
+  }
+  std::size_t at = i;
+  char32_t cp = decodeUtf8(utf8, i);
+  auto b = unicodeToCp437(cp);
+  if (!b || cp == 0xFFFD) {
+    error = "das Zeichen bei Byte " + std::to_string(at) + " des Tastenskripts fehlt in Codepage 437";
+    return ScriptStep::Bad;
+  }
+  item = ScriptItem{ScriptItem::Kind::Key, keyChar(*b)};
+  return ScriptStep::Item;
+}
+
+bool checkKeyScript(const std::string& utf8, std::string& error) {
+  std::size_t i = 0;
+  ScriptItem item;
+  for (;;) {
+    switch (nextScriptItem(utf8, i, item, error)) {
+      case ScriptStep::Item: break;
+      case ScriptStep::End: return true;
+      case ScriptStep::Bad: return false;
+    }
+  }
+}
+
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error) {
   out.clear();
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    char c = utf8[i];
-    if (c == '\n' || c == '\r') {
-      ++i;
-      continue;
+  ScriptItem item;
+  for (;;) {
+    switch (nextScriptItem(utf8, i, item, error)) {
+      case ScriptStep::Item: out.push_back(item); break;
+      case ScriptStep::End: return true;
+      case ScriptStep::Bad: return false;
     }
-    if (c == '{') {
-      if (i + 1 < utf8.size() && utf8[i + 1] == '{') {
-        out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar('{')});
-        i += 2;
-        continue;
-      }
-      auto close = utf8.find('}', i);
-      if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", false;
-      ScriptItem item;
-      if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return false;
-      out.push_back(item);
-      i = close + 1;
-      continue;
-    }
-    std::size_t at = i;
-    char32_t cp = decodeUtf8(utf8, i);
-    auto b = unicodeToCp437(cp);
-    if (!b || cp == 0xFFFD) {
-      error = "das Zeichen bei Byte " + std::to_string(at) + " des Tastenskripts fehlt in Codepage 437";
-      return false;
-    }
-    out.push_back(ScriptItem{ScriptItem::Kind::Key, keyChar(*b)});
   }
-  return true;
 }
 
 std::string snapshotText(const ScreenModel& s, int number) {
@@ -152,7 +200,7 @@ std::string snapshotText(const ScreenModel& s, int number) {
   return out;
 }
 
-HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script, std::string screen_file)
+HeadlessFrontend::HeadlessFrontend(std::string script, std::string screen_file)
     : script_(std::move(script)), screen_file_(std::move(screen_file)) {
   using namespace std::chrono;
   base_ms_ = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -179,11 +227,12 @@ std::optional<InputEvent> HeadlessFrontend::request(KeyWait) {
       passTicks(1);
       return std::nullopt;
     }
-    if (next_ >= script_.size()) {
+    std::string error;
+    if (nextScriptItem(script_, next_, item_, error) != ScriptStep::Item) {
       snap();
       endWith(kExitScriptUsedUp);
     }
-    const ScriptItem& it = script_[next_++];
+    const ScriptItem& it = item_;
     switch (it.kind) {
       case ScriptItem::Kind::Key:
       case ScriptItem::Kind::Click: return it.event;

@@ -23,15 +23,22 @@ struct ScriptItem {
   PrinterState printer = PrinterState::Ready;
 };
 
+// Reads a key script file whole ("-": standard input). Gives false when it cannot be opened.
+bool readKeyScript(const std::string& path, std::string& out);
 // Parses a key script (UTF-8). Gives false and an error text for a bad script.
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error);
+bool checkKeyScript(const std::string& utf8, std::string& error);
+// The item of the script at byte i, and i moved past it.
+enum class ScriptStep { Item, End, Bad };
+ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& item, std::string& error);
 
 // Appends one snapshot of the text layer (format of the headless interface).
 std::string snapshotText(const ScreenModel& screen, int number);
 
 class HeadlessFrontend : public KeyDevice, public DisplayDevice, public SoundDevice, public TimeDevice {
  public:
-  HeadlessFrontend(std::vector<ScriptItem> script, std::string screen_file);
+  // `script` passed checkKeyScript; its items are taken from the text as they are asked for.
+  HeadlessFrontend(std::string script, std::string screen_file);
   std::optional<InputEvent> request(KeyWait wait) override;
   void discardTypeAhead() override {}
   void show(const ScreenModel&) override {}
@@ -44,8 +51,9 @@ class HeadlessFrontend : public KeyDevice, public DisplayDevice, public SoundDev
   void snap();
 
  private:
-  std::vector<ScriptItem> script_;
-  std::size_t next_ = 0;
+  std::string script_;
+  std::size_t next_ = 0;  // byte of the next item
+  ScriptItem item_;
   int waiting_ = 0;
   std::string screen_file_;
   int snapshots_ = 0;
