@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 namespace orv::test {
 namespace {
 
-std::string checker() {
-  if (const char* c = std::getenv("ORV_EINVOICE_CHECK"); c && *c) return c;
-  return ORV_TESTS_DIR "/../../shared/einvoice/check";
-}
+std::string checker() { return einvoiceChecker(); }
 
 struct CheckRun {
   int status = -1;
@@ -139,6 +136,7 @@ const CheckCase kCases[] = {
 class CheckedInvoice : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckedInvoice, PassesTheRulesAndAgreesWithThePrintout) {
+  ORV_NEED_EINVOICE_CHECKER();
   InvoiceSource src = simpleInvoice();
   GetParam().change(src);
   EInvoiceBuild b = buildEInvoice(asPrinted(src));

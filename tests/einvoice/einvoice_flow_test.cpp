@@ -16,16 +16,14 @@
 #include "../printing/document_keys.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
+#include "einvoice_test_data.h"
 
 namespace fs = std::filesystem;
 
 namespace orv::test {
 namespace {
 
-std::string checker() {
-  if (const char* c = std::getenv("ORV_EINVOICE_CHECK"); c && *c) return c;
-  return ORV_TESTS_DIR "/../../shared/einvoice/check";
-}
+std::string checker() { return einvoiceChecker(); }
 
 // Standard output and exit status of a shell command.
 int shell(const std::string& command, std::string& output) {
@@ -231,6 +229,7 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
   EXPECT_NE(journal.find("\t" + stem + ".xml\t"), std::string::npos) << journal;
 
   std::string findings;
+  ORV_NEED_EINVOICE_CHECKER();
   EXPECT_EQ(shell("'" + checker() + "' '" + pdf_path + "'", findings), 0) << findings;
 
   std::ofstream(dir + "/" + stem + ".xml", std::ios::app) << " ";

@@ -1,6 +1,8 @@
 #pragma once
 // Invoices as the printing code has them: line records made the way position
 // entry makes them, complete seller data.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "einvoice/invoice_builder.h"
@@ -13,6 +15,23 @@
 #include "support/e2e.h"
 
 namespace orv::test {
+
+// The official rules' checker, kept beside the repository (ORV_EINVOICE_CHECK
+// names another).
+inline std::string einvoiceChecker() {
+  if (const char* c = std::getenv("ORV_EINVOICE_CHECK"); c && *c) return c;
+  return ORV_TESTS_DIR "/../../shared/einvoice/check";
+}
+
+// A test that needs the checker skips where a clone stands without it; in CI
+// the checker is always there, so its absence fails.
+#define ORV_NEED_EINVOICE_CHECKER()                                                              \
+  do {                                                                                            \
+    if (!std::filesystem::exists(::orv::test::einvoiceChecker())) {                               \
+      if (std::getenv("CI")) FAIL() << "no e-invoice checker at " << ::orv::test::einvoiceChecker(); \
+      GTEST_SKIP() << "no e-invoice checker at " << ::orv::test::einvoiceChecker();               \
+    }                                                                                             \
+  } while (0)
 
 // A line as entered: text (UTF-8), quantity, unit answer text, price.
 inline LineRecord pricedLine(const std::string& date, const std::string& text, double quantity,

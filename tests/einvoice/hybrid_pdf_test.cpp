@@ -39,10 +39,7 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::string checker() {
-  if (const char* c = std::getenv("ORV_EINVOICE_CHECK"); c && *c) return c;
-  return ORV_TESTS_DIR "/../../shared/einvoice/check";
-}
+std::string checker() { return einvoiceChecker(); }
 
 // Text lines drawn on a page the way the PDF printer lays them out.
 PdfPage pageOf(const std::vector<std::string>& lines) {
@@ -117,6 +114,7 @@ std::string infoValue(const std::string& text, const std::string& name) {
 }
 
 TEST(HybridPdf, PassesTheCheckerAndCarriesTheXmlFileBytes) {
+  ORV_NEED_EINVOICE_CHECKER();
   int status = -1;
   std::string out = commandOutput(checker() + " '" + hybrid().pdf_path + "' 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
