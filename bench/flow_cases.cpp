@@ -76,21 +76,28 @@ const std::string kTypedAddress =
 const std::string kTotalsNoExtras = "{RET}{RIGHT}{RET}{RET}";
 
 // The description of position k at a quantity: text, quantity, unit, price.
-std::string positionDescription(int k, const std::string& quantity) {
-  return padRight("Posten " + std::to_string(k), 30) + padLeft(quantity, 7) + " Stk " +
-         padLeft(std::to_string(k) + ".50", 7) + " ";
+std::string positionDescription(int k, const std::string& quantity, const std::string& price) {
+  return padRight("Posten " + std::to_string(k), 30) + padLeft(quantity, 7) + " Stk " + padLeft(price, 7) + " ";
 }
+std::string positionDescription(int k, const std::string& quantity) {
+  return positionDescription(k, quantity, std::to_string(k) + ".50");
+}
+
+// The saved document's prices repeat after 100 positions, so that even its
+// largest amount due fits an open item (nine characters).
+std::string savedPrice(int k) { return std::to_string((k - 1) % 100 + 1) + ".50"; }
 
 std::string savedDocument(int n) {
   std::string bytes(69, ' ');
   for (int k = 1; k <= n; ++k)
-    bytes += lineRecord(std::to_string(k) + ".", positionDescription(k, "1.00"), std::to_string(k) + ".50");
+    bytes += lineRecord(std::to_string(k) + ".", positionDescription(k, "1.00", savedPrice(k)), savedPrice(k));
   return bytes + lineRecord("----------", "", "0.00");
 }
 
 // The printed line of position k of the saved document.
 std::string printedPosition(int k) {
-  return padRight(std::to_string(k) + ".", 13) + positionDescription(k, "1.00") + padLeft(std::to_string(k) + ".50", 10);
+  return padRight(std::to_string(k) + ".", 13) + positionDescription(k, "1.00", savedPrice(k)) +
+         padLeft(savedPrice(k), 10);
 }
 
 // ---- the cases -----------------------------------------------------------------
