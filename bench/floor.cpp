@@ -50,8 +50,7 @@ void replaceWhole(const char* name, const std::string& content) {
   int dir = ::open(fk_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const std::string tmp = std::string(".") + name + ".orv-tmp";
   int fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
-      ::fsync(fd) != 0)
+  if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) || ::fsync(fd) != 0)
     die(tmp);
   ::close(fd);
   if (::renameat(dir, tmp.c_str(), dir, name) != 0) die(name);

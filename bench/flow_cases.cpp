@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace orv::bench {
@@ -136,7 +136,8 @@ FlowCase printCase(int n) {
     int next = 1;
     for (const auto& line : lines) {
       if (line.find("Posten ") == std::string::npos) continue;
-      if (next > n || line != printedPosition(next)) return "position line " + std::to_string(next) + " differs: " + line;
+      if (next > n || line != printedPosition(next))
+        return "position line " + std::to_string(next) + " differs: " + line;
       ++next;
     }
     if (next != n + 1) return "printed " + std::to_string(next - 1) + " position lines";
@@ -340,7 +341,8 @@ int RunOutput::snapshots() const {
 
 std::string RunOutput::atMainMenu() const {
   const auto rows = snapshot(snapshots());
-  if (rows.size() < 2 || rows[0].rfind("E= Einstellung   R= Rechnung", 0) != 0 || rows[1].rfind("F= Freier Platz", 0) != 0)
+  if (rows.size() < 2 || rows[0].rfind("E= Einstellung   R= Rechnung", 0) != 0 ||
+      rows[1].rfind("F= Freier Platz", 0) != 0)
     return "the flow did not end at the main menu";
   return "";
 }
@@ -361,8 +363,8 @@ std::vector<std::string> RunOutput::snapshot(int number) const {
 }
 
 const std::vector<std::string>& flowNames() {
-  static const std::vector<std::string> names{"startup", "search", "entry",   "dunning",
-                                              "overdue", "append", "browse",  "print"};
+  static const std::vector<std::string> names{"startup", "search", "entry",  "dunning",
+                                              "overdue", "append", "browse", "print"};
   return names;
 }
 
@@ -379,7 +381,8 @@ std::vector<FlowCase> flowCases(const std::vector<std::string>& flows) {
   for (auto& c : all) {
     if (c.floor_size == 0) c.floor_size = c.size;
     // Every flow ends at the main menu, shown before its Q.
-    if (c.keys.size() < 7 || c.keys.compare(c.keys.size() - 7, 7, "{SNAP}q") != 0) c.keys.insert(c.keys.size() - 1, "{SNAP}");
+    if (c.keys.size() < 7 || c.keys.compare(c.keys.size() - 7, 7, "{SNAP}q") != 0)
+      c.keys.insert(c.keys.size() - 1, "{SNAP}");
   }
   if (flows.empty()) return all;
   std::vector<FlowCase> kept;

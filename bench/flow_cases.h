@@ -25,11 +25,11 @@ struct RunOutput {
 };
 
 struct FlowCase {
-  std::string flow;   // flow name, also the floor program's first argument
-  int size = 0;       // positions, customers, slots or keys
-  int floor_size = 0; // what the floor program repeats (lines typed for entry)
-  std::string label;  // for the table
-  std::string keys;   // headless key script
+  std::string flow;                             // flow name, also the floor program's first argument
+  int size = 0;                                 // positions, customers, slots or keys
+  int floor_size = 0;                           // what the floor program repeats (lines typed for entry)
+  std::string label;                            // for the table
+  std::string keys;                             // headless key script
   std::map<std::string, std::string> fk_files;  // written over the installation
   // Every script shows its last screen (`{SNAP}`) just before the final Q,
   // which the runner checks to be the main menu.
@@ -37,7 +37,6 @@ struct FlowCase {
   // user would see it (screens, data files, printer bytes), else what is wrong.
   std::function<std::string(const RunOutput&)> check;
 };
-
 
 // Every case; `flows` empty means all, else the flow names to keep.
 std::vector<FlowCase> flowCases(const std::vector<std::string>& flows);

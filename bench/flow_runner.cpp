@@ -35,8 +35,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,13 +55,13 @@ struct Options {
   int max_runs = 15;
   double min_seconds = 1.0;
   std::string work;
-  std::string prepare;  // "flow-size": only write that case's folder and print its command
+  std::string prepare;                 // "flow-size": only write that case's folder and print its command
   std::string installer = ORV_BINARY;  // makes the installations, whatever binary is timed
-  bool smallest = false;     // only the smallest size of each flow
-  bool terminal = false;     // also through the terminal front end
-  std::string baseline;      // another build's binary, its terminal measured beside
+  bool smallest = false;               // only the smallest size of each flow
+  bool terminal = false;               // also through the terminal front end
+  std::string baseline;                // another build's binary, its terminal measured beside
   int terminal_runs = 3;
-  bool check = false;        // run each case once and check it, no figures
+  bool check = false;  // run each case once and check it, no figures
   bool check_terminal = false;
   bool expect_failure = false;
   bool einvoice = false;
@@ -120,7 +120,9 @@ Sample runChild(const std::vector<std::string>& args, const std::string& out_fil
   ::wait4(pid, &status, 0, &ru);
   const auto end = std::chrono::steady_clock::now();
   s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
   s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
   s.max_rss_kb = ru.ru_maxrss;
   s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -140,27 +142,38 @@ void resetRun(const std::string& tmpl, const std::string& run) {
 }
 
 std::vector<std::string> programArgs(const Options& o, const std::string& run) {
-  return {o.binary, "--ui",      "headless", "--drive-c", run + "/C",  "--keys", run + "/keys.txt", "--screen",
-          run + "/screen.txt",   "--printer", "file:" + run + "/printer.prn", "--date", "14.07.1995",
-          "--time", "09:00:00"};
+  return {o.binary,
+          "--ui",
+          "headless",
+          "--drive-c",
+          run + "/C",
+          "--keys",
+          run + "/keys.txt",
+          "--screen",
+          run + "/screen.txt",
+          "--printer",
+          "file:" + run + "/printer.prn",
+          "--date",
+          "14.07.1995",
+          "--time",
+          "09:00:00"};
 }
 
 std::vector<std::string> terminalArgs(const std::string& binary, const std::string& run) {
-  return {binary, "--ui", "terminal", "--drive-c", run + "/C", "--printer", "file:" + run + "/printer.prn",
-          "--date", "14.07.1995", "--time", "09:00:00"};
+  return {binary,   "--ui",       "terminal", "--drive-c", run + "/C", "--printer", "file:" + run + "/printer.prn",
+          "--date", "14.07.1995", "--time",   "09:00:00"};
 }
 
 // The bytes a terminal sends for each key of a headless script; snapshots have
 // no key and are left out.
 std::vector<std::string> terminalKeys(const std::string& script) {
   static const std::map<std::string, std::string> kTokens = {
-      {"RET", "\r"},        {"ESC", "\x1b"},      {"BS", "\x7f"},       {"TAB", "\t"},
-      {"DEL", "\x1b[3~"},   {"INS", "\x1b[2~"},   {"LEFT", "\x1b[D"},   {"RIGHT", "\x1b[C"},
-      {"UP", "\x1b[A"},     {"DOWN", "\x1b[B"},   {"HOME", "\x1b[H"},   {"END", "\x1b[F"},
-      {"PGUP", "\x1b[5~"},  {"PGDN", "\x1b[6~"},  {"SPACE", " "},        {"{", "{"},
-      {"F1", "\x1bOP"},     {"F2", "\x1bOQ"},     {"F3", "\x1bOR"},     {"F4", "\x1bOS"},
-      {"F5", "\x1b[15~"},   {"F6", "\x1b[17~"},   {"F7", "\x1b[18~"},   {"F8", "\x1b[19~"},
-      {"F9", "\x1b[20~"},   {"F10", "\x1b[21~"}, {"SNAP", ""}};
+      {"RET", "\r"},       {"ESC", "\x1b"},    {"BS", "\x7f"},      {"TAB", "\t"},       {"DEL", "\x1b[3~"},
+      {"INS", "\x1b[2~"},  {"LEFT", "\x1b[D"}, {"RIGHT", "\x1b[C"}, {"UP", "\x1b[A"},    {"DOWN", "\x1b[B"},
+      {"HOME", "\x1b[H"},  {"END", "\x1b[F"},  {"PGUP", "\x1b[5~"}, {"PGDN", "\x1b[6~"}, {"SPACE", " "},
+      {"{", "{"},          {"F1", "\x1bOP"},   {"F2", "\x1bOQ"},    {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
+      {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"}, {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},  {"F9", "\x1b[20~"},
+      {"F10", "\x1b[21~"}, {"SNAP", ""}};
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '{') {
@@ -238,7 +251,9 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   rusage ru{};
   std::string shown;  // what the program sent to the terminal
   auto drainAndReap = [&](int ms) {
-    struct pollfd p {master, POLLIN, 0};
+    struct pollfd p {
+      master, POLLIN, 0
+    };
     if (::poll(&p, 1, ms) > 0)
       for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
     if (!exited && ::wait4(pid, &status, WNOHANG, &ru) == pid) exited = true;
@@ -282,7 +297,9 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   ::close(master);
   const auto end = std::chrono::steady_clock::now();
   s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
   s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
   s.max_rss_kb = ru.ru_maxrss;
   s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -321,8 +338,10 @@ Sample runOnce(const Options& o, const FlowCase& c, const std::string& tmpl, con
   if (how == Runner::Floor) return s;
   const bool has_screen = how == Runner::Headless;
   RunOutput out{run + "/C/FK", slurp(run + "/printer.prn"), has_screen ? slurp(run + "/screen.txt") : "", has_screen};
-  if (has_screen && out.screens.empty()) problem = "no screen shown";
-  else if (has_screen) problem = out.atMainMenu();
+  if (has_screen && out.screens.empty())
+    problem = "no screen shown";
+  else if (has_screen)
+    problem = out.atMainMenu();
   if (problem.empty()) problem = c.check(out);
   return s;
 }
@@ -356,7 +375,9 @@ std::pair<Figure, Figure> measure(const Options& o, const FlowCase& c, const std
       total += s.wall_ms;
     }
   }
-  auto figure = [&](int k) { return Figure{median(walls[k]), median(cpus[k]), rss[k], static_cast<int>(walls[k].size())}; };
+  auto figure = [&](int k) {
+    return Figure{median(walls[k]), median(cpus[k]), rss[k], static_cast<int>(walls[k].size())};
+  };
   return {figure(0), figure(1)};
 }
 
@@ -413,8 +434,8 @@ std::size_t filesEndingIn(const std::string& dir, const std::string& ending) {
 Sample measurePdfOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, bool on) {
   resetRun(tmpl, run);
   std::vector<std::string> args = programArgs(o, run);
-  args.insert(args.end(), {"--printer", "pdf:" + run + "/print", "--currency", "EUR", "--einvoice",
-                           on ? run + "/print" : "off"});
+  args.insert(args.end(),
+              {"--printer", "pdf:" + run + "/print", "--currency", "EUR", "--einvoice", on ? run + "/print" : "off"});
   const Sample s = runChild(args, run + "/output.txt");
   const bool whole = s.status == 0 && filesEndingIn(run + "/print", ".pdf") == 1 &&
                      filesEndingIn(run + "/print", ".xml") == (on ? 1u : 0u) &&
@@ -445,9 +466,8 @@ int measureEInvoicing(const Options& o) {
       }
     }
     std::cout << "| " << c.size << " | " << walls[0].size() << " | " << fixed(median(walls[0]), 2) << " | "
-              << fixed(median(walls[1]), 2) << " | " << fixed(median(cpus[0]), 2) << " | "
-              << fixed(median(cpus[1]), 2) << " | " << fixed(median(walls[1]) / median(walls[0]), 2) << " |"
-              << std::endl;
+              << fixed(median(walls[1]), 2) << " | " << fixed(median(cpus[0]), 2) << " | " << fixed(median(cpus[1]), 2)
+              << " | " << fixed(median(walls[1]) / median(walls[0]), 2) << " |" << std::endl;
   }
   return 0;
 }
@@ -469,7 +489,6 @@ int checkCases(const Options& o, const std::vector<FlowCase>& cases) {
   return failed == 0 ? 0 : 1;
 }
 
-
 bool parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -480,20 +499,34 @@ bool parseOptions(int argc, char** argv, Options& o) {
       }
       return argv[++i];
     };
-    if (a == "--binary") o.binary = value();
-    else if (a == "--floor") o.floor = value();
-    else if (a == "--flows") o.flows = splitList(value());
-    else if (a == "--runs") o.max_runs = std::max(3, std::atoi(value().c_str()));
-    else if (a == "--min-seconds") o.min_seconds = std::atof(value().c_str());
-    else if (a == "--work") o.work = value();
-    else if (a == "--prepare") o.prepare = value();
-    else if (a == "--einvoice") o.einvoice = true;
-    else if (a == "--smallest") o.smallest = true;
-    else if (a == "--terminal") o.terminal = true;
-    else if (a == "--baseline") o.baseline = value();
-    else if (a == "--terminal-runs") o.terminal_runs = std::max(1, std::atoi(value().c_str()));
-    else if (a == "--check") o.check = true;
-    else if (a == "--expect-failure") o.expect_failure = true;
+    if (a == "--binary")
+      o.binary = value();
+    else if (a == "--floor")
+      o.floor = value();
+    else if (a == "--flows")
+      o.flows = splitList(value());
+    else if (a == "--runs")
+      o.max_runs = std::max(3, std::atoi(value().c_str()));
+    else if (a == "--min-seconds")
+      o.min_seconds = std::atof(value().c_str());
+    else if (a == "--work")
+      o.work = value();
+    else if (a == "--prepare")
+      o.prepare = value();
+    else if (a == "--einvoice")
+      o.einvoice = true;
+    else if (a == "--smallest")
+      o.smallest = true;
+    else if (a == "--terminal")
+      o.terminal = true;
+    else if (a == "--baseline")
+      o.baseline = value();
+    else if (a == "--terminal-runs")
+      o.terminal_runs = std::max(1, std::atoi(value().c_str()));
+    else if (a == "--check")
+      o.check = true;
+    else if (a == "--expect-failure")
+      o.expect_failure = true;
     else if (a == "--ui") {
       const std::string ui = value();
       if (ui != "headless" && ui != "terminal") {

@@ -10,25 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "flow/customer_file.h"
-#include "flow/dunning_file.h"
 #include "dunning/overdue.h"
+#include "flow/customer_file.h"
 #include "flow/description_layout.h"
+#include "flow/dunning_file.h"
 #include "flow/working_file.h"
 #include "services/cp437.h"
 #include "services/drives.h"
 #include "services/frontends/headless.h"
+#include "services/frontends/terminal_render.h"
 #include "services/number_text.h"
 #include "services/screen_model.h"
-#include "services/frontends/terminal_render.h"
 
 namespace orv {
 namespace {
 
 // Amounts as they occur: cents, large and small values, negatives.
-const std::vector<double> kAmounts{0.0,       1.5,       12.34,  99.995,      1234.5,    -85.0,
-                                   30.000001, 2.675,     1.005,  1234567.891, 0.1 + 0.2, 1e-7,
-                                   6601.0,    123456.78, -0.004, 19.0 / 7.0};
+const std::vector<double> kAmounts{0.0,   1.5,         12.34,     99.995, 1234.5, -85.0,     30.000001, 2.675,
+                                   1.005, 1234567.891, 0.1 + 0.2, 1e-7,   6601.0, 123456.78, -0.004,    19.0 / 7.0};
 
 void BM_NumberText(benchmark::State& state) {
   std::size_t i = 0;
@@ -71,8 +70,8 @@ void BM_DunningRecordRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_DunningRecordRoundTrip);
 
 void BM_CustomerRecordRoundTrip(benchmark::State& state) {
-  CustomerRecord rec{"Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin", "", "", "1234.5", "2", "7", "3",
-                     "01.02.1994"};
+  CustomerRecord rec{"Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin", "", "", "1234.5",
+                     "2",     "7",          "3",           "01.02.1994"};
   for (auto _ : state) {
     const std::string bytes = customerRecordBytes(rec);
     benchmark::DoNotOptimize(customerRecordFromBytes(bytes));

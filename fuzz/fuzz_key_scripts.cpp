@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/subsystems.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/drives.h"
@@ -20,7 +21,6 @@
 #include "services/printers/printers.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "flow/main_menu.h"
 
 namespace {
 

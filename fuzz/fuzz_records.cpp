@@ -11,14 +11,14 @@
 #include "flow/customer_file.h"
 #include "flow/dunning_file.h"
 #include "flow/letter_text.h"
+#include "flow/letterhead_file.h"
+#include "flow/settings_file.h"
 #include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/drives.h"
 #include "services/files.h"
 #include "services/platform.h"
-#include "flow/letterhead_file.h"
-#include "flow/settings_file.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::CivilTime start{1995, 7, 14, 9, 0, 0};
   orv::initClock("", &start);
 
-  for (const char* name : {"MWST", "ADN", "MDN", "NUM", "BRIEF.RDM", "KARTEI.RDM", "MAHN.RDM",
-                           "INTER.RDM", "BRTEX.RDM"})
+  for (const char* name :
+       {"MWST", "ADN", "MDN", "NUM", "BRIEF.RDM", "KARTEI.RDM", "MAHN.RDM", "INTER.RDM", "BRTEX.RDM"})
     put(name, bytes);
   tolerant([] {
     orv::openFile(orv::FileMode::Input, 1, orv::kSettingsPath);
@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The pure record conversions round-trip what they read.
   if (size >= 31) {
     auto rec = orv::dunningRecordFromBytes(bytes.substr(0, 31));
-    if (orv::dunningRecordFromBytes(orv::dunningRecordBytes(rec)).dunning_count != rec.dunning_count)
-      __builtin_trap();
+    if (orv::dunningRecordFromBytes(orv::dunningRecordBytes(rec)).dunning_count != rec.dunning_count) __builtin_trap();
   }
   if (size >= 146) {
     auto rec = orv::customerRecordFromBytes(bytes.substr(0, 146));

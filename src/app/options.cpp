@@ -98,8 +98,21 @@ std::string helpText() {
 namespace {
 
 enum OptionId {
-  kDriveC = 256, kDriveA, kDriveB, kUi, kPrinter, kKeys, kScreen, kDate, kTime,
-  kInstall, kHelp, kVersion, kCurrency, kEinvoice, kVerifyJournal
+  kDriveC = 256,
+  kDriveA,
+  kDriveB,
+  kUi,
+  kPrinter,
+  kKeys,
+  kScreen,
+  kDate,
+  kTime,
+  kInstall,
+  kHelp,
+  kVersion,
+  kCurrency,
+  kEinvoice,
+  kVerifyJournal
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -111,23 +124,29 @@ bool parseDate(const std::string& v, CivilTime& t) {
 bool parseTime(const std::string& v, CivilTime& t) {
   int n = 0;
   return std::sscanf(v.c_str(), "%2d:%2d:%2d%n", &t.hour, &t.minute, &t.second, &n) == 3 &&
-         n == static_cast<int>(v.size()) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-         t.minute <= 59 && t.second >= 0 && t.second <= 59;
+         n == static_cast<int>(v.size()) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+         t.second >= 0 && t.second <= 59;
 }
 
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-  static const option kLong[] = {
-      {"drive-c", required_argument, nullptr, kDriveC}, {"drive-a", required_argument, nullptr, kDriveA},
-      {"drive-b", required_argument, nullptr, kDriveB}, {"ui", required_argument, nullptr, kUi},
-      {"printer", required_argument, nullptr, kPrinter}, {"keys", required_argument, nullptr, kKeys},
-      {"currency", required_argument, nullptr, kCurrency}, {"einvoice", required_argument, nullptr, kEinvoice},
-      {"verify-journal", required_argument, nullptr, kVerifyJournal},
-      {"screen", required_argument, nullptr, kScreen},  {"date", required_argument, nullptr, kDate},
-      {"time", required_argument, nullptr, kTime},      {"install", no_argument, nullptr, kInstall},
-      {"help", no_argument, nullptr, kHelp},            {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0}};
+  static const option kLong[] = {{"drive-c", required_argument, nullptr, kDriveC},
+                                 {"drive-a", required_argument, nullptr, kDriveA},
+                                 {"drive-b", required_argument, nullptr, kDriveB},
+                                 {"ui", required_argument, nullptr, kUi},
+                                 {"printer", required_argument, nullptr, kPrinter},
+                                 {"keys", required_argument, nullptr, kKeys},
+                                 {"currency", required_argument, nullptr, kCurrency},
+                                 {"einvoice", required_argument, nullptr, kEinvoice},
+                                 {"verify-journal", required_argument, nullptr, kVerifyJournal},
+                                 {"screen", required_argument, nullptr, kScreen},
+                                 {"date", required_argument, nullptr, kDate},
+                                 {"time", required_argument, nullptr, kTime},
+                                 {"install", no_argument, nullptr, kInstall},
+                                 {"help", no_argument, nullptr, kHelp},
+                                 {"version", no_argument, nullptr, kVersion},
+                                 {nullptr, 0, nullptr, 0}};
   // getopt's own messages are English: it stays silent and the errors are ours.
   opterr = 0;
   optind = 0;

@@ -12,14 +12,19 @@
 #include <optional>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/subsystems.h"
 #include "einvoice/einvoice_output.h"
+#include "flow/main_menu.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/currency.h"
 #include "services/drives.h"
 #include "services/frontends/headless.h"
+#include "services/frontends/real_time.h"
+#include "services/frontends/terminal_frontend.h"
+#include "services/frontends/window_frontend.h"
 #include "services/instance_lock.h"
 #include "services/journal.h"
 #include "services/platform.h"
@@ -27,13 +32,8 @@
 #include "services/printers/printers.h"
 #include "services/system.h"
 #include "services/temp_sweep.h"
-#include "services/frontends/real_time.h"
-#include "services/frontends/terminal_frontend.h"
-#include "services/frontends/window_frontend.h"
 #include "shell/first_start.h"
 #include "shell/install.h"
-#include "flow/main_menu.h"
-#include "app/options.h"
 
 namespace orv {
 namespace {
@@ -65,8 +65,7 @@ constexpr const char* kPlatformConfName = "platform.conf";
 // Reads `key = value` from the platform settings file ("" when the file or the
 // key is missing). Lines starting with "#" are comments. Gives false for a
 // line that is neither.
-bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value,
-                         std::string& error) {
+bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value, std::string& error) {
   // Opening a FIFO or a device there would stop the start for good.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -159,8 +158,7 @@ std::optional<int> setUpDrives(const Options& o) {
     std::cerr << "orvantikus: Die Daten lassen sich nicht anlegen: " << error << "\n";
     return 1;
   }
-  if (auto hint = faultyInstallationHint(o.drive_c + "/FK", faultyInstallationFiles(o.drive_c + "/FK"));
-      !hint.empty())
+  if (auto hint = faultyInstallationHint(o.drive_c + "/FK", faultyInstallationFiles(o.drive_c + "/FK")); !hint.empty())
     std::cerr << hint << "\n";
   sweepDataFolder();
   return std::nullopt;

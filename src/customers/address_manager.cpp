@@ -6,6 +6,7 @@
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -17,7 +18,6 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -256,23 +256,12 @@ void mainScreenRound() {
     return;
   }
   switch (waitForKey("123460")) {
-    case '1':
-      changeAddress();
-      break;
-    case '2':
-      newAddress();
-      break;
-    case '3':
-      viewAddresses();
-      break;
-    case '4':
-      printLabels();
-      break;
-    case '6':
-      masterDataAlert();
-      break;
-    default:
-      restartProgram();
+    case '1': changeAddress(); break;
+    case '2': newAddress(); break;
+    case '3': viewAddresses(); break;
+    case '4': printLabels(); break;
+    case '6': masterDataAlert(); break;
+    default: restartProgram();
   }
 }
 

@@ -1,10 +1,12 @@
 #include "dunning/dunning_management.h"
 
 #include "dunning/entries.h"
-#include "flow/customer_file.h"
 #include "dunning/overdue.h"
+#include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
+#include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,8 +17,6 @@
 #include "services/number_text.h"
 #include "services/printer.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
-#include "flow/settings_file.h"
 
 namespace orv {
 namespace {
@@ -252,8 +252,8 @@ std::string slotPrefix(std::int32_t slot) {
 std::string fourDigitNumber(std::int32_t n) { return fourDigitPrefix(n) + integerText(n); }
 
 std::string screenListLine(std::int32_t slot, const DunningRecord& rec) {
-  return " Nr." + slotPrefix(slot) + integerText(slot) + itemDetails(rec) + "...(M=" +
-         integerText(rec.dunning_count) + ")";
+  return " Nr." + slotPrefix(slot) + integerText(slot) + itemDetails(rec) + "...(M=" + integerText(rec.dunning_count) +
+         ")";
 }
 
 std::string printerListLine(std::int32_t slot, const DunningRecord& rec) {

@@ -14,10 +14,10 @@ struct DunningState {
   int list_row = 5;               // screen row of the next list line, 5 to 22
   bool to_printer = false;        // the list also goes to the printer
   bool overdue_only = false;
-  bool heading_pending = false;   // the printed heading of an overdue list is still to come
+  bool heading_pending = false;  // the printed heading of an overdue list is still to come
   // The reminder handed to the print chain.
   std::int32_t reminder_slot = 0;
-  int reminder_level = 0;         // 1, 2 or 3
+  int reminder_level = 0;  // 1, 2 or 3
 };
 
 DunningState& dunningState();

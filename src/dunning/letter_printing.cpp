@@ -1,11 +1,12 @@
 #include "dunning/letter_printing.h"
 
+#include "dunning/dunning_management.h"
 #include "dunning/entries.h"
 #include "flow/customer_file.h"
-#include "dunning/dunning_management.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/letter_text.h"
+#include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -16,7 +17,6 @@
 #include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -28,8 +28,7 @@ int twoDigitYear(const std::string& date) { return numberIn(rightText(date, 2));
 
 double overdueDifference(const std::string& invoice_date, const std::string& today) {
   double difference = static_cast<double>(dayNumber(today)) - dayNumber(invoice_date);
-  if (difference > -340 && twoDigitYear(today) > twoDigitYear(invoice_date))
-    difference = difference * difference;
+  if (difference > -340 && twoDigitYear(today) > twoDigitYear(invoice_date)) difference = difference * difference;
   return difference;
 }
 

@@ -34,13 +34,21 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   void check(int rc) { ok_ = ok_ && rc >= 0; }
-  void start() { if (ok_) check(xmlTextWriterStartDocument(w_, "1.0", "UTF-8", nullptr)); }
-  void open(const char* name) { if (ok_) check(xmlTextWriterStartElement(w_, x(name))); }
-  void close() { if (ok_) check(xmlTextWriterEndElement(w_)); }
+  void start() {
+    if (ok_) check(xmlTextWriterStartDocument(w_, "1.0", "UTF-8", nullptr));
+  }
+  void open(const char* name) {
+    if (ok_) check(xmlTextWriterStartElement(w_, x(name)));
+  }
+  void close() {
+    if (ok_) check(xmlTextWriterEndElement(w_));
+  }
   void attribute(const char* name, const std::string& value) {
     if (ok_) check(xmlTextWriterWriteAttribute(w_, x(name), x(value.c_str())));
   }
-  void text(const std::string& value) { if (ok_) check(xmlTextWriterWriteString(w_, x(value.c_str()))); }
+  void text(const std::string& value) {
+    if (ok_) check(xmlTextWriterWriteString(w_, x(value.c_str())));
+  }
   void instruction(const char* target, const std::string& content) {
     if (ok_) check(xmlTextWriterWritePI(w_, x(target), x(content.c_str())));
   }
@@ -60,7 +68,8 @@ class Writer {
       why_not = "XML nicht schreibbar";
       return false;
     }
-    out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer_)), static_cast<std::size_t>(xmlBufferLength(buffer_)));
+    out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
+               static_cast<std::size_t>(xmlBufferLength(buffer_)));
     return true;
   }
 

@@ -20,13 +20,13 @@ struct EInvoiceAddress {
 };
 
 struct EInvoiceLine {
-  int id = 0;                     // 1, 2, ...
-  std::string name;               // the item's text
-  std::string description;        // text lines following it, joined by line feeds ("" none)
-  std::int64_t quantity = 0;      // hundredths; negative for a credit
-  std::string unit_code;          // UN/ECE recommendation 20 (H87, MTR, ..., C62)
-  std::int64_t net_price = 0;     // cents, never negative
-  std::int64_t amount = 0;        // cents, as printed
+  int id = 0;                  // 1, 2, ...
+  std::string name;            // the item's text
+  std::string description;     // text lines following it, joined by line feeds ("" none)
+  std::int64_t quantity = 0;   // hundredths; negative for a credit
+  std::string unit_code;       // UN/ECE recommendation 20 (H87, MTR, ..., C62)
+  std::int64_t net_price = 0;  // cents, never negative
+  std::int64_t amount = 0;     // cents, as printed
 };
 
 struct EInvoiceSeller {
@@ -44,7 +44,7 @@ struct EInvoiceBuyer {
 };
 
 struct EInvoice {
-  std::string number;            // as printed after "Nr.: "
+  std::string number;  // as printed after "Nr.: "
   EInvoiceDate issue_date, delivery_date, due_date;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document
@@ -52,11 +52,11 @@ struct EInvoice {
   EInvoiceBuyer buyer;
   std::vector<EInvoiceLine> lines;
   int vat_percent = 0;
-  std::string vat_category;        // "S" standard, "E" exempt (rate 0)
-  std::string exemption_reason;    // with "E"
+  std::string vat_category;                                        // "S" standard, "E" exempt (rate 0)
+  std::string exemption_reason;                                    // with "E"
   std::int64_t net = 0, vat = 0, gross = 0, prepaid = 0, due = 0;  // cents
-  bool has_prepaid = false;        // partial payments were settled
-  std::string payment_terms;       // lines, each ended by a line feed ("" none)
+  bool has_prepaid = false;                                        // partial payments were settled
+  std::string payment_terms;                                       // lines, each ended by a line feed ("" none)
 };
 
 }  // namespace orv

@@ -34,7 +34,7 @@ using EInvoiceWriterFn = const EInvoiceWriter* (*)();
 
 // Where the sRGB profile is looked for (icc-profiles-free, then colord-data).
 inline constexpr const char* kSrgbProfilePaths[] = {"/usr/share/color/icc/sRGB.icc",
-                                                     "/usr/share/color/icc/colord/sRGB.icc"};
+                                                    "/usr/share/color/icc/colord/sRGB.icc"};
 // The first of them that exists; "" when none does.
 std::string srgbProfilePath();
 

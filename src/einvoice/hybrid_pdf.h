@@ -7,8 +7,8 @@
 
 namespace orv {
 
-bool makeHybridPdf(const std::string& pdf, const std::string& xml, const HybridPdfOptions& options,
-                   std::string& hybrid, std::string& why_not);
+bool makeHybridPdf(const std::string& pdf, const std::string& xml, const HybridPdfOptions& options, std::string& hybrid,
+                   std::string& why_not);
 
 // A PDF date ("D:20270112101500", optionally with "+01'00'" or "Z") in the
 // form XMP writes it ("2027-01-12T10:15:00+01:00"); "" when it is none.

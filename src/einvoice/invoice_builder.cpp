@@ -27,11 +27,15 @@ std::int64_t hundredths(const std::string& text) {
   bool negative = false, point = false;
   int decimals = 0;
   for (char c : text) {
-    if (c == '-') negative = true;
-    else if (c == '.') point = true;
+    if (c == '-')
+      negative = true;
+    else if (c == '.')
+      point = true;
     else if (c >= '0' && c <= '9') {
-      if (!point) whole = whole * 10 + (c - '0');
-      else if (decimals < 2) cents = cents * 10 + (c - '0'), ++decimals;
+      if (!point)
+        whole = whole * 10 + (c - '0');
+      else if (decimals < 2)
+        cents = cents * 10 + (c - '0'), ++decimals;
     }
   }
   for (; decimals < 2; ++decimals) cents *= 10;
@@ -59,7 +63,7 @@ bool isNumberText(const std::string& s) {
 
 struct ParsedLine {
   bool priced = false;
-  std::string text;   // code page 437, untrimmed
+  std::string text;  // code page 437, untrimmed
   std::string quantity, unit, price;
 };
 

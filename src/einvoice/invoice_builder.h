@@ -14,9 +14,9 @@ namespace orv {
 
 // The payment note as chosen at the totals and as printed.
 struct PaymentNoteChoice {
-  bool printed = false;        // a note was printed at all
-  int percent = 0;             // 2..5, 0 for KAZ (no discount)
-  int days = 0;                // 8, 10, 14, 30, 0 for "sofort"
+  bool printed = false;  // a note was printed at all
+  int percent = 0;       // 2..5, 0 for KAZ (no discount)
+  int days = 0;          // 8, 10, 14, 30, 0 for "sofort"
   bool thirty_day_line = false;
   std::vector<std::string> lines;  // the note's printed lines (code page 437), the 30-day line included
 };
@@ -24,13 +24,13 @@ struct PaymentNoteChoice {
 // What the printout of an invoice is made of. The printing code fills it in
 // as it prints, so this room needs nothing of the printing's.
 struct InvoiceSource {
-  std::vector<LineRecord> records;  // the document's records before the end marker, deleted ones included
-  std::string number;               // as printed after "Nr.: " (documentNumber)
-  std::string date;                 // the program's date, dd.mm.yyyy
-  double customer_number = 0;       // 0 for a typed address
+  std::vector<LineRecord> records;    // the document's records before the end marker, deleted ones included
+  std::string number;                 // as printed after "Nr.: " (documentNumber)
+  std::string date;                   // the program's date, dd.mm.yyyy
+  double customer_number = 0;         // 0 for a typed address
   std::string name, street, plz_ort;  // the address texts (code page 437)
   std::int32_t vat_percent = 0;
-  double vat = 0;                   // as printed (vatAmount of the net amount)
+  double vat = 0;                        // as printed (vatAmount of the net amount)
   std::vector<double> partial_payments;  // the amounts as typed, in order
   PaymentNoteChoice note;
   std::int32_t dunning_delay_days = 0;

@@ -43,8 +43,11 @@ long utf8Characters(const std::string& s) {
   long count = 0;
   for (std::size_t i = 0; i < s.size(); ++count) {
     auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-              : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+    int extra = b < 0x80                 ? 0
+                : b >= 0xC2 && b <= 0xDF ? 1
+                : b >= 0xE0 && b <= 0xEF ? 2
+                : b >= 0xF0 && b <= 0xF4 ? 3
+                                         : -1;
     if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return -1;
     char32_t c = extra == 0 ? b : b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
@@ -52,8 +55,7 @@ long utf8Characters(const std::string& s) {
       if ((cont & 0xC0) != 0x80) return -1;
       c = (c << 6) | (cont & 0x3F);
     }
-    if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
-      return -1;
+    if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) return -1;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return -1;
     i += static_cast<std::size_t>(extra) + 1;
   }
@@ -130,8 +132,8 @@ void writeSellerData(const SellerData& data) {
 
 std::string sellerFieldLabel(SellerField f) {
   static const char* const kLabels[kSellerFieldCount] = {
-      "Firmenname", "Straße", "PLZ", "Ort", "Land", "USt-IdNr.", "Steuernummer", "Ansprechpartner",
-      "Telefon", "E-Mail", "IBAN", "BIC", "Kontoinhaber", "Text bei 0 % Umsatzsteuer"};
+      "Firmenname",      "Straße",  "PLZ",    "Ort",  "Land", "USt-IdNr.",    "Steuernummer",
+      "Ansprechpartner", "Telefon", "E-Mail", "IBAN", "BIC",  "Kontoinhaber", "Text bei 0 % Umsatzsteuer"};
   return kLabels[static_cast<int>(f)];
 }
 
@@ -161,8 +163,7 @@ bool validVatId(const std::string& s) {
 bool validIban(const std::string& typed) {
   const std::string s = withoutBlanks(typed);
   if (s.size() < 15 || s.size() > 34) return false;
-  if (!isAsciiLetter(s[0]) || !isAsciiLetter(s[1]) || !isAsciiDigit(s[2]) || !isAsciiDigit(s[3]))
-    return false;
+  if (!isAsciiLetter(s[0]) || !isAsciiLetter(s[1]) || !isAsciiDigit(s[2]) || !isAsciiDigit(s[3])) return false;
   const std::string moved = s.substr(4) + s.substr(0, 4);
   int rest = 0;
   for (char c : moved) {
@@ -187,23 +188,18 @@ std::string sellerFieldError(SellerField f, const std::string& value) {
   if (length > kSellerFieldMax) return label + ": höchstens 70 Zeichen";
   if (value.empty()) return "";
   switch (f) {
-    case SellerField::Country:
-      return validCountryCode(value) ? "" : label + ": zwei Buchstaben (z.B. DE)";
-    case SellerField::VatId:
-      return validVatId(value) ? "" : label + ": zwei Buchstaben und 2 bis 13 Zeichen";
-    case SellerField::Iban:
-      return validIban(value) ? "" : label + ": Prüfziffer stimmt nicht";
-    case SellerField::Email:
-      return validEmail(value) ? "" : label + ": ohne @";
-    default:
-      return "";
+    case SellerField::Country: return validCountryCode(value) ? "" : label + ": zwei Buchstaben (z.B. DE)";
+    case SellerField::VatId: return validVatId(value) ? "" : label + ": zwei Buchstaben und 2 bis 13 Zeichen";
+    case SellerField::Iban: return validIban(value) ? "" : label + ": Prüfziffer stimmt nicht";
+    case SellerField::Email: return validEmail(value) ? "" : label + ": ohne @";
+    default: return "";
   }
 }
 
 std::string missingSellerData(const SellerData& data, int vat_percent) {
   std::vector<std::string> lines;
   static constexpr SellerField kNeeded[] = {SellerField::Name, SellerField::Street, SellerField::Postcode,
-                                           SellerField::City};
+                                            SellerField::City};
   for (SellerField f : kNeeded)
     if (data[f].empty()) lines.push_back(sellerFieldLabel(f) + " fehlt");
   if (data[SellerField::VatId].empty() && data[SellerField::TaxNumber].empty())

@@ -11,8 +11,20 @@ inline constexpr const char* kSellerFile = "C:\\FK\\ERECH.RDM";
 inline constexpr int kSellerFieldMax = 70;  // characters, not bytes
 
 enum class SellerField {
-  Name, Street, Postcode, City, Country, VatId, TaxNumber, Contact, Phone, Email, Iban, Bic,
-  AccountHolder, ExemptionText
+  Name,
+  Street,
+  Postcode,
+  City,
+  Country,
+  VatId,
+  TaxNumber,
+  Contact,
+  Phone,
+  Email,
+  Iban,
+  Bic,
+  AccountHolder,
+  ExemptionText
 };
 inline constexpr int kSellerFieldCount = 14;
 

@@ -8,6 +8,7 @@
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -19,7 +20,6 @@
 #include "services/number_text.h"
 #include "services/screen_model.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {
@@ -226,8 +226,8 @@ void writeNumbering(std::int32_t last_invoice, std::int32_t last_offer) {
 
 // NEU or PLUS 1 for the last number; Escape asks again.
 std::int32_t nextNumber(std::int32_t last, bool offer) {
-  std::string message = offer ? "Letzte gespeicherte Ange-|botsnummer war die "
-                              : "Letzte gespeicherte Rech-|nungsnummer war die ";
+  std::string message =
+      offer ? "Letzte gespeicherte Ange-|botsnummer war die " : "Letzte gespeicherte Rech-|nungsnummer war die ";
   message += integerText(last) + ".|Neueingabe oder +1";
   int choice = 0;
   while (choice == 0) choice = alert(3, message, 2, dos("NEU|PLUS 1"));
@@ -299,8 +299,8 @@ void runStartLetter() {
 }
 
 std::string entryTitleBar() {
-  return std::string(48, ' ') + (document().kind == kKindOffer ? "POS'-'= ENDE oder Hilfemodus"
-                                                                : "DAT'-'= ENDE oder Hilfemodus");
+  return std::string(48, ' ') +
+         (document().kind == kKindOffer ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus");
 }
 
 void drawEntryBoxes(int input_box_bottom) {

@@ -8,6 +8,7 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
+#include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -17,7 +18,6 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

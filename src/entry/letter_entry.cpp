@@ -3,6 +3,7 @@
 
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -11,7 +12,6 @@
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {

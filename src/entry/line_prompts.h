@@ -9,11 +9,11 @@
 namespace orv {
 
 struct LinePromptPlaces {
-  int col;                // "BEZ " and "ANZAHL: " start here
-  int text_row;           // "BEZ "
-  int value_row;          // "ANZAHL: " and, at column 40, "EINHEIT NR: "
-  int price_row;          // the price prompt, ending in column 65
-  int hint_row;           // the unit hint at column 3, blanked once a unit is chosen
+  int col;        // "BEZ " and "ANZAHL: " start here
+  int text_row;   // "BEZ "
+  int value_row;  // "ANZAHL: " and, at column 40, "EINHEIT NR: "
+  int price_row;  // the price prompt, ending in column 65
+  int hint_row;   // the unit hint at column 3, blanked once a unit is chosen
   Utf8Literal unit_hint;
 };
 

@@ -74,8 +74,8 @@ CustomerRecord readCustomer(std::int32_t n) {
   return recordFromChannel(file.channel());
 }
 
-void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name,
-                  const std::string& strasse, const std::string& plz_ort) {
+void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name, const std::string& strasse,
+                  const std::string& plz_ort) {
   std::int32_t count = readAddressCount();
   // New customers get the next number only, so the file never has gaps.
   if (n < 1 || n > static_cast<std::int64_t>(count) + 1) fail("no customer number");
@@ -122,8 +122,7 @@ bool nameMatches(const CustomerRecord& record, const std::string& text) {
   return findText(padRight(record.name, kWidths[kNameField]), text) > 0;
 }
 
-std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last,
-                         CustomerRecord& found) {
+std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last, CustomerRecord& found) {
   for (std::int32_t n = std::max(from, 1); n <= last; ++n) {
     CustomerRecord r;
     try {

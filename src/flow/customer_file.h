@@ -30,8 +30,8 @@ std::int32_t readAddressCount();
 CustomerRecord readCustomer(std::int32_t n);
 // Writes the four address fields of record n, keeping the others of an existing
 // record; raises the counter when n is above it.
-void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name,
-                  const std::string& strasse, const std::string& plz_ort);
+void storeAddress(std::int32_t n, const std::string& anrede, const std::string& name, const std::string& strasse,
+                  const std::string& plz_ort);
 // Statistics after a printed document; nothing happens for n < 1.
 void recordDocument(std::int32_t n, double total);
 void countOffer(std::int32_t n);
@@ -43,8 +43,7 @@ bool nameMatches(const CustomerRecord& record, const std::string& text);
 // The first customer from `from` on whose name matches, looking at most up to
 // customer `last`; 0 when the file ends (or cannot be read) before one is found.
 // The record found is left in `found`.
-std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last,
-                         CustomerRecord& found);
+std::int32_t scanForName(const std::string& text, std::int32_t from, std::int32_t last, CustomerRecord& found);
 
 // The 146 record bytes of a record and back (fields cut or padded to their widths).
 std::string customerRecordBytes(const CustomerRecord& record);

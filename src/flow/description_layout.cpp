@@ -83,9 +83,7 @@ bool priceFits(const std::string& text, const std::string& quantity_text, const 
   return landsOnBlanks(field, price_text, kPriceEnd);
 }
 
-bool amountFits(const std::string& amount_text) {
-  return static_cast<int>(amount_text.size()) <= kAmountFieldLen;
-}
+bool amountFits(const std::string& amount_text) { return static_cast<int>(amount_text.size()) <= kAmountFieldLen; }
 
 std::string describeLine(const std::string& text, const std::string& quantity_text, const std::string& unit,
                          const std::string& price_text) {

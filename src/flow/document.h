@@ -36,8 +36,8 @@ struct EntryState {
   double last_amount = 0;
   std::string last_position, last_description;
   std::string built_description = std::string(50, ' ');  // the last one built
-  int quantity_start = 0, price_start = 0;  // layout starts kept from earlier lines
-  AreaImage snapshot[3];                    // the entry screen, for the help mode
+  int quantity_start = 0, price_start = 0;               // layout starts kept from earlier lines
+  AreaImage snapshot[3];                                 // the entry screen, for the help mode
 };
 
 DocumentState& document();

@@ -20,8 +20,7 @@ void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 std::uint32_t getLittleEndian(const std::string& in, std::size_t at, int bytes) {
   std::uint32_t value = 0;
   for (int k = 0; k < bytes; ++k)
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(k)]))
-             << (8 * k);
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(k)])) << (8 * k);
   return value;
 }
 
@@ -144,10 +143,8 @@ bool writtenByTheProgram(const std::string& slot) {
       if (d[i] < '0' || d[i] > '9') return false;
     return true;
   };
-  if (d.size() != 10 || d[2] != '.' || d[5] != '.' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4))
-    return false;
-  if (!validDate(std::stoi(d.substr(6)), std::stoi(d.substr(3, 2)), std::stoi(d.substr(0, 2))))
-    return false;
+  if (d.size() != 10 || d[2] != '.' || d[5] != '.' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4)) return false;
+  if (!validDate(std::stoi(d.substr(6)), std::stoi(d.substr(3, 2)), std::stoi(d.substr(0, 2)))) return false;
   std::string amount = rec.amount;
   auto start = amount.find_first_not_of(' ');
   if (start == std::string::npos) return false;

@@ -12,9 +12,9 @@ inline constexpr const char* kFreeSlotDate = "--.--.----";
 inline constexpr std::size_t kDunningAmountWidth = 9;
 
 struct DunningRecord {
-  std::string invoice_date;        // 10, dd.mm.yyyy or "--.--.----"
+  std::string invoice_date;  // 10, dd.mm.yyyy or "--.--.----"
   std::int32_t invoice_number = 0;
-  std::string amount;              // 9, amount text right-aligned
+  std::string amount;  // 9, amount text right-aligned
   std::int32_t customer_number = 0;
   std::uint16_t dunning_count = 0;
 };
@@ -24,8 +24,7 @@ DunningRecord readDunningSlot(std::int32_t n);
 void writeDunningSlot(std::int32_t n, const DunningRecord& rec);
 void freeDunningSlot(std::int32_t n);
 // Places a new entry in the first free slot (or appends); gives its slot.
-std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& total_text,
-                              std::int32_t customer_number);
+std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& total_text, std::int32_t customer_number);
 
 // An entry written beyond the counter whose raise was cut off (the program
 // killed between the two writes) would be an open item nobody sees: raises the

@@ -20,16 +20,16 @@ struct FlowEntries {
 };
 FlowEntries& flowEntries();
 
-inline void documentStart() { flowEntries().document_start(); }  // entry: kind and mode set by the caller
-inline void positionEntry() { flowEntries().position_entry(); }  // entry
-inline void helpMode() { flowEntries().help_mode(); }            // entry
+inline void documentStart() { flowEntries().document_start(); }       // entry: kind and mode set by the caller
+inline void positionEntry() { flowEntries().position_entry(); }       // entry
+inline void helpMode() { flowEntries().help_mode(); }                 // entry
 inline void letterTextEntry() { flowEntries().letter_text_entry(); }  // entry
 
 inline void printStart() { flowEntries().print_start(); }          // printing: every page of every document
 inline void documentHeader() { flowEntries().document_header(); }  // printing
 inline void positionList() { flowEntries().position_list(); }      // printing
-inline void printTotals() { flowEntries().print_totals(); }  // printing: totals, payments, notes, then saving
-inline void letterBody() { flowEntries().letter_body(); }    // dunning: reminder or free letter after the page top
+inline void printTotals() { flowEntries().print_totals(); }        // printing: totals, payments, notes, then saving
+inline void letterBody() { flowEntries().letter_body(); }  // dunning: reminder or free letter after the page top
 
 // The main menu's keys.
 inline void addressManager() { flowEntries().address_manager(); }               // D  customers

@@ -17,7 +17,7 @@ struct PrintingState {
   int letterhead_choice = 0;  // 1 NEIN, 2 J A, 0 Esc
   bool retry = false;
   std::array<std::string, 5> letterhead_shown;  // the letterhead texts last read (screen)
-  std::vector<LineRecord> records;  // as the position list read them, deleted ones too (e-invoicing only)
+  std::vector<LineRecord> records;              // as the position list read them, deleted ones too (e-invoicing only)
 };
 
 PrintingState& printing();

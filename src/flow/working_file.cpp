@@ -8,9 +8,7 @@ namespace {
 RecordFile openLines(const std::string& path) { return RecordFile(path, kLineRecordLen, {{10}, {50}, {9}}); }
 }  // namespace
 
-std::string documentFile() {
-  return document().mode == DocumentMode::Normal ? kWorkingFile : document().loaded_file;
-}
+std::string documentFile() { return document().mode == DocumentMode::Normal ? kWorkingFile : document().loaded_file; }
 
 LineRecord readLineRecord(const std::string& path, std::int32_t n) {
   RecordFile file = openLines(path);

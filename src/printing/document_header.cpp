@@ -1,10 +1,10 @@
 #include "printing/document_header.h"
 
-#include "printing/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
-#include "printing/position_list.h"
 #include "flow/printing_state.h"
+#include "printing/entries.h"
+#include "printing/position_list.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"

@@ -10,12 +10,12 @@
 namespace orv {
 
 struct HeaderValues {
-  std::string kind;             // "Rechnung", "Angebot " or "Beleg   "
-  std::int32_t number = 0;      // invoice number, or offer number for offers and confirmations
+  std::string kind;         // "Rechnung", "Angebot " or "Beleg   "
+  std::int32_t number = 0;  // invoice number, or offer number for offers and confirmations
   double customer_number = 0;
-  std::string date;             // dd.mm.yyyy
+  std::string date;  // dd.mm.yyyy
   double page_number = 1;
-  double carried_total = 0;     // printed under the heading from page 2 on
+  double carried_total = 0;  // printed under the heading from page 2 on
 };
 
 // The number as printed after "Nr.: " (e.g. "27-00042"): the date's year, then the number.

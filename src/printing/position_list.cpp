@@ -1,10 +1,12 @@
 #include "printing/position_list.h"
 
-#include "printing/entries.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
+#include "flow/settings_file.h"
+#include "printing/entries.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
@@ -12,8 +14,6 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/settings_file.h"
-#include "einvoice/einvoice_output.h"
 
 namespace orv {
 namespace {

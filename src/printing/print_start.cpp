@@ -1,9 +1,10 @@
 #include "printing/print_start.h"
 
-#include "printing/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/letterhead_file.h"
 #include "flow/printing_state.h"
+#include "printing/entries.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -11,7 +12,6 @@
 #include "services/dialogs.h"
 #include "services/number_text.h"
 #include "services/printer.h"
-#include "flow/letterhead_file.h"
 #include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
@@ -58,7 +58,8 @@ void probePrinter() {
   if (!printing().retry) printLine(dos(""));
   // A spooler still down after the alert: back to the start, as the alert
   // says, rather than into a failure of the page that blames the data files.
-  else if (printerSpoolerDown()) restartProgram();
+  else if (printerSpoolerDown())
+    restartProgram();
 }
 
 void notReadyThenRetry() {
@@ -114,13 +115,12 @@ std::string printJobTitle() {
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
   // The number as the header prints it ("Rechnung 95-00042"); a reminder
   // carries its invoice's number as the reminder prints it.
-  auto printed = [](std::int32_t n) {
-    return rightText(dateText(), 2) + "-0" + fourDigitPrefix(n) + integerText(n);
-  };
+  auto printed = [](std::int32_t n) { return rightText(dateText(), 2) + "-0" + fourDigitPrefix(n) + integerText(n); };
   if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
   if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
   if (doc.kind == kKindConfirmation) return std::string(dos("Auftragsbestätigung ")) + printed(doc.offer_number);
-  if (doc.kind == kKindReminder) return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
+  if (doc.kind == kKindReminder)
+    return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
   return kind;
 }
 

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 
-#include "flow/dunning_file.h"
 #include "flow/document.h"
+#include "flow/dunning_file.h"
+#include "flow/main_menu.h"
 #include "flow/working_file.h"
 #include "printing/totals.h"
 #include "services/atomic_file.h"
@@ -21,7 +22,6 @@
 #include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 
 namespace orv {
 namespace {

@@ -1,11 +1,15 @@
 #include "printing/totals.h"
 
-#include "printing/entries.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
+#include "flow/settings_file.h"
+#include "printing/document_header.h"
+#include "printing/entries.h"
 #include "printing/saving.h"
+#include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
@@ -14,10 +18,6 @@
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/settings_file.h"
-#include "einvoice/einvoice_output.h"
-#include "printing/document_header.h"
-#include "services/clock.h"
 
 namespace orv {
 namespace {

@@ -12,8 +12,8 @@ namespace orv {
 
 // What the totals leave for the dunning entry and the save dialog.
 struct TotalsState {
-  double amount_due = 0;             // gross less the partial payments
-  bool dunning_entry_made = false;   // one entry per printed invoice
+  double amount_due = 0;                 // gross less the partial payments
+  bool dunning_entry_made = false;       // one entry per printed invoice
   std::vector<double> partial_payments;  // as typed, for the e-invoice
   PaymentNoteChoice note;                // as printed, for the e-invoice
 };

@@ -40,8 +40,7 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
 }
 
 std::int64_t toMs(const CivilTime& t) {
-  return daysFromCivil(t.year, t.month, t.day) * kDayMs +
-         ((t.hour * 60 + t.minute) * 60 + t.second) * 1000LL;
+  return daysFromCivil(t.year, t.month, t.day) * kDayMs + ((t.hour * 60 + t.minute) * 60 + t.second) * 1000LL;
 }
 
 std::int64_t deviceNow() { return platform().time ? platform().time->nowMs() : 0; }
@@ -144,8 +143,7 @@ bool parseSystemDate(const std::string& text, int& day, int& month, int& year) {
   std::size_t i = 0;
   auto number = [&](int max_digits, int& out) {
     int n = 0, v = 0;
-    while (i < text.size() && n < max_digits && text[i] >= '0' && text[i] <= '9')
-      v = v * 10 + (text[i++] - '0'), ++n;
+    while (i < text.size() && n < max_digits && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0'), ++n;
     out = v;
     return n;
   };

@@ -24,13 +24,9 @@ void printText(Target target, const DosText& dos_text, bool line_end) {
   if (line_end) s.lineEnd();
 }
 
-void printInteger(Target target, std::int32_t value, bool line_end) {
-  printText(target, integerText(value), line_end);
-}
+void printInteger(Target target, std::int32_t value, bool line_end) { printText(target, integerText(value), line_end); }
 
-void printNumber(Target target, double value, bool line_end) {
-  printText(target, numberText(value), line_end);
-}
+void printNumber(Target target, double value, bool line_end) { printText(target, numberText(value), line_end); }
 
 void drawBox(int x1, int y1, int x2, int y2) { screen().drawBox(x1, y1, x2, y2); }
 void drawLine(int x1, int y1, int x2, int y2) { screen().drawLine(x1, y1, x2, y2); }

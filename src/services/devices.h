@@ -11,11 +11,18 @@ namespace orv {
 
 // Scan codes of keys without a character (the second byte of a two-byte key).
 enum Scan : std::uint8_t {
-  kScanF1 = 0x3B, kScanF10 = 0x44,
-  kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49,
-  kScanLeft = 0x4B, kScanRight = 0x4D,
-  kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51,
-  kScanIns = 0x52, kScanDel = 0x53,
+  kScanF1 = 0x3B,
+  kScanF10 = 0x44,
+  kScanHome = 0x47,
+  kScanUp = 0x48,
+  kScanPgUp = 0x49,
+  kScanLeft = 0x4B,
+  kScanRight = 0x4D,
+  kScanEnd = 0x4F,
+  kScanDown = 0x50,
+  kScanPgDn = 0x51,
+  kScanIns = 0x52,
+  kScanDel = 0x53,
 };
 
 constexpr std::uint8_t kKeyReturn = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyTab = 9;

@@ -38,8 +38,12 @@ struct Saved {
 Saved saveCells(int col, int row, int cols, int rows) {
   auto& s = screen();
   int x = (col - 1) * kCellW, y = (row - 1) * kCellH;
-  return Saved{s.saveArea(x, y, x + cols * kCellW - 1, y + rows * kCellH - 1), x, y,
-               s.cursor_col, s.cursor_row, s.cursor_visible};
+  return Saved{s.saveArea(x, y, x + cols * kCellW - 1, y + rows * kCellH - 1),
+               x,
+               y,
+               s.cursor_col,
+               s.cursor_row,
+               s.cursor_visible};
 }
 
 void restoreCells(const Saved& sv) {

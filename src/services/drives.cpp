@@ -311,8 +311,7 @@ bool validShortName(const std::string& name) {
   auto dot = name.find('.');
   std::string base = name.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos)
-    return false;
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return false;
   for (unsigned char c : base + ext)
     if (c < 0x21 || c == 0x7F || bad.find(static_cast<char>(c)) != std::string::npos) return false;
   return true;

@@ -33,11 +33,11 @@ bool maskMatches(const std::string& mask, const std::string& name);
 
 // A file opened through the drive layer.
 struct OpenedFile {
-  int fd = -1;       // the file (or -1)
-  int dir_fd = -1;   // its folder, for atomic replacement
+  int fd = -1;           // the file (or -1)
+  int dir_fd = -1;       // its folder, for atomic replacement
   bool owns_dir = true;  // false: dir_fd is the drive layer's, valid until the next drive operation
-  std::string name;  // host name in its folder (the existing one, or the new upper-case one)
-  long long size = 0;  // the file's length when it was opened
+  std::string name;      // host name in its folder (the existing one, or the new upper-case one)
+  long long size = 0;    // the file's length when it was opened
 };
 // Opens a DOS path with open(2) flags. Throws Failure for a bad name, a drive
 // that is not ready or a path that would leave the drive; gives fd -1 (and

@@ -163,9 +163,7 @@ RecordFile::RecordFile(const std::string& dos_path, int record_len, const std::v
 
 RecordFile::~RecordFile() { closeFile(channel_); }
 
-bool channelOpen(int channel) {
-  return channel >= 1 && channel <= kMaxChannels && channels[channel].open;
-}
+bool channelOpen(int channel) { return channel >= 1 && channel <= kMaxChannels && channels[channel].open; }
 
 std::int32_t readInteger(int channel) {
   Channel& c = openChannel(channel, FileMode::Input);

@@ -25,8 +25,7 @@ long readPid(int fd) {
   char buf[24];
   ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
   long pid = 0;
-  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i)
-    pid = pid * 10 + (buf[i] - '0');
+  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (buf[i] - '0');
   return pid;
 }
 

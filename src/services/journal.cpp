@@ -118,8 +118,7 @@ std::string checkFile(const std::string& dir, const std::string& name, const std
 
 // Why the line does not fit ("" when it fits); `expected` is the chain value
 // it must carry.
-std::string checkLine(const std::string& dir, const std::string& line, long number,
-                      const std::string& expected) {
+std::string checkLine(const std::string& dir, const std::string& line, long number, const std::string& expected) {
   const auto cols = columnsOf(line);
   if (cols.size() < 5 || !isDigest(cols[3]) || !isDigest(cols[4]))
     return "sie hat nicht die Spalten Zeit, Datei, Titel und zwei Prüfsummen";
@@ -158,8 +157,7 @@ bool appendJournalLine(int fd, const std::string& columns, const std::string& af
     const bool empty = ::fstat(fd, &st) == 0 && st.st_size == 0;
     // A line cut off by a failed write stays a line of its own, and the chain
     // goes on from it.
-    std::string line = (ended ? "" : "\n") + columns + "\t" +
-                       (empty ? kChainStart : sha256Hex(previous)) +
+    std::string line = (ended ? "" : "\n") + columns + "\t" + (empty ? kChainStart : sha256Hex(previous)) +
                        (after_chain.empty() ? "" : "\t" + after_chain) + "\n";
     ok = writeAll(fd, line) && ::fsync(fd) == 0;
   }
@@ -216,15 +214,14 @@ int runVerifyJournal(const std::string& dir) {
   const JournalVerdict v = verifyJournal(dir);
   const std::string path = dir + "/" + kJournalName;
   if (v.fits) {
-    std::cout << "Druckjournal " << path << ": " << v.lines
-              << (v.lines == 1 ? " Zeile" : " Zeilen") << ", alle stimmig.\n";
+    std::cout << "Druckjournal " << path << ": " << v.lines << (v.lines == 1 ? " Zeile" : " Zeilen")
+              << ", alle stimmig.\n";
     return 0;
   }
   if (v.bad_line == 0)
     std::cout << "Druckjournal nicht prüfbar: " << v.why << ".\n";
   else
-    std::cout << "Druckjournal " << path << ", Zeile " << v.bad_line << " stimmt nicht: " << v.why
-              << ".\n";
+    std::cout << "Druckjournal " << path << ", Zeile " << v.bad_line << " stimmt nicht: " << v.why << ".\n";
   return 1;
 }
 

@@ -27,9 +27,9 @@ bool appendJournalLine(int fd, const std::string& columns, const std::string& af
 
 struct JournalVerdict {
   bool fits = false;
-  long lines = 0;    // lines checked
+  long lines = 0;     // lines checked
   long bad_line = 0;  // the first line that does not fit (from 1), 0 for none
-  std::string why;   // German
+  std::string why;    // German
 };
 // Checks the chain and each named file's digest, line by line.
 JournalVerdict verifyJournal(const std::string& dir);

@@ -36,7 +36,7 @@ constexpr int kMaxLine = 255;
 // and the file selector's name field).
 struct LineEdit {
   std::string text;
-  int pos = 0;  // editing position, 0 .. text.size()
+  int pos = 0;                // editing position, 0 .. text.size()
   bool section_sign = false;  // 15h is typed, not ignored
   enum class Result { Editing, Done, Beep, Ignored };
   Result apply(const InputEvent& ev, bool overwrite, bool escape_clears = true);

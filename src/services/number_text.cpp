@@ -77,8 +77,8 @@ std::string hugeAmount(double guarded, int decimals) {
   const int precision = decimals > 16 ? decimals : 16;
   // At most 309 integer digits, the point and the decimals.
   std::string text(320 + static_cast<std::size_t>(precision), '\0');
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), guarded,
-                                    std::chars_format::fixed, precision);
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), guarded, std::chars_format::fixed, precision);
   text.resize(static_cast<std::size_t>(result.ptr - text.data()));
   const auto point = text.find('.');
   return text.substr(0, point + 1 + static_cast<std::size_t>(decimals));

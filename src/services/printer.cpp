@@ -128,8 +128,8 @@ std::string printJobAuthor() { return ps.author_source ? ps.author_source() : ""
 void sayNotReady(const std::string& cause) { std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n"; }
 
 void sayFolderNotWritable(const std::string& dir) {
-  std::cerr << "orvantikus: Drucker nicht bereit: in den Ordner " << dir
-            << " lässt sich nicht schreiben (" << std::strerror(errno) << ")\n";
+  std::cerr << "orvantikus: Drucker nicht bereit: in den Ordner " << dir << " lässt sich nicht schreiben ("
+            << std::strerror(errno) << ")\n";
 }
 
 }  // namespace orv

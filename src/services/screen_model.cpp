@@ -71,7 +71,8 @@ void ScreenModel::putText(const std::string& text) {
     const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
     const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
     const auto inked_run = inked_.begin() + static_cast<std::ptrdiff_t>(at0);
-    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) == inked_run + static_cast<std::ptrdiff_t>(n)) {
+    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) ==
+                           inked_run + static_cast<std::ptrdiff_t>(n)) {
       for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
     } else {
       for (std::size_t k = 0; k < n; ++k)
@@ -184,17 +185,15 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2) {
   int x = x1, y = y1;
   int cmin = kCols + 1, cmax = 0, rmin = kRows + 1, rmax = 0;
   // Clip the walk to the screen so long off-screen lines cost nothing.
-  if ((x1 < 0 && x2 < 0) || (x1 >= kPixW && x2 >= kPixW) || (y1 < 0 && y2 < 0) ||
-      (y1 >= kPixH && y2 >= kPixH))
-    return;
+  if ((x1 < 0 && x2 < 0) || (x1 >= kPixW && x2 >= kPixW) || (y1 < 0 && y2 < 0) || (y1 >= kPixH && y2 >= kPixH)) return;
   for (;;) {
     if (x >= 0 && x < kPixW && y >= 0 && y < kPixH) {
       setPixel(x, y, fg);
       int c = x / kCellW + 1, r = y / kCellH + 1;
       cmin = std::min(cmin, c), cmax = std::max(cmax, c);
       rmin = std::min(rmin, r), rmax = std::max(rmax, r);
-    } else if ((sx > 0 && x >= kPixW) || (sx < 0 && x < 0 && x2 < x) ||
-               (sy > 0 && y >= kPixH) || (sy < 0 && y < 0 && y2 < y)) {
+    } else if ((sx > 0 && x >= kPixW) || (sx < 0 && x < 0 && x2 < x) || (sy > 0 && y >= kPixH) ||
+               (sy < 0 && y < 0 && y2 < y)) {
       break;  // walking away from the screen: nothing more to draw
     }
     if (x == x2 && y == y2) break;

@@ -40,7 +40,7 @@ struct ScreenModel {
   std::uint8_t fg = 15, bg = 0;        // colour pair, low four bits
   bool cursor_visible = false;         // the line editor shows its editing position
   int pointer_shape = 0;
-  std::uint64_t revision = 0;          // raised by every change
+  std::uint64_t revision = 0;  // raised by every change
   // Per cell, a revision past which its pixels have not changed: a back end
   // that drew revision r redraws the lines only of cells marked above r.
   std::array<std::uint64_t, kCols * kRows> pixels_changed{};

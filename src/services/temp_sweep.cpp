@@ -47,9 +47,7 @@ long pidInName(const std::string& name) {
   return allDigits(digits) ? std::stol(digits) : 0;
 }
 
-bool processRunning(long pid) {
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
+bool processRunning(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // A file written in the clock tick of the start counts as older: nothing else
 // writes into the data folder while the program holds its lock, and a print

@@ -137,9 +137,7 @@ void replaceMid(std::string& target, int start1, const std::string& src, int n) 
   target.replace(pos, count, src, 0, count);
 }
 
-std::string repeatChar(int n, char c) {
-  return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), c);
-}
+std::string repeatChar(int n, char c) { return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), c); }
 
 int findText(const std::string& hay, const std::string& needle, int start1) {
   if (hay.empty() || needle.empty()) return 0;

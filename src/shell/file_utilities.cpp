@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "shell/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -13,7 +13,7 @@
 #include "services/drives.h"
 #include "services/keyboard.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
+#include "shell/entries.h"
 
 namespace orv {
 namespace {

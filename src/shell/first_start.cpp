@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,10 +12,10 @@
 #include <optional>
 #include <sstream>
 
+#include "flow/letterhead_file.h"
 #include "services/control.h"
 #include "services/printer.h"
 #include "shell/install.h"
-#include "flow/letterhead_file.h"
 
 namespace orv {
 namespace {

@@ -15,8 +15,7 @@ bool installOnFirstStart(const std::string& drive_c, std::string& error);
 std::vector<std::string> faultyInstallationFiles(const std::string& fk_folder);
 
 // The line for standard error about those files ("" when there are none).
-std::string faultyInstallationHint(const std::string& fk_folder,
-                                   const std::vector<std::string>& names);
+std::string faultyInstallationHint(const std::string& fk_folder, const std::vector<std::string>& names);
 
 // Print jobs take their author from the letterhead's first field in this FK
 // folder, read afresh at each job (the settings editor may change it).

@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "flow/document.h"
+#include "flow/flow.h"
 #include "flow/printing_state.h"
+#include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -15,10 +17,8 @@
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
-#include "shell/file_utilities.h"
-#include "flow/flow.h"
 #include "shell/entries.h"
-#include "flow/settings_file.h"
+#include "shell/file_utilities.h"
 
 namespace orv {
 namespace {

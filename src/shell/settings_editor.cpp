@@ -1,6 +1,11 @@
 // Main-menu key E: the five settings and the system date, then the letterhead
 // and, while e-invoicing is on, the seller data of e-invoices.
 // Both stages always run; each question only decides whether its data change.
+#include "einvoice/einvoice_output.h"
+#include "flow/flow.h"
+#include "flow/letterhead_file.h"
+#include "flow/main_menu.h"
+#include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -12,11 +17,6 @@
 #include "services/text_rules.h"
 #include "shell/entries.h"
 #include "shell/seller_data_stage.h"
-#include "einvoice/einvoice_output.h"
-#include "flow/letterhead_file.h"
-#include "flow/main_menu.h"
-#include "flow/flow.h"
-#include "flow/settings_file.h"
 
 namespace orv {
 namespace {

@@ -9,14 +9,12 @@ namespace {
 
 using namespace customer_data;
 
-const char* const kMenuLine =
-    " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten";
+const char* const kMenuLine = " 1=Adr ändern  2=Neue Adr  3=Adr ansehen  4=Ausdrucken  0=Beenden  6=Stammdaten";
 
 TEST(AddressManagerFlow, NewAddressesFromAnEmptyFile) {
   E2E e;
   std::string forty = "Vierzig Zeichen langer Kundenname 123456";
-  int st = e.run("d{SNAP}2{SNAP}Herrn{RET}" + forty +
-                 "{RET}Hauptstr. 1{RET}12345 Berlin{RET}{SNAP}1{SNAP}" +
+  int st = e.run("d{SNAP}2{SNAP}Herrn{RET}" + forty + "{RET}Hauptstr. 1{RET}12345 Berlin{RET}{SNAP}1{SNAP}" +
                  "2{SNAP}{RET}{RET}{RET}{RET}1{SNAP}2{RET}{RET}{RET}{RET}0{SNAP}0q");
   EXPECT_EQ(st, 0) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 7u);
@@ -27,8 +25,7 @@ TEST(AddressManagerFlow, NewAddressesFromAnEmptyFile) {
   EXPECT_EQ(main.text(1, 2, 80), std::string(kMenuLine) + " ");
   EXPECT_EQ(main.colorAt(2, 2), "13");
   EXPECT_EQ(main.text(1, 23, 80), std::string(80, '_'));
-  EXPECT_EQ(main.text(1, 24, 77),
-            "Korlund Software * ORVANTIKUS PC 3.x * 14.07.1995 * Karteiinhalt = 0 Adressen");
+  EXPECT_EQ(main.text(1, 24, 77), "Korlund Software * ORVANTIKUS PC 3.x * 14.07.1995 * Karteiinhalt = 0 Adressen");
   EXPECT_EQ(main.colorAt(1, 24), "80");
 
   const Snapshot& form = e.snaps[1];
@@ -43,8 +40,7 @@ TEST(AddressManagerFlow, NewAddressesFromAnEmptyFile) {
   EXPECT_EQ(form.text(1, 14, 46), " PLZ/Ort....--------------------------------- ");
   EXPECT_EQ(form.cursor_col, 13);
   EXPECT_EQ(form.cursor_row, 10);
-  EXPECT_EQ(e.snaps[2].text(1, 20, 59),
-            " Sind alle Angaben richtig?       1= JA  0= NEIN           ");
+  EXPECT_EQ(e.snaps[2].text(1, 20, 59), " Sind alle Angaben richtig?       1= JA  0= NEIN           ");
   EXPECT_EQ(e.snaps[3].text(1, 24, 77),
             "Korlund Software * ORVANTIKUS PC 3.x * 14.07.1995 * Karteiinhalt = 1 Adressen");
   EXPECT_EQ(e.snaps[4].text(1, 6, 36), " die Nummer 1. Die jetzt eingegebene");
@@ -55,8 +51,7 @@ TEST(AddressManagerFlow, NewAddressesFromAnEmptyFile) {
 
   std::string file = e.readFk("KARTEI.RDM");
   ASSERT_EQ(file.size(), 3u * 146);
-  EXPECT_EQ(file.substr(146, 146),
-            record("Herrn", forty.substr(0, 28), "Hauptstr. 1", "12345 Berlin", ""));
+  EXPECT_EQ(file.substr(146, 146), record("Herrn", forty.substr(0, 28), "Hauptstr. 1", "12345 Berlin", ""));
   EXPECT_EQ(file.substr(292, 146), std::string(146, ' '));
   EXPECT_EQ(e.readFk("ADN"), "2\r\n");
 }
@@ -87,8 +82,8 @@ TEST(AddressManagerFlow, ChangingCustomerTwoOfFiveKeepsItsStatistics) {
   EXPECT_EQ(e.snaps[3].text(53, 24, 25), "Karteiinhalt = 5 Adressen");
 
   std::vector<std::string> expected = fiveCustomers();
-  expected[1] = record("Frau Dr.", "Erika Neu", "Ring 7", "99999 Neustadt", "").substr(0, 100) +
-                expected[1].substr(100);
+  expected[1] =
+      record("Frau Dr.", "Erika Neu", "Ring 7", "99999 Neustadt", "").substr(0, 100) + expected[1].substr(100);
   EXPECT_EQ(e.readFk("KARTEI.RDM"), customerFile(expected));
   EXPECT_EQ(e.readFk("ADN"), "5\r\n");
 }
@@ -124,15 +119,14 @@ const char* const kFehler = "Sie haben eine Kundennummer eingegeben,";
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, AddressManagerNumbers,
-    ::testing::Values(
-        OutsideCase{"changeAbove", "1", "6", "", "Nummer existiert nicht!", kMenuLine},
-        OutsideCase{"changeZero", "1", "0", "", kFehler, kMenuLine},
-        OutsideCase{"changeNegative", "1", "-3", "", kFehler, kMenuLine},
-        OutsideCase{"viewAbove", "3", "6", "", "Ende Ihrer Kundenkartei erreicht!", kMenuLine},
-        OutsideCase{"viewZero", "3", "0", "", kFehler, kMenuLine},
-        OutsideCase{"labelsAbove", "4{RET}{RET}", "6", "{RET}", "Oder Nummer existiert nicht.",
-                    "Alles OK zum Ausdrucken?"},
-        OutsideCase{"labelsZero", "4{RET}{RET}", "0", "{RET}", kFehler, kMenuLine}),
+    ::testing::Values(OutsideCase{"changeAbove", "1", "6", "", "Nummer existiert nicht!", kMenuLine},
+                      OutsideCase{"changeZero", "1", "0", "", kFehler, kMenuLine},
+                      OutsideCase{"changeNegative", "1", "-3", "", kFehler, kMenuLine},
+                      OutsideCase{"viewAbove", "3", "6", "", "Ende Ihrer Kundenkartei erreicht!", kMenuLine},
+                      OutsideCase{"viewZero", "3", "0", "", kFehler, kMenuLine},
+                      OutsideCase{"labelsAbove", "4{RET}{RET}", "6", "{RET}", "Oder Nummer existiert nicht.",
+                                  "Alles OK zum Ausdrucken?"},
+                      OutsideCase{"labelsZero", "4{RET}{RET}", "0", "{RET}", kFehler, kMenuLine}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The label printout's first question: its buttons in code page 437, as every
@@ -157,8 +151,8 @@ TEST(AddressManagerFlow, FehlerAlertShowsItsWholeMessage) {
   EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_GE(e.snaps.size(), 1u);
   std::string all = e.snaps[0].all();
-  for (const char* line : {"F e h l e r", "Sie haben eine Kundennummer eingegeben,",
-                           "die nicht vorhanden ist!", "ZURÜCK"})
+  for (const char* line :
+       {"F e h l e r", "Sie haben eine Kundennummer eingegeben,", "die nicht vorhanden ist!", "ZURÜCK"})
     EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
@@ -219,20 +213,19 @@ TEST_P(AddressLabels, PrintTheChosenRecordsWithEmptyLines) {
   EXPECT_EQ(e.readFk("KARTEI.RDM"), customerFile(fiveCustomers()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, AddressLabels,
-    ::testing::Values(
-        // Three empty lines, customers 2 and 3, ended with "0".
-        LabelCase{"threeLines", "4{RET}{RIGHT}{RET}2{RET}{RET}{SNAP} 0{SNAP}", "labels_3_lines.prn",
-                  "...mit 3 Freizeilen "},
-        // One empty line, customers 4 and 5, then the end of the file, the
-        // label screen again and ZURÜCK.
-        LabelCase{"oneLine", "4{RET}{LEFT}{RET}4{RET}{RET}{SNAP}  {RET}{LEFT}{RET}{SNAP}",
-                  "labels_1_line.prn", "...mit 1 Freizeilen "},
-        // The empty-lines alert left with Escape counts as one empty line.
-        LabelCase{"escapeLines", "4{RET}{ESC}4{RET}{RET}{SNAP}  {RET}{LEFT}{RET}{SNAP}",
-                  "labels_1_line.prn", "...mit 1 Freizeilen "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Labels, AddressLabels,
+                         ::testing::Values(
+                             // Three empty lines, customers 2 and 3, ended with "0".
+                             LabelCase{"threeLines", "4{RET}{RIGHT}{RET}2{RET}{RET}{SNAP} 0{SNAP}",
+                                       "labels_3_lines.prn", "...mit 3 Freizeilen "},
+                             // One empty line, customers 4 and 5, then the end of the file, the
+                             // label screen again and ZURÜCK.
+                             LabelCase{"oneLine", "4{RET}{LEFT}{RET}4{RET}{RET}{SNAP}  {RET}{LEFT}{RET}{SNAP}",
+                                       "labels_1_line.prn", "...mit 1 Freizeilen "},
+                             // The empty-lines alert left with Escape counts as one empty line.
+                             LabelCase{"escapeLines", "4{RET}{ESC}4{RET}{RET}{SNAP}  {RET}{LEFT}{RET}{SNAP}",
+                                       "labels_1_line.prn", "...mit 1 Freizeilen "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddressManagerFlow, LabelScreenTexts) {
   E2E e;
@@ -283,11 +276,9 @@ TEST_P(AddressCounterBroken, AlertsOnceAndReturnsToTheMainMenu) {
   EXPECT_EQ(e.readFk("KARTEI.RDM"), customerFile(fiveCustomers()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counter, AddressCounterBroken,
-                         ::testing::Values("missing", "x\r\n", "-2\r\n"), [](const auto& info) {
-                           return std::string(info.index == 0   ? "missing"
-                                              : info.index == 1 ? "text"
-                                                                : "negative");
+INSTANTIATE_TEST_SUITE_P(Counter, AddressCounterBroken, ::testing::Values("missing", "x\r\n", "-2\r\n"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "missing" : info.index == 1 ? "text" : "negative");
                          });
 
 TEST(AddressManagerFlow, MasterDataAlertAndLeavingWithZero) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "customers/customer_test_data.h"
+#include "flow/main_menu.h"
 #include "services/control.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -18,8 +18,7 @@ const std::string kLongName = "Vierzig Zeichen langer Kundenname 123456";
 // From the main menu into a document with a typed address that the user
 // wants to keep: the address manager's take-over screen follows.
 std::string typedAddress(const char* menu_key) {
-  return std::string(menu_key) + "0{RET}{RET}Herrn{RET}" + kLongName +
-         "{RET}Hauptstr. 1{RET}12345 Berlin{RET}{RET}";
+  return std::string(menu_key) + "0{RET}{RET}Herrn{RET}" + kLongName + "{RET}Hauptstr. 1{RET}12345 Berlin{RET}{RET}";
 }
 
 struct TakeOverCase {
@@ -82,7 +81,6 @@ TEST(AddressTakeOverFlow, TheDocumentGoesOnWithTheStoredRecord) {
   EXPECT_NE(all.find("KdnNr.6"), std::string::npos) << all;
   EXPECT_NE(all.find(kLongName.substr(0, 22)), std::string::npos) << all;
 }
-
 
 TEST(AddressManagerDepth, RoundsThroughItsErrorAlertDoNotNest) {
   FakePlatform fp;

@@ -13,20 +13,18 @@ inline std::string pad(const std::string& cp437_text, std::size_t width) {
 }
 
 // One stored customer: the four address fields, then 46 bytes of statistics.
-inline std::string record(const std::string& anrede, const std::string& name,
-                          const std::string& strasse, const std::string& plz_ort,
-                          const std::string& statistics) {
-  return pad(cp437(anrede), 10) + pad(cp437(name), 28) + pad(cp437(strasse), 28) +
-         pad(cp437(plz_ort), 34) + pad(statistics, 46);
+inline std::string record(const std::string& anrede, const std::string& name, const std::string& strasse,
+                          const std::string& plz_ort, const std::string& statistics) {
+  return pad(cp437(anrede), 10) + pad(cp437(name), 28) + pad(cp437(strasse), 28) + pad(cp437(plz_ort), 34) +
+         pad(statistics, 46);
 }
 
 // The seven fields after the address: reserved 15 and 2, turnover 10,
 // reminders, documents and offers 3 each, last document date 10.
-inline std::string statistics(const char* r1, const char* r2, const char* turnover,
-                              const char* reminders, const char* documents, const char* offers,
-                              const char* date) {
-  return pad(r1, 15) + pad(r2, 2) + pad(turnover, 10) + pad(reminders, 3) + pad(documents, 3) +
-         pad(offers, 3) + pad(date, 10);
+inline std::string statistics(const char* r1, const char* r2, const char* turnover, const char* reminders,
+                              const char* documents, const char* offers, const char* date) {
+  return pad(r1, 15) + pad(r2, 2) + pad(turnover, 10) + pad(reminders, 3) + pad(documents, 3) + pad(offers, 3) +
+         pad(date, 10);
 }
 
 // Five customers, most with every statistics field filled.

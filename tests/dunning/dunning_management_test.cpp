@@ -31,8 +31,8 @@ std::string listLine(int slot, int invoice, const char* amount) {
   std::string s = std::to_string(slot);
   std::string prefix = slot < 10 ? "  " : slot < 100 ? " " : "";
   std::string a = amount;
-  return " Nr." + prefix + s + " vom 01.07.1995 Rechn.Nr.0" + std::to_string(invoice) + " Kdn.Nr.0007 DM= " +
-         std::string(9 - a.size(), ' ') + a + "...(M=0)";
+  return " Nr." + prefix + s + " vom 01.07.1995 Rechn.Nr.0" + std::to_string(invoice) +
+         " Kdn.Nr.0007 DM= " + std::string(9 - a.size(), ' ') + a + "...(M=0)";
 }
 
 TEST(DunningManagementFlow, HintScreenTitleAndFirstQuestion) {
@@ -59,10 +59,10 @@ TEST(DunningManagementFlow, HintScreenTitleAndFirstQuestion) {
 
 TEST(DunningManagementFlow, ListsAllEntriesThenTheFileEnd) {
   E2E e;
-  install(e,
-          {slotBytes("12.03.1995", 42, "1234.50", 7, 0), freeSlotBytes(),
-           slotBytes("01.07.1995", 1234, "5.00", 1234, 2)},
-          3);
+  install(
+      e,
+      {slotBytes("12.03.1995", 42, "1234.50", 7, 0), freeSlotBytes(), slotBytes("01.07.1995", 1234, "5.00", 1234, 2)},
+      3);
   EXPECT_EQ(e.run(kListAll + "{SNAP}1{SNAP}0{SNAP}q"), 0);
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
@@ -84,7 +84,7 @@ TEST(DunningManagementFlow, ListsAllEntriesThenTheFileEnd) {
   const Snapshot& t = e.snaps[1];
   EXPECT_EQ(t.text(2, 6, 20), "DATEIENDE ERREICHT !");
   EXPECT_EQ(t.text(22, 6, 50), s.text(22, 6, 50));  // the end message covers only 20 columns
-  EXPECT_EQ(t.text(2, 5, 70), s.text(2, 5, 70));  // rows the new page does not reach stay
+  EXPECT_EQ(t.text(2, 5, 70), s.text(2, 5, 70));    // rows the new page does not reach stay
   EXPECT_EQ(t.text(2, 9, 20), "DATEIENDE ERREICHT !");
   EXPECT_EQ(t.text(2, 24, 63), kPromptText);
   EXPECT_EQ(e.snaps[2].text(1, 1, 14), "E= Einstellung");  // 0: the main menu
@@ -161,26 +161,26 @@ TEST_P(OverdueListing, ShowsExactlyTheOverdueSlots) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, OverdueListing,
-    ::testing::Values(
-        OverdueExample{"twentyDays", {"20.04.1995"}, "10.05.1995", {1}},
-        OverdueExample{"nineDays", {"01.05.1995"}, "10.05.1995", {}},
-        OverdueExample{"yearChangeNotSquared", {"20.12.1995"}, "10.01.1996", {}},
-        OverdueExample{"yearChangeSquared", {"15.11.1995"}, "10.01.1996", {1}},
-        OverdueExample{"yearLaterSquaredToFour", {"10.01.1995"}, "12.01.1996", {}},
-        OverdueExample{"centuryTwoDigitYears", {"15.11.1999"}, "10.01.2000", {}},
-        OverdueExample{"januaryAfterOtherEntries", {"10.03.1995", "20.04.1995", "15.01.1995"}, "29.01.1995", {3}},
-        OverdueExample{"freeSlotSquaredListed", {"01.07.1995", "free"}, "14.07.1995", {2}},
-        OverdueExample{"freeSlotInYearZero", {"free"}, "05.01.2000", {}}),
+    ::testing::Values(OverdueExample{"twentyDays", {"20.04.1995"}, "10.05.1995", {1}},
+                      OverdueExample{"nineDays", {"01.05.1995"}, "10.05.1995", {}},
+                      OverdueExample{"yearChangeNotSquared", {"20.12.1995"}, "10.01.1996", {}},
+                      OverdueExample{"yearChangeSquared", {"15.11.1995"}, "10.01.1996", {1}},
+                      OverdueExample{"yearLaterSquaredToFour", {"10.01.1995"}, "12.01.1996", {}},
+                      OverdueExample{"centuryTwoDigitYears", {"15.11.1999"}, "10.01.2000", {}},
+                      OverdueExample{
+                          "januaryAfterOtherEntries", {"10.03.1995", "20.04.1995", "15.01.1995"}, "29.01.1995", {3}},
+                      OverdueExample{"freeSlotSquaredListed", {"01.07.1995", "free"}, "14.07.1995", {2}},
+                      OverdueExample{"freeSlotInYearZero", {"free"}, "05.01.2000", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Twelve items, some of them overdue on 14.07.1995 with the delay of 14 days.
 std::vector<std::string> mixedSlots() {
-  return {slotBytes("30.06.1995", 7, "1234.50", 7, 0),   slotBytes("01.07.1995", 42, "99.95", 12, 1),
-          slotBytes("12.03.1995", 123, "0.50", 0, 2),    freeSlotBytes(),
+  return {slotBytes("30.06.1995", 7, "1234.50", 7, 0),         slotBytes("01.07.1995", 42, "99.95", 12, 1),
+          slotBytes("12.03.1995", 123, "0.50", 0, 2),          freeSlotBytes(),
           slotBytes("13.07.1995", 1234, "100000.00", 1234, 0), slotBytes("01.06.1995", 9, "17.00", 3, 0),
-          slotBytes("02.06.1995", 10, "18.00", 3, 0),    slotBytes("03.06.1995", 11, "19.00", 3, 0),
-          slotBytes("04.06.1995", 12, "20.00", 3, 0),    slotBytes("05.06.1995", 13, "21.00", 3, 3),
-          slotBytes("14.07.1995", 14, "22.00", 3, 0),    slotBytes("20.12.1994", 15, "23.00", 3, 0)};
+          slotBytes("02.06.1995", 10, "18.00", 3, 0),          slotBytes("03.06.1995", 11, "19.00", 3, 0),
+          slotBytes("04.06.1995", 12, "20.00", 3, 0),          slotBytes("05.06.1995", 13, "21.00", 3, 3),
+          slotBytes("14.07.1995", 14, "22.00", 3, 0),          slotBytes("20.12.1994", 15, "23.00", 3, 0)};
 }
 
 TEST(DunningManagementFlow, PrintedListOfAllEntriesHasNoHeading) {

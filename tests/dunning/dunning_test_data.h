@@ -25,11 +25,12 @@ inline std::string slotBytes(const std::string& date, std::int32_t invoice, cons
                              std::int32_t customer, std::uint16_t count) {
   return padTo(date, 10) + littleEndian(static_cast<std::uint32_t>(invoice), 4) +
          littleEndian(static_cast<std::uint32_t>(customer) & 0xFF, 1) + padTo(amount, 9, true) +
-         littleEndian(static_cast<std::uint32_t>(customer), 4) + littleEndian(count & 0xFF, 1) +
-         littleEndian(count, 2);
+         littleEndian(static_cast<std::uint32_t>(customer), 4) + littleEndian(count & 0xFF, 1) + littleEndian(count, 2);
 }
 
-inline std::string freeSlotBytes() { return "--.--.----" + std::string(4, '\0') + '\0' + "------,--" + std::string(7, '\0'); }
+inline std::string freeSlotBytes() {
+  return "--.--.----" + std::string(4, '\0') + '\0' + "------,--" + std::string(7, '\0');
+}
 
 // Slot 0 (never used) and then the slots from 1 on.
 inline std::string dunningFile(const std::vector<std::string>& slots) {
@@ -44,8 +45,8 @@ inline std::string slotOf(const std::string& file, int n) { return file.substr(s
 inline std::string customerBytes(const std::string& anrede, const std::string& name, const std::string& strasse,
                                  const std::string& plz_ort, const std::string& reminders = "") {
   return padTo(anrede, 10) + padTo(name, 28) + padTo(strasse, 28) + padTo(plz_ort, 34) + std::string(15, ' ') +
-         std::string(2, ' ') + std::string(10, ' ') + padTo(reminders, 3) + std::string(3, ' ') +
-         std::string(3, ' ') + std::string(10, ' ');
+         std::string(2, ' ') + std::string(10, ' ') + padTo(reminders, 3) + std::string(3, ' ') + std::string(3, ' ') +
+         std::string(10, ' ');
 }
 
 inline std::string customerFile(const std::vector<std::string>& records) {

@@ -21,12 +21,14 @@ const std::string kLetterKeys =
     "Tippfehler{RET}F"
     "- Termin am Montag, 10 Uhr{RET} "
     "-{RET} {RIGHT}{RET}"
-    "Mit freundlichen " + std::string("Grüßen") + "{RET} "
+    "Mit freundlichen " +
+    std::string("Grüßen") +
+    "{RET} "
     "-{RET} {RET}";
 
 void installCustomer(E2E& e) {
-  e.writeFk("KARTEI.RDM", customerFile({customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"),
-                                                      "33333 Musterstadt")}));
+  e.writeFk("KARTEI.RDM",
+            customerFile({customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt")}));
   e.writeFk("ADN", "1\r\n");
 }
 
@@ -52,8 +54,8 @@ TEST_P(FreeLetter, PrintsTheStoredLinesUnderTheAddressThenRestarts) {
   expectFixture(std::string("dunning/fixtures/") + GetParam().fixture, e.printer);
   std::string file = e.readFk("BRTEX.RDM");
   EXPECT_EQ(file, std::string(60, ' ') + record("Sehr geehrte Frau Mustermann,") +
-                      record("- Termin am Montag, 10 Uhr") + record(cp437("Mit freundlichen Grüßen")) +
-                      record("-") + record("alt 5") + record("-"));
+                      record("- Termin am Montag, 10 Uhr") + record(cp437("Mit freundlichen Grüßen")) + record("-") +
+                      record("alt 5") + record("-"));
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_NE(e.snaps[0].all().find("Alle Daten an den"), std::string::npos);
   EXPECT_NE(e.snaps[0].all().find("Drucker übergeben!"), std::string::npos);
@@ -82,7 +84,8 @@ TEST(FreeLetterFlow, FirstLineDashPrintsNoTextLines) {
   installCustomer(e);
   EXPECT_EQ(e.run("b1{RET}-{RET} {RET}{RET}{RET}q", "14.07.1995", "10:11:12"), 0) << e.stderr_text;
   // The page top and the head, and not one line of text after them.
-  std::string head = "                                                 D a t u m   : 14.07.1995\r\n\r\n\r\n\r\n\r\n\r\n";
+  std::string head =
+      "                                                 D a t u m   : 14.07.1995\r\n\r\n\r\n\r\n\r\n\r\n";
   ASSERT_GE(e.printer.size(), head.size());
   EXPECT_EQ(e.printer.substr(e.printer.size() - head.size()), head);
 }

@@ -22,10 +22,12 @@ std::vector<std::string> utf8Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-const std::vector<std::string> kOpening = {
-    "", "Sehr geehrte Damen und Herren,", "",
-    "sicherlich haben Sie übersehen das die unten aufgeführte Rechnung",
-    "noch nicht beglichen wurde. Wir bitten hiermit höflichst um umge-", "henden Zahlungsausgleich!"};
+const std::vector<std::string> kOpening = {"",
+                                           "Sehr geehrte Damen und Herren,",
+                                           "",
+                                           "sicherlich haben Sie übersehen das die unten aufgeführte Rechnung",
+                                           "noch nicht beglichen wurde. Wir bitten hiermit höflichst um umge-",
+                                           "henden Zahlungsausgleich!"};
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -69,8 +71,8 @@ TEST(ReminderText, FeeOfZeroStillPrintsTheFeeAndTotalLines) {
 TEST(LetterBodyHead, CustomerNumberAndDateLine) {
   const std::string right(49, ' ');
   EXPECT_EQ(letterHead("Mahnung ", 0, "14.07.1995"),
-            (std::vector<std::string>{"", right + "Kundennummer: 0000", right + "Mahnung  vom: 14.07.1995", "", "",
-                                      "", "", ""}));
+            (std::vector<std::string>{"", right + "Kundennummer: 0000", right + "Mahnung  vom: 14.07.1995", "", "", "",
+                                      "", ""}));
   auto letter = letterHead("Brief", 1234, "14.07.1995");
   EXPECT_EQ(letter[1], right + "Kundennummer: 1234");
   EXPECT_EQ(letter[2], right + "D a t u m   : 14.07.1995");

@@ -48,10 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Example{"20.04.1995", "10.05.1995", 20, true}, Example{"01.05.1995", "10.05.1995", 9, false},
                       Example{"26.04.1995", "10.05.1995", 14, true},  // exactly the delay
                       Example{"20.12.1995", "10.01.1996", -344, false},
-                      Example{"15.11.1995", "10.01.1996", 95481, true},
-                      Example{"10.01.1995", "12.01.1996", 4, false},
-                      Example{"15.11.1999", "10.01.2000", -309, false},
-                      Example{"15.01.1995", "29.01.1995", 14, true},
+                      Example{"15.11.1995", "10.01.1996", 95481, true}, Example{"10.01.1995", "12.01.1996", 4, false},
+                      Example{"15.11.1999", "10.01.2000", -309, false}, Example{"15.01.1995", "29.01.1995", 14, true},
                       Example{"--.--.----", "14.07.1995", 195.0 * 195.0, true},
                       Example{"--.--.----", "05.01.2000", 5, false}),
     [](const auto& info) { return caseName(std::string(info.param.invoice) + "_to_" + info.param.today); });

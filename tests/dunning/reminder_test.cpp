@@ -11,10 +11,11 @@ const std::string kPromptText = "Weiter blättern=1   Ende=0   Mahnung schreiben
 
 // Three customers; customer 3 is reminded, with two reminders counted so far.
 void installCustomers(E2E& e) {
-  e.writeFk("KARTEI.RDM", customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
-                                        customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
-                                        customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"),
-                                                      "33333 Musterstadt", "2")}));
+  e.writeFk(
+      "KARTEI.RDM",
+      customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
+                    customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
+                    customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt", "2")}));
   e.writeFk("ADN", "3\r\n");
 }
 
@@ -108,7 +109,8 @@ TEST(ReminderFlow, ItemWithoutCustomerTakesATypedAddressAndTouchesNoRecord) {
   e.writeFk("MAHN.RDM", dunningFile({slotBytes("01.06.1995", 77, "50.00", 0, 1)}));
   e.writeFk("MDN", "1\r\n");
   std::string kartei_before = e.readFk("KARTEI.RDM"), adn_before = e.readFk("ADN");
-  std::string keys = kListAll + "2" + "1{RET}{SNAP}Herrn{RET}Karl Muster{RET}Große Gasse 5{RET}12345 Dorf{SNAP}{RET}{RET}{RET}q";
+  std::string keys =
+      kListAll + "2" + "1{RET}{SNAP}Herrn{RET}Karl Muster{RET}Große Gasse 5{RET}12345 Dorf{SNAP}{RET}{RET}{RET}q";
   EXPECT_EQ(e.run(keys, "14.07.1995", "10:11:12"), 0) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
@@ -131,8 +133,8 @@ TEST(ReminderFlow, ItemWithoutCustomerTakesATypedAddressAndTouchesNoRecord) {
 TEST(ReminderFlow, NumbersThatNameNoOpenItemAskAgain) {
   E2E e;
   installCustomers(e);
-  std::string file = dunningFile({slotBytes("12.03.1995", 42, "1234.50", 3, 0), freeSlotBytes(),
-                                  slotBytes("13.03.1995", 43, "1.00", 3, 0)});
+  std::string file = dunningFile(
+      {slotBytes("12.03.1995", 42, "1234.50", 3, 0), freeSlotBytes(), slotBytes("13.03.1995", 43, "1.00", 3, 0)});
   e.writeFk("MAHN.RDM", file + freeSlotBytes());  // slot 4 lies beyond the count, free
   e.writeFk("MDN", "3\r\n");
   std::string keys = kListAll;

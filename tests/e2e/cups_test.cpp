@@ -74,7 +74,8 @@ class Cups : public ::testing::Test {
       ::_exit(127);
     }
     // A guard for a scheduler that does not come up, not a measure of speed.
-    for (int i = 0; i < 150 && commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos; ++i) {
+    for (int i = 0; i < 150 && commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos;
+         ++i) {
       if (::waitpid(cupsd_, nullptr, WNOHANG) == cupsd_) {  // it gave up (not allowed to run here)
         cupsd_ = -1;
         break;
@@ -89,8 +90,10 @@ class Cups : public ::testing::Test {
   }
   void TearDown() override {
     stopCupsd();
-    if (had_server_) ::setenv("CUPS_SERVER", old_server_.c_str(), 1);
-    else ::unsetenv("CUPS_SERVER");
+    if (had_server_)
+      ::setenv("CUPS_SERVER", old_server_.c_str(), 1);
+    else
+      ::unsetenv("CUPS_SERVER");
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
@@ -149,7 +152,8 @@ TEST_F(Cups, TheSchedulerGetsThePdfRefusesAndGoesAway) {
       << refused.snaps[0].all();
   EXPECT_NE(refused.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 95-00001\" "
                                      "abgelehnt: lp: "),
-            std::string::npos) << refused.stderr_text;
+            std::string::npos)
+      << refused.stderr_text;
   EXPECT_EQ(spooledDocuments().size(), 1u);
 
   // The scheduler is gone.
@@ -161,7 +165,8 @@ TEST_F(Cups, TheSchedulerGetsThePdfRefusesAndGoesAway) {
   EXPECT_NE(gone.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos);
   for (const auto& snap : gone.snaps) EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
   EXPECT_NE(gone.stderr_text.find("orvantikus: Drucker nicht bereit: der Druckspooler (cupsd) läuft nicht\n"),
-            std::string::npos) << gone.stderr_text;
+            std::string::npos)
+      << gone.stderr_text;
 }
 
 }  // namespace

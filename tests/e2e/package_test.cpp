@@ -39,7 +39,10 @@ TEST(Package, TheDebRunsFromAnyRoot) {
   fs::path scratch = ::mkdtemp(tmpl);
   const fs::path build = fs::path(ORV_BINARY).parent_path();
   ASSERT_EQ(run("cpack --config '" + (build / "CPackConfig.cmake").string() + "' -G DEB -B '" +
-                    (scratch / "pkg").string() + "'", out), 0) << out;
+                    (scratch / "pkg").string() + "'",
+                out),
+            0)
+      << out;
   fs::path deb;
   for (auto& e : fs::directory_iterator(scratch / "pkg"))
     if (e.path().extension() == ".deb") deb = e.path();
@@ -66,8 +69,8 @@ TEST(Package, TheDebRunsFromAnyRoot) {
   EXPECT_EQ(out, "ORVANTIKUS PC 3.0\n");
 
   // A headless invoice printed as PDF: the drawing module is found in ../lib/orvantikus.
-  std::ofstream(scratch / "keys")
-      << orv::test::documentKeys('r', orv::test::numberedLineKeys(1)) + "2{RET}{RET}{RET}{RET}{RET}";
+  std::ofstream(scratch / "keys") << orv::test::documentKeys('r', orv::test::numberedLineKeys(1)) +
+                                         "2{RET}{RET}{RET}{RET}{RET}";
   run(program + " --ui headless --date 14.07.1995 --time 09:00:00 --keys '" + (scratch / "keys").string() +
           "' --printer pdf:'" + (scratch / "print").string() + "'",
       out);

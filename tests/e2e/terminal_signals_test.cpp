@@ -18,9 +18,9 @@ struct SignalCase {
 // the others end it as they end any program (sh: 128 + the signal), after the
 // terminal was given back; TSTP stops it with the terminal given back.
 const SignalCase kSignals[] = {
-    {"TERM", "0"},    {"HUP", "0"},     {"INT", "ignored"}, {"PIPE", "ignored"}, {"SEGV", "139"},
-    {"ABRT", "134"},  {"BUS", "135"},   {"FPE", "136"},     {"ILL", "132"},      {"QUIT", "131"},
-    {"USR1", "138"},  {"USR2", "140"},  {"ALRM", "142"},    {"TSTP", "0"},
+    {"TERM", "0"},   {"HUP", "0"},    {"INT", "ignored"}, {"PIPE", "ignored"}, {"SEGV", "139"},
+    {"ABRT", "134"}, {"BUS", "135"},  {"FPE", "136"},     {"ILL", "132"},      {"QUIT", "131"},
+    {"USR1", "138"}, {"USR2", "140"}, {"ALRM", "142"},    {"TSTP", "0"},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name << " " << c.outcome; }
@@ -31,8 +31,8 @@ TEST_P(TerminalSignal, LeavesTheTerminalAsBeforeTheStart) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   std::string here = __FILE__;
   std::string script = here.substr(0, here.find_last_of('/') + 1) + "terminal_signals_test.sh";
-  std::string cmd = "bash '" + script + "' '" + ORV_BINARY + "' " + GetParam().name + " " +
-                    GetParam().outcome + " 2>&1";
+  std::string cmd =
+      "bash '" + script + "' '" + ORV_BINARY + "' " + GetParam().name + " " + GetParam().outcome + " 2>&1";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "tmux is not installed";

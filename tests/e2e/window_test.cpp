@@ -11,8 +11,8 @@
 
 #include "e2e/x_session.h"
 #include "services/frontends/psf_font.h"
-#include "services/screen_model.h"
 #include "services/frontends/window_render.h"
+#include "services/screen_model.h"
 #include "support/e2e.h"
 
 #ifdef ORV_HAVE_WINDOW
@@ -45,8 +45,8 @@ const Px kPalette[16] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
-const Px kBlack = kPalette[0], kBlue = kPalette[1], kCyan = kPalette[3], kRed = kPalette[4],
-         kMagenta = kPalette[5], kGrey = kPalette[7], kDarkGrey = kPalette[8], kWhite = kPalette[15];
+const Px kBlack = kPalette[0], kBlue = kPalette[1], kCyan = kPalette[3], kRed = kPalette[4], kMagenta = kPalette[5],
+         kGrey = kPalette[7], kDarkGrey = kPalette[8], kWhite = kPalette[15];
 
 struct CellLook {
   char ch = '?';  // '?' when the cell is no plain glyph in two colours
@@ -143,12 +143,15 @@ class WindowRun : public ::testing::Test {
     // quits, and what they keep to the end would count as leaks of no module.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
-    std::vector<std::string> env{"DISPLAY=" + x_.display, "SDL_AUDIODRIVER=dummy",
-                                 "ORV_WINDOW_SCREENSHOT_DIR=" + shots_dir_, "XDG_DATA_HOME=" + e_.root() + "/xdg",
-                                 "ORV_WINDOW_FONT", "ASAN_OPTIONS=" + asan_options};
+    std::vector<std::string> env{"DISPLAY=" + x_.display,
+                                 "SDL_AUDIODRIVER=dummy",
+                                 "ORV_WINDOW_SCREENSHOT_DIR=" + shots_dir_,
+                                 "XDG_DATA_HOME=" + e_.root() + "/xdg",
+                                 "ORV_WINDOW_FONT",
+                                 "ASAN_OPTIONS=" + asan_options};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    start(program_, {ORV_BINARY, "--ui", "window", "--drive-c", e_.root() + "/C", "--printer", "dir:" + e_.root()},
-          env, e_.root() + "/program.log");
+    start(program_, {ORV_BINARY, "--ui", "window", "--drive-c", e_.root() + "/C", "--printer", "dir:" + e_.root()}, env,
+          e_.root() + "/program.log");
   }
   std::string programLog() { return readFile(e_.root() + "/program.log"); }
 
@@ -171,17 +174,13 @@ class WindowRun : public ::testing::Test {
     scale_ = w / kPixW;
     return scale_ >= 1 && w == kPixW * scale_ && h == kPixH * scale_;
   }
-  void keys(const std::string& names) {
-    xRun(x_.display, "xdotool windowfocus " + window_ + " key " + names);
-  }
-  void type(const std::string& text) {
-    xRun(x_.display, "xdotool windowfocus " + window_ + " type '" + text + "'");
-  }
+  void keys(const std::string& names) { xRun(x_.display, "xdotool windowfocus " + window_ + " key " + names); }
+  void type(const std::string& text) { xRun(x_.display, "xdotool windowfocus " + window_ + " type '" + text + "'"); }
   // A left click in the middle of a cell.
   void click(int col, int row) {
     int x = ((col - 1) * kCellW + kCellW / 2) * scale_, y = ((row - 1) * kCellH + kCellH / 2) * scale_;
-    xRun(x_.display, "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
-                         std::to_string(y) + " click 1");
+    xRun(x_.display,
+         "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
   std::optional<RgbImage> waitFor(const std::function<bool(const RgbImage&)>& want) {
     return shots_.waitFor(want, program_);
@@ -209,8 +208,8 @@ TEST_F(WindowRun, TitleWipeMenuAlertClickEntryAndClose) {
   // The title: double magenta frames drawn pixel by pixel, cyan glyphs on black.
   auto title = waitFor([](const RgbImage&) { return true; });
   ASSERT_TRUE(title) << programLog();
-  for (auto [x, y] : {std::pair{8, 8}, {632, 32}, {320, 8}, {8, 20}, {10, 20}, {630, 20}, {50, 90}, {55, 95},
-                      {590, 140}, {585, 185}})
+  for (auto [x, y] :
+       {std::pair{8, 8}, {632, 32}, {320, 8}, {8, 20}, {10, 20}, {630, 20}, {50, 90}, {55, 95}, {590, 140}, {585, 185}})
     EXPECT_EQ(px(*title, x, y), kMagenta) << x << "," << y;
   for (auto [x, y] : {std::pair{9, 20}, {11, 20}, {52, 92}, {320, 60}})
     EXPECT_EQ(px(*title, x, y), kBlack) << x << "," << y;
@@ -267,8 +266,7 @@ TEST_F(WindowRun, TitleWipeMenuAlertClickEntryAndClose) {
   int wrong = 0;
   for (int py = 0; py < kPixH; ++py)
     for (int pxl = 0; pxl < kPixW; ++pxl)
-      for (int k : {0, scale_ - 1})
-        wrong += px(shown, pxl * scale_ + k, py * scale_ + k) != px(*alert, pxl, py);
+      for (int k : {0, scale_ - 1}) wrong += px(shown, pxl * scale_ + k, py * scale_ + k) != px(*alert, pxl, py);
   EXPECT_EQ(wrong, 0) << "pixels of the window that differ from the screenshot";
 
   // A click on the button closes the alert.
@@ -369,9 +367,12 @@ TEST(WindowFallback, NoFontOrNoDisplayFallsBackToTheTerminal) {
   } cases[] = {
       {"no font", {"ORV_WINDOW_FONT=" + e.root() + "/none.psf.gz"}, "keine Schrift"},
       {"no display", {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "Fenster"},
-      {"nothing named", {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+      {"nothing named",
+       {"ORV_WINDOW_FONT", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
        "kein X11- oder Wayland-Bildschirm (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)"},
-      {"off-screen driver", {"ORV_WINDOW_FONT", "SDL_VIDEODRIVER=offscreen"}, "Videotreiber offscreen zeigt kein Fenster"},
+      {"off-screen driver",
+       {"ORV_WINDOW_FONT", "SDL_VIDEODRIVER=offscreen"},
+       "Videotreiber offscreen zeigt kein Fenster"},
       {"dummy driver", {"ORV_WINDOW_FONT", "SDL_VIDEODRIVER=dummy"}, "Videotreiber dummy zeigt kein Fenster"},
   };
   for (const auto& c : cases) {
@@ -397,17 +398,17 @@ TEST(WindowKeys, KeysWithoutCharacterAsTheTerminalGivesThem) {
     Uint16 mod;
     std::uint8_t ch, scan;
   } cases[] = {
-      {SDLK_RETURN, 0, 13, 0},          {SDLK_KP_ENTER, KMOD_NUM, 13, 0},
-      {SDLK_ESCAPE, 0, 27, 0},          {SDLK_BACKSPACE, 0, 8, 0},
-      {SDLK_TAB, 0, 9, 0},              {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
-      {SDLK_UP, 0, 0, 0x48},            {SDLK_DOWN, 0, 0, 0x50},
-      {SDLK_LEFT, 0, 0, 0x4B},          {SDLK_RIGHT, 0, 0, 0x4D},
-      {SDLK_HOME, 0, 0, 0x47},          {SDLK_END, 0, 0, 0x4F},
-      {SDLK_PAGEUP, 0, 0, 0x49},        {SDLK_PAGEDOWN, 0, 0, 0x51},
-      {SDLK_INSERT, 0, 0, 0x52},        {SDLK_DELETE, 0, 0, 0x53},
-      {SDLK_F1, 0, 0, 0x3B},            {SDLK_F10, 0, 0, 0x44},
-      {SDLK_c, KMOD_LCTRL, 3, 0},       {SDLK_z, KMOD_RCTRL, 26, 0},
-      {SDLK_KP_4, 0, 0, 0x4B},          {SDLK_KP_0, 0, 0, 0x52},
+      {SDLK_RETURN, 0, 13, 0},      {SDLK_KP_ENTER, KMOD_NUM, 13, 0},
+      {SDLK_ESCAPE, 0, 27, 0},      {SDLK_BACKSPACE, 0, 8, 0},
+      {SDLK_TAB, 0, 9, 0},          {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
+      {SDLK_UP, 0, 0, 0x48},        {SDLK_DOWN, 0, 0, 0x50},
+      {SDLK_LEFT, 0, 0, 0x4B},      {SDLK_RIGHT, 0, 0, 0x4D},
+      {SDLK_HOME, 0, 0, 0x47},      {SDLK_END, 0, 0, 0x4F},
+      {SDLK_PAGEUP, 0, 0, 0x49},    {SDLK_PAGEDOWN, 0, 0, 0x51},
+      {SDLK_INSERT, 0, 0, 0x52},    {SDLK_DELETE, 0, 0, 0x53},
+      {SDLK_F1, 0, 0, 0x3B},        {SDLK_F10, 0, 0, 0x44},
+      {SDLK_c, KMOD_LCTRL, 3, 0},   {SDLK_z, KMOD_RCTRL, 26, 0},
+      {SDLK_KP_4, 0, 0, 0x4B},      {SDLK_KP_0, 0, 0, 0x52},
       {SDLK_KP_PERIOD, 0, 0, 0x53},
   };
   for (const auto& c : cases) {
@@ -418,8 +419,11 @@ TEST(WindowKeys, KeysWithoutCharacterAsTheTerminalGivesThem) {
     EXPECT_EQ(ev->scan, c.scan) << SDL_GetKeyName(c.sym);
   }
   // These come as text (or are no key of the program).
-  for (auto [sym, mod] : {std::pair<SDL_Keycode, Uint16>{SDLK_a, 0}, {SDLK_KP_4, KMOD_NUM},
-                          {SDLK_c, KMOD_LCTRL | KMOD_LALT}, {SDLK_LSHIFT, 0}, {SDLK_F13, 0}})
+  for (auto [sym, mod] : {std::pair<SDL_Keycode, Uint16>{SDLK_a, 0},
+                          {SDLK_KP_4, KMOD_NUM},
+                          {SDLK_c, KMOD_LCTRL | KMOD_LALT},
+                          {SDLK_LSHIFT, 0},
+                          {SDLK_F13, 0}})
     EXPECT_FALSE(windowKeyEvent(sym, mod)) << SDL_GetKeyName(sym);
 }
 #endif

@@ -70,21 +70,22 @@ struct Child {
   bool running() const {
     if (pid <= 0) return false;
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
   }
 };
 
 // Starts args with env entries set ("NAME=value") or removed ("NAME"); output
 // to out_file; keep_fd stays open in the child.
 inline void start(Child& c, const std::vector<std::string>& args, const std::vector<std::string>& env,
-           const std::string& out_file, int keep_fd = -1) {
+                  const std::string& out_file, int keep_fd = -1) {
   c.pid = ::fork();
   if (c.pid != 0) return;
   for (const auto& e : env) {
     auto eq = e.find('=');
-    if (eq == std::string::npos) ::unsetenv(e.c_str());
-    else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    if (eq == std::string::npos)
+      ::unsetenv(e.c_str());
+    else
+      ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
   int in = ::open("/dev/null", O_RDONLY), out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(in, 0);
@@ -106,14 +107,17 @@ struct XServer {
   bool start(const std::string& log) {
     int p[2];
     if (::pipe(p) != 0) return false;
-    test::start(proc, {"Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0", "1280x1024x24",
-                       "-nolisten", "tcp", "-noreset"},
-                {}, log, p[1]);
+    test::start(
+        proc,
+        {"Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+        {}, log, p[1]);
     ::close(p[1]);
     std::string number;
     auto end = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < end && number.find('\n') == std::string::npos) {
-      struct pollfd pf {p[0], POLLIN, 0};
+      struct pollfd pf {
+        p[0], POLLIN, 0
+      };
       if (::poll(&pf, 1, 200) <= 0) continue;
       char buf[32];
       ssize_t n = ::read(p[0], buf, sizeof buf);

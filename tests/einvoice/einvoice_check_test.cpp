@@ -73,7 +73,9 @@ struct CheckCase {
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-void choose(InvoiceSource& s, int percent, int days, bool thirty = false) { s.note = {true, percent, days, thirty, {}}; }
+void choose(InvoiceSource& s, int percent, int days, bool thirty = false) {
+  s.note = {true, percent, days, thirty, {}};
+}
 
 const CheckCase kCases[] = {
     {"OneLineNoNote", [](InvoiceSource&) {}},
@@ -116,8 +118,8 @@ const CheckCase kCases[] = {
     {"MillionsDiscountOnReceipt",
      [](InvoiceSource& s) {
        s.records = {pricedLine("", "Rohbau Abschnitt A", 1, "", 450000),
-                    pricedLine("", "Rohbau Abschnitt B", 1, "", 450000),
-                    pricedLine("", "Beton", 1000, "qbm", 180.25), pricedLine("", "Kabel", 300, "mtr", 1.99)};
+                    pricedLine("", "Rohbau Abschnitt B", 1, "", 450000), pricedLine("", "Beton", 1000, "qbm", 180.25),
+                    pricedLine("", "Kabel", 300, "mtr", 1.99)};
        choose(s, 5, 0);
      }},
     {"NoDiscountThirtyDaysTaxNumberOnlyNoBank",

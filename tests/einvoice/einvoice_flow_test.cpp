@@ -14,9 +14,9 @@
 
 #include "../customers/customer_test_data.h"
 #include "../printing/document_keys.h"
+#include "einvoice_test_data.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
-#include "einvoice_test_data.h"
 
 namespace fs = std::filesystem;
 

@@ -25,17 +25,17 @@ inline std::string einvoiceChecker() {
 
 // A test that needs the checker skips where a clone stands without it; in CI
 // the checker is always there, so its absence fails.
-#define ORV_NEED_EINVOICE_CHECKER()                                                              \
-  do {                                                                                            \
-    if (!std::filesystem::exists(::orv::test::einvoiceChecker())) {                               \
+#define ORV_NEED_EINVOICE_CHECKER()                                                                  \
+  do {                                                                                               \
+    if (!std::filesystem::exists(::orv::test::einvoiceChecker())) {                                  \
       if (std::getenv("CI")) FAIL() << "no e-invoice checker at " << ::orv::test::einvoiceChecker(); \
-      GTEST_SKIP() << "no e-invoice checker at " << ::orv::test::einvoiceChecker();               \
-    }                                                                                             \
+      GTEST_SKIP() << "no e-invoice checker at " << ::orv::test::einvoiceChecker();                  \
+    }                                                                                                \
   } while (0)
 
 // A line as entered: text (UTF-8), quantity, unit answer text, price.
-inline LineRecord pricedLine(const std::string& date, const std::string& text, double quantity,
-                             const std::string& unit, double price) {
+inline LineRecord pricedLine(const std::string& date, const std::string& text, double quantity, const std::string& unit,
+                             double price) {
   const std::string description =
       describeLine(cp437(text.c_str()), formatAmount(quantity, 2), unit, formatAmount(price, 2));
   return {padRight(date, 10), description, padLeft(formatAmount(quantity * price, 2), 9)};

@@ -15,13 +15,20 @@ TEST(EInvoiceRules, LineDates) {
     EInvoiceDate date;
   };
   const Case cases[] = {
-      {"12.01.27", true, {2027, 1, 12}},   {"12.01.2027  ", true, {2027, 1, 12}},
-      {"31.12.99", true, {1999, 12, 31}},  {"01.01.47", true, {2047, 1, 1}},
-      {"01.01.48", true, {1948, 1, 1}},    {"29.02.28", true, {2028, 2, 29}},
-      {"29.02.27", false, {}},             {"1.2.27", false, {}},
-      {"12-01-27", false, {}},             {"", false, {}},
-      {"Pos. 1", false, {}},               {"12.01.27x", false, {}},
-      {"+1.01.27", false, {}},             {"32.01.2027", false, {}},
+      {"12.01.27", true, {2027, 1, 12}},
+      {"12.01.2027  ", true, {2027, 1, 12}},
+      {"31.12.99", true, {1999, 12, 31}},
+      {"01.01.47", true, {2047, 1, 1}},
+      {"01.01.48", true, {1948, 1, 1}},
+      {"29.02.28", true, {2028, 2, 29}},
+      {"29.02.27", false, {}},
+      {"1.2.27", false, {}},
+      {"12-01-27", false, {}},
+      {"", false, {}},
+      {"Pos. 1", false, {}},
+      {"12.01.27x", false, {}},
+      {"+1.01.27", false, {}},
+      {"32.01.2027", false, {}},
   };
   for (const auto& c : cases) {
     EInvoiceDate d;
@@ -43,9 +50,12 @@ TEST(EInvoiceRules, PostcodeAndCity) {
   struct Case {
     const char *text, *postcode, *city;
   };
-  const Case cases[] = {{"10115 Berlin", "10115", "Berlin"}, {"8045 Zürich", "8045", "Zürich"},
-                        {"Hintertupfingen", "", "Hintertupfingen"}, {"  12345  ", "12345", ""},
-                        {"12345Berlin", "12345", "Berlin"}, {"D-12345 Berlin", "", "D-12345 Berlin"},
+  const Case cases[] = {{"10115 Berlin", "10115", "Berlin"},
+                        {"8045 Zürich", "8045", "Zürich"},
+                        {"Hintertupfingen", "", "Hintertupfingen"},
+                        {"  12345  ", "12345", ""},
+                        {"12345Berlin", "12345", "Berlin"},
+                        {"D-12345 Berlin", "", "D-12345 Berlin"},
                         {"", "", ""}};
   for (const auto& c : cases) {
     std::string postcode, city;
@@ -56,9 +66,8 @@ TEST(EInvoiceRules, PostcodeAndCity) {
 }
 
 TEST(EInvoiceRules, UnitCodes) {
-  const std::pair<const char*, const char*> cases[] = {{"Stk", "H87"}, {"lfm", "MTR"}, {"qm.", "MTK"},
-                                                       {"qbm", "MTQ"}, {"mtr", "MTR"}, {"Std", "HUR"},
-                                                       {"   ", "C62"}, {"xyz", "C62"}};
+  const std::pair<const char*, const char*> cases[] = {{"Stk", "H87"}, {"lfm", "MTR"}, {"qm.", "MTK"}, {"qbm", "MTQ"},
+                                                       {"mtr", "MTR"}, {"Std", "HUR"}, {"   ", "C62"}, {"xyz", "C62"}};
   for (const auto& [text, code] : cases) EXPECT_EQ(unitCode(text), code) << text;
 }
 
@@ -77,7 +86,8 @@ TEST(EInvoiceBuilder, PaymentTermsAndDueDateForEveryNoteChoice) {
       {{true, 4, 14, false, {}}, "#SKONTO#TAGE=14#PROZENT=4.00#\n", {2027, 1, 26}},
       {{true, 5, 30, false, {}}, "#SKONTO#TAGE=30#PROZENT=5.00#\n", {2027, 2, 11}},
       {{true, 2, 0, false, {}}, "#SKONTO#TAGE=0#PROZENT=2.00#\n", {2027, 1, 12}},
-      {{true, 3, 8, true, {}}, "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.\n#SKONTO#TAGE=8#PROZENT=3.00#\n",
+      {{true, 3, 8, true, {}},
+       "Oder Gesamtbetrag innerhalb von 30 Tagen ohne Abzug.\n#SKONTO#TAGE=8#PROZENT=3.00#\n",
        {2027, 2, 11}},
       {{true, 0, 14, false, {}}, "", {2027, 1, 26}},
       {{true, 0, 0, false, {}}, "", {2027, 1, 12}},
@@ -150,7 +160,8 @@ TEST(EInvoiceBuilder, DeliveryDateIsTheLatestLineDate) {
                  textLine("C", "09.01.27"), pricedLine("kein Datum", "D", 1, "", 1)};
   EXPECT_EQ(buildEInvoice(asPrinted(src)).invoice.delivery_date, (EInvoiceDate{2027, 1, 9}));
   src.records = {pricedLine("", "A", 1, "", 1), pricedLine("Pos. 2", "B", 1, "", 1)};
-  EXPECT_EQ(buildEInvoice(asPrinted(src)).invoice.delivery_date, (EInvoiceDate{2027, 1, 5}));  // no line date: the invoice's
+  EXPECT_EQ(buildEInvoice(asPrinted(src)).invoice.delivery_date,
+            (EInvoiceDate{2027, 1, 5}));  // no line date: the invoice's
 }
 
 TEST(EInvoiceBuilder, TotalsPaymentsVatAndParties) {

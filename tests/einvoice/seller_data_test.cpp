@@ -50,11 +50,13 @@ const RuleCase kRules[] = {
     {SellerField::Email, "", true},
     {SellerField::Name, std::string(70, 'x'), true},
     {SellerField::Name, std::string(71, 'x'), false},
-    {SellerField::Name, [] {
+    {SellerField::Name,
+     [] {
        std::string s;
        for (int i = 0; i < 70; ++i) s += "ü";
        return s;
-     }(), true},  // characters, not bytes
+     }(),
+     true},  // characters, not bytes
     {SellerField::ExemptionText, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG", true},
     {SellerField::Street, "Haupt\x01straße", false},
     {SellerField::Street, "Haupt\xFFstra\xC3", false},
@@ -82,7 +84,10 @@ TEST(SellerFile, ReadsFourteenCrLfLinesAndTreatsDamageAsMissingFields) {
   const std::string mb_line(1 << 20, 'A');
   const Case cases[] = {
       {"missing file", "", {}},
-      {"line feeds only, a byte order mark", "\xEF\xBB\xBF" "Firma\nStr. 1\n", {"Firma", "Str. 1"}},
+      {"line feeds only, a byte order mark",
+       "\xEF\xBB\xBF"
+       "Firma\nStr. 1\n",
+       {"Firma", "Str. 1"}},
       {"too few lines", "Firma\r\nStr. 1\r\n12345", {"Firma", "Str. 1", "12345"}},
       {"binary bytes in one line", bytes("Firma\r\n\x00\x01\xFE\xFF\r\n12345\r\n"), {"Firma", "", "12345"}},
       {"a 1 MB line", "Firma\r\n" + mb_line + "\r\nOrt\r\n", {"Firma", ""}},

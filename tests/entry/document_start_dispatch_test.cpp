@@ -1,12 +1,12 @@
 // Where the document start passes control, run in-process over the fakes.
 #include <gtest/gtest.h>
 
-#include "flow/document.h"
 #include "entry/document_start.h"
+#include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "flow/main_menu.h"
 #include "support/fake_platform.h"
 #include "support/key_steps.h"
 
@@ -27,8 +27,7 @@ class DocumentStartDispatch : public ::testing::Test {
 
   void SetUp() override {
     resetEntrySubsystem();
-    fp.writeHost("KARTEI.RDM",
-                 std::string(146, ' ') + record("Herr", "Hans Meier") + record("Frau", "Eva Neu"));
+    fp.writeHost("KARTEI.RDM", std::string(146, ' ') + record("Herr", "Hans Meier") + record("Frau", "Eva Neu"));
     fp.writeHost("ADN", "2\r\n");
     fp.writeHost("NUM", "41\r\n7\r\n");
   }
@@ -96,8 +95,7 @@ TEST_F(DocumentStartDispatch, LetterGoesToLetterTextEntryWithoutNumbering) {
 
 TEST_F(DocumentStartDispatch, JaAufnehmenHandsTheTypedAddressToTheAddressManager) {
   document().kind = kKindInvoice;
-  EXPECT_EQ(run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RET}"),
-            &addressManager);
+  EXPECT_EQ(run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RET}"), &addressManager);
   EXPECT_TRUE(document().take_over);
   EXPECT_EQ(document().anrede, "Frau");
   EXPECT_EQ(document().name, "Eva Neu");
@@ -115,9 +113,8 @@ TEST_F(DocumentStartDispatch, JaAufnehmenHandsTheTypedAddressToTheAddressManager
 TEST_F(DocumentStartDispatch, Nicht_aufnehmenKeepsTheTypedAddressForThisDocument) {
   document().kind = kKindInvoice;
   document().customer_number = 7;
-  EXPECT_EQ(
-      run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RIGHT}{RET}{RET}"),
-      &positionEntry);
+  EXPECT_EQ(run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RIGHT}{RET}{RET}"),
+            &positionEntry);
   EXPECT_FALSE(document().take_over);
   EXPECT_EQ(document().customer_number, 0);
   EXPECT_EQ(document().plz_ort, "50667 Koeln");
@@ -132,8 +129,7 @@ TEST_F(DocumentStartDispatch, FailedSearchEndsAtTheTitleScreen) {
 TEST_F(DocumentStartDispatch, SearchStopsAtItsLimit) {
   // Customer 1000 matches, but the search never looks at it.
   std::string file = std::string(146, ' ');
-  for (int i = 1; i <= 1000; ++i)
-    file += record("Herr", i == 1000 ? "Tausend" : i == 999 ? "Letzter" : "Kunde");
+  for (int i = 1; i <= 1000; ++i) file += record("Herr", i == 1000 ? "Tausend" : i == 999 ? "Letzter" : "Kunde");
   fp.writeHost("KARTEI.RDM", file);
   fp.writeHost("ADN", "1000\r\n");
   document().kind = kKindInvoice;

@@ -18,8 +18,7 @@ std::string pad(const std::string& s, std::size_t n) {
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 std::string customerRecord(const Address& a) {
-  return pad(cp437(a[0]), 10) + pad(cp437(a[1]), 28) + pad(cp437(a[2]), 28) + pad(cp437(a[3]), 34) +
-         blanks(46);
+  return pad(cp437(a[0]), 10) + pad(cp437(a[1]), 28) + pad(cp437(a[2]), 28) + pad(cp437(a[3]), 34) + blanks(46);
 }
 
 // A customer file with these customers from number 1, and its counter.
@@ -88,8 +87,8 @@ TEST(DocumentStartFlow, FractionalNumberReadsTheTruncatedRecordAndKeepsTheNumber
   E2E e;
   std::vector<Address> many;
   for (int i = 1; i <= 13; ++i)
-    many.push_back({"Herr", "Kunde " + std::to_string(i), "Weg " + std::to_string(i),
-                    "1000" + std::to_string(i) + " Ort"});
+    many.push_back(
+        {"Herr", "Kunde " + std::to_string(i), "Weg " + std::to_string(i), "1000" + std::to_string(i) + " Ort"});
   writeCustomers(e, many);
   EXPECT_EQ(e.run(std::string("r12.9{RET}") + kPlusOne + "{SNAP}"), kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
@@ -149,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DocumentStartFlow, SearchProposalScreen) {
   E2E e;
   writeCustomers(e, kCustomers);
-  EXPECT_EQ(e.run("r0{RET}" + pickButton(2) + "{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"), kExitScriptUsedUp);
+  EXPECT_EQ(e.run("r0{RET}" + pickButton(2) + "{SNAP}Meier{RET}{SNAP}2{RET}{SNAP}1{RET}{RET}{SNAP}"),
+            kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 5u);
   EXPECT_EQ(e.snaps[0].text(3, 12, 47), "Geben Sie bitte vom Namen ein, was bekannt ist.");
   EXPECT_EQ(e.snaps[0].cursor_col, 3);
@@ -222,8 +222,7 @@ TEST(DocumentStartFlow, NewAddressStoredThroughTheTakeOverScreen) {
   EXPECT_EQ(e.readFk("ADN"), "2\r\n");
   std::string kartei = e.readFk("KARTEI.RDM");
   ASSERT_EQ(kartei.size(), 3u * 146);
-  EXPECT_EQ(kartei.substr(2 * 146, 100),
-            customerRecord({"Frau", "Eva Neu", "Ring 3", "50667 Köln"}).substr(0, 100));
+  EXPECT_EQ(kartei.substr(2 * 146, 100), customerRecord({"Frau", "Eva Neu", "Ring 3", "50667 Köln"}).substr(0, 100));
 }
 
 struct NumberingCase {
@@ -254,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NumberingFlow,
     ::testing::Values(NumberingCase{"invoicePlusOne", "r", "{RET}", "42\r\n3\r\n", "Rechn.42  "},
                       NumberingCase{"invoiceNeu", "r", "{LEFT}{RET}7{RET}", "7\r\n3\r\n", "Rechn.7  "},
-                      NumberingCase{"invoiceNeuNegative", "r", "{LEFT}{RET}-5{RET}", "-5\r\n3\r\n",
-                                    "Rechn.-5  "},
+                      NumberingCase{"invoiceNeuNegative", "r", "{LEFT}{RET}-5{RET}", "-5\r\n3\r\n", "Rechn.-5  "},
                       NumberingCase{"invoiceEscapeAsksAgain", "r", "{ESC}{RET}", "42\r\n3\r\n", "Rechn.42  "},
                       NumberingCase{"offerPlusOne", "a", "{RET}", "41\r\n4\r\n", "Angeb.4  "},
                       NumberingCase{"offerNeu", "a", "{LEFT}{RET}100{RET}", "41\r\n100\r\n", "Angeb.100  "}),
@@ -389,7 +387,6 @@ TEST(PositionEntryFlow, ThreeLinesDiscardedLineAndEndMarker) {
   EXPECT_EQ(inter.substr(207, 69), "03.03.    " + negative + "    -5.00");
   EXPECT_EQ(inter.substr(276, 69), "----------" + negative + "     0.00");
 }
-
 
 // Back from the help mode's key 0: entry runs on the screen put back and the
 // next line replaces the end marker.

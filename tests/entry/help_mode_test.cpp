@@ -53,17 +53,17 @@ TEST(HelpModeFlow, BrowserShowsThreeLinesAndTheEndMark) {
   E2E e;
   EXPECT_EQ(e.run(documentKeys('r', kThreeLines) + "1{SNAP}5{SNAP}"), kExitScriptUsedUp);
   const Snapshot& s = e.snaps[0];
-  EXPECT_EQ(s.text(1, 1, 80), " Rechnung" + std::string(15, ' ') + "1= weiterblättern   0= zurück    5= ändern" +
-                                  std::string(14, ' '));
+  EXPECT_EQ(s.text(1, 1, 80),
+            " Rechnung" + std::string(15, ' ') + "1= weiterblättern   0= zurück    5= ändern" + std::string(14, ' '));
   EXPECT_EQ(s.text(3, 3, 5), "Datum");
   EXPECT_EQ(s.text(20, 3, 32), "Bezeichnung / Menge / ME / DM-ME");
   EXPECT_EQ(s.text(70, 3, 9), "Betrag DM");
   // Number, position from column 4, description from 20, amount field from 70.
-  EXPECT_EQ(s.text(1, 6, 80), " 1 1.7." + std::string(12, ' ') + "Fliesen verlegen                12.50 qm.    2.40 " +
-                                  "    30.00  ");
+  EXPECT_EQ(s.text(1, 6, 80),
+            " 1 1.7." + std::string(12, ' ') + "Fliesen verlegen                12.50 qm.    2.40 " + "    30.00  ");
   EXPECT_EQ(s.text(1, 8, 80), " 2 2.7." + std::string(12, ' ') + "Anfahrt" + std::string(54, ' '));  // text line
-  EXPECT_EQ(s.text(1, 10, 80), " 3 3.7." + std::string(12, ' ') + "Material                         2.00 Stk   10.00 " +
-                                   "    20.00  ");
+  EXPECT_EQ(s.text(1, 10, 80),
+            " 3 3.7." + std::string(12, ' ') + "Material                         2.00 Stk   10.00 " + "    20.00  ");
   for (int row : {6, 8, 10}) {
     EXPECT_EQ(s.colorAt(2, row), "67") << row;
     EXPECT_EQ(s.colorAt(4, row), "f0") << row;
@@ -80,7 +80,8 @@ TEST(HelpModeFlow, BrowserShowsThreeLinesAndTheEndMark) {
 
 TEST(HelpModeFlow, NineLinesFillAPageThenEndOfDocumentKeys) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('a', numberedLineKeys(9)) + "1{SNAP}1{SNAP}1{SNAP}{RET}{SNAP}0{SNAP}"), kExitScriptUsedUp);
+  EXPECT_EQ(e.run(documentKeys('a', numberedLineKeys(9)) + "1{SNAP}1{SNAP}1{SNAP}{RET}{SNAP}0{SNAP}"),
+            kExitScriptUsedUp);
   const Snapshot& first = e.snaps[0];
   EXPECT_EQ(first.text(3, 3, 8), "Position");
   EXPECT_EQ(first.text(1, 22, 30), " 9 9" + std::string(15, ' ') + "Posten 9   ");
@@ -128,7 +129,8 @@ TEST(HelpModeFlow, ChangingLineTwoReplacesOnlyThatRecord) {
   E2E before;
   EXPECT_EQ(before.run(documentKeys('r', numberedLineKeys(5))), kExitScriptUsedUp);
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15{SNAP}2{RET}{SNAP}" + kNewLine2 + "{SNAP}"), kExitScriptUsedUp);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15{SNAP}2{RET}{SNAP}" + kNewLine2 + "{SNAP}"),
+            kExitScriptUsedUp);
   const std::string old_file = before.readFk("INTER.RDM"), file = e.readFk("INTER.RDM");
   ASSERT_EQ(records(file), 6);
   for (int n : {1, 3, 4, 5, 6}) EXPECT_EQ(record(file, n), record(old_file, n)) << n;
@@ -155,7 +157,8 @@ TEST(HelpModeFlow, ChangingLineTwoReplacesOnlyThatRecord) {
 TEST(HelpModeFlow, NumbersBeyondTheLastLineAreAskedAgain) {
   E2E e;
   // 6 is the end marker, 9 lies beyond the file; asked again on row 16.
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "156{RET}{SNAP}9{RET}{SNAP}2{RET}" + kNewLine2), kExitScriptUsedUp);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "156{RET}{SNAP}9{RET}{SNAP}2{RET}" + kNewLine2),
+            kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(20, 16, 46), "Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: ?   ");
   EXPECT_EQ(e.snaps[1].text(20, 16, 46), "Ändern von Zeile (0=ENDE/ANFÜGEN) Nummer: ?   ");
   const std::string file = e.readFk("INTER.RDM");
@@ -167,7 +170,8 @@ TEST(HelpModeFlow, NumbersBeyondTheLastLineAreAskedAgain) {
 TEST(HelpModeFlow, AppendingToFiveLinesWritesRecordsSixAndSeven) {
   for (const char* ask : {"0{RET}{RIGHT}{RET}", "-1{RET}"}) {
     E2E e;
-    EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15" + ask + "{SNAP}" + kNewLine2 + "{SNAP}"), kExitScriptUsedUp);
+    EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "15" + ask + "{SNAP}" + kNewLine2 + "{SNAP}"),
+              kExitScriptUsedUp);
     const std::string file = e.readFk("INTER.RDM");
     ASSERT_EQ(records(file), 7) << ask;
     EXPECT_EQ(record(file, 6), kNewRecord);
@@ -193,7 +197,8 @@ TEST(HelpModeFlow, ZeroThenZurueckChangesNothing) {
 
 TEST(HelpModeFlow, DeletionMarkStaysVisibleInTheBrowser) {
   E2E e;
-  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "153{RET}###{RET}{RET}{RET}{RET}{RET} 1{SNAP}"), kExitScriptUsedUp);
+  EXPECT_EQ(e.run(documentKeys('r', numberedLineKeys(5)) + "153{RET}###{RET}{RET}{RET}{RET}{RET} 1{SNAP}"),
+            kExitScriptUsedUp);
   const std::string file = e.readFk("INTER.RDM");
   EXPECT_EQ(record(file, 3), lineRecord("###", "", "0.00"));
   EXPECT_EQ(e.snaps[0].text(1, 10, 20), " 3 ###" + std::string(14, ' '));

@@ -4,10 +4,10 @@
 
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/platform.h"
-#include "flow/main_menu.h"
 #include "support/fake_platform.h"
 #include "support/key_steps.h"
 
@@ -55,12 +55,12 @@ TEST(LetterTextFile, RecordsOfSixtyBytesFromRecordOne) {
 TEST(LetterTextEntry, DiscardedLineAndWeiterReplacingTheEnd) {
   FakePlatform fp;
   Entry next = runEntry(fp,
-      "Zeile eins{RET} "
-      "Falsch{RET}xF"
-      "- Termin am Montag{RET} "
-      "-{RET} {RIGHT}{RET}"
-      "Zeile drei{RET} "
-      "-{RET} {RET}");
+                        "Zeile eins{RET} "
+                        "Falsch{RET}xF"
+                        "- Termin am Montag{RET} "
+                        "-{RET} {RIGHT}{RET}"
+                        "Zeile drei{RET} "
+                        "-{RET} {RET}");
   EXPECT_EQ(next, &printStart);
   std::string file = fp.readHost("BRTEX.RDM");
   ASSERT_EQ(file.size(), 300u);

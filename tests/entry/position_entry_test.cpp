@@ -15,8 +15,8 @@ namespace {
 constexpr int kLen = 69;
 
 // The keys of one line: position, text, quantity, unit, price, then the space bar.
-std::string line(const std::string& pos, const std::string& text, const std::string& qty,
-                 const std::string& unit, const std::string& price, const std::string& confirm = " ") {
+std::string line(const std::string& pos, const std::string& text, const std::string& qty, const std::string& unit,
+                 const std::string& price, const std::string& confirm = " ") {
   return pos + "{RET}" + text + "{RET}" + qty + "{RET}" + unit + "{RET}" + price + "{RET}" + confirm;
 }
 
@@ -125,8 +125,7 @@ TEST_F(PositionEntry, LongDescriptionBringsTheAlertAndIsAskedAgain) {
 
   resetEntrySubsystem();
   document().kind = kKindInvoice;
-  enter("01.03.{RET}" + std::string(31, 'x') + "{RET}{RET}" + std::string(30, 'y') +
-        "{RET}{RET}{RET}{RET} -{RET}");
+  enter("01.03.{RET}" + std::string(31, 'x') + "{RET}{RET}" + std::string(30, 'y') + "{RET}{RET}{RET}{RET} -{RET}");
   EXPECT_EQ(record(1).substr(10, 31), std::string(30, 'y') + " ");
   EXPECT_EQ(record(2).substr(0, 10), "----------");
 

@@ -45,10 +45,9 @@ TEST(CustomerRecordLayout, FieldsLieAtTheirOffsets) {
     const char* text;
   };
   for (Case c : {Case{0, "Frau AAAAA"}, Case{10, "Name B"}, Case{38, "Weg C"}, Case{66, "12345 D"},
-                 Case{100, "EEEEEEEEEEEEEEE"}, Case{115, "FF"}, Case{117, "1234.5 GGG"},
-                 Case{127, "2 H"}, Case{130, "7 I"}, Case{133, "3 J"}, Case{136, "01.02.1994"}})
-    EXPECT_EQ(b.substr(static_cast<std::size_t>(c.offset), std::string(c.text).size()), c.text)
-        << c.offset;
+                 Case{100, "EEEEEEEEEEEEEEE"}, Case{115, "FF"}, Case{117, "1234.5 GGG"}, Case{127, "2 H"},
+                 Case{130, "7 I"}, Case{133, "3 J"}, Case{136, "01.02.1994"}})
+    EXPECT_EQ(b.substr(static_cast<std::size_t>(c.offset), std::string(c.text).size()), c.text) << c.offset;
   EXPECT_EQ(customerRecordBytes(customerRecordFromBytes(b)), b);
 }
 
@@ -60,9 +59,9 @@ TEST(CustomerRecordLayout, FirstAddressIsRecordOneAndRaisesTheCounter) {
   std::string file = fp.readHost("KARTEI.RDM");
   ASSERT_EQ(file.size(), 292u);
   EXPECT_EQ(file.substr(0, 146), std::string(146, ' '));
-  EXPECT_EQ(recordBytes(file, 1), "Herrn     " + std::string("Karl Meier") + std::string(18, ' ') +
-                                      "Hauptstr. 1" + std::string(17, ' ') + "12345 Berlin" +
-                                      std::string(22, ' ') + std::string(46, ' '));
+  EXPECT_EQ(recordBytes(file, 1), "Herrn     " + std::string("Karl Meier") + std::string(18, ' ') + "Hauptstr. 1" +
+                                      std::string(17, ' ') + "12345 Berlin" + std::string(22, ' ') +
+                                      std::string(46, ' '));
   EXPECT_EQ(fp.readHost("ADN"), "1\r\n");
   EXPECT_EQ(readAddressCount(), 1);
   EXPECT_FALSE(channelOpen(1));
@@ -94,8 +93,7 @@ TEST(CustomerRecordLayout, ChangedAddressKeepsEveryOtherField) {
   std::string file = fp.readHost("KARTEI.RDM");
   EXPECT_EQ(file.size(), 4u * 146);
   std::string r3 = recordBytes(file, 3);
-  EXPECT_EQ(r3.substr(0, 100),
-            customerRecordBytes({"Firma", "Neu GmbH", "Ring 2", "99999 Ort"}).substr(0, 100));
+  EXPECT_EQ(r3.substr(0, 100), customerRecordBytes({"Firma", "Neu GmbH", "Ring 2", "99999 Ort"}).substr(0, 100));
   EXPECT_EQ(r3.substr(100), rec.substr(100));
   EXPECT_EQ(recordBytes(file, 2), rec);
   EXPECT_EQ(fp.readHost("ADN"), "3\r\n");
@@ -246,8 +244,7 @@ TEST(CustomerNameScan, MatchesInnerPartsByteForByte) {
     const char* text;
     bool match;
   };
-  for (Case c : {Case{"Meier", true}, Case{"l M", true}, Case{"meier", false}, Case{"", false},
-                 Case{"Meier   ", true},
+  for (Case c : {Case{"Meier", true}, Case{"l M", true}, Case{"meier", false}, Case{"", false}, Case{"Meier   ", true},
                  Case{"Karl Meier"
                       "                  ",
                       true},
@@ -266,8 +263,7 @@ TEST(CustomerNameScan, GoesOnFromAGivenNumberAndStopsAtTheEndOrTheLimit) {
     return customerRecordBytes(r);
   };
   fp.writeHost("ADN", "4\r\n");
-  fp.writeHost("KARTEI.RDM",
-               customerFile({rec("Meier"), rec("Schulz"), rec("Meiersen"), rec("Meier")}));
+  fp.writeHost("KARTEI.RDM", customerFile({rec("Meier"), rec("Schulz"), rec("Meiersen"), rec("Meier")}));
   CustomerRecord found;
   EXPECT_EQ(scanForName("Meier", 1, 999, found), 1);
   EXPECT_EQ(scanForName("Meier", 2, 999, found), 3);

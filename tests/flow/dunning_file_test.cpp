@@ -18,12 +18,10 @@ std::string le32(std::uint32_t v) {
 }
 std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
-const std::string kFreeBytes = "--.--.----" + le32(0) + std::string(1, '\0') + "------,--" + le32(0) +
-                               std::string(1, '\0') + le16(0);
+const std::string kFreeBytes =
+    "--.--.----" + le32(0) + std::string(1, '\0') + "------,--" + le32(0) + std::string(1, '\0') + le16(0);
 
-std::string occupied(std::int32_t invoice) {
-  return dunningRecordBytes({"01.02.1995", invoice, "   100.00", 3, 1});
-}
+std::string occupied(std::int32_t invoice) { return dunningRecordBytes({"01.02.1995", invoice, "   100.00", 3, 1}); }
 
 // A dunning file of the given slots after the unused slot 0, and its counter.
 void writeTable(FakePlatform& fp, const std::vector<std::string>& slots, int count) {

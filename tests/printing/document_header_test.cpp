@@ -70,8 +70,10 @@ TEST(DocumentHeader, NumbersAndPagesWithoutWidthRule) {
     double customer, page;
     const char *number_text, *customer_text, *page_text;
   } cases[] = {
-      {7, 0, 1, "05-00007", "0000", "01"},      {1234, 5, 10, "05-01234", "0005", "010"},
-      {12345, 123, 2, "05-012345", "0123", "02"}, {99, 1234, 12, "05-00099", "1234", "012"},
+      {7, 0, 1, "05-00007", "0000", "01"},
+      {1234, 5, 10, "05-01234", "0005", "010"},
+      {12345, 123, 2, "05-012345", "0123", "02"},
+      {99, 1234, 12, "05-00099", "1234", "012"},
   };
   for (const auto& c : cases) {
     auto lines = headerLines({"Rechnung", c.number, c.customer, "03.01.2005", c.page, 5});

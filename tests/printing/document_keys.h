@@ -38,8 +38,7 @@ inline std::string documentKeys(char menu_key, const std::string& line_keys) {
 }
 
 // The first 69 bytes of the working file are never written: blanks in tests.
-inline std::string lineRecord(const std::string& position, const std::string& description,
-                              const std::string& amount) {
+inline std::string lineRecord(const std::string& position, const std::string& description, const std::string& amount) {
   auto pad = [](std::string s, std::size_t n, bool right) {
     if (s.size() >= n) return s.substr(0, n);
     return right ? std::string(n - s.size(), ' ') + s : s + std::string(n - s.size(), ' ');

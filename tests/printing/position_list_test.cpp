@@ -33,13 +33,12 @@ TEST(PageFull, FirstPageHoldsOneLineMore) {
     std::int32_t lines, setting;
     bool full;
   } cases[] = {
-      {27, 27, false}, {28, 27, true},  {29, 27, false}, {1, 0, true},
-      {2, 0, false},   {1, -1, false},  {100, -1, false}, {5, -5, false},
-      {2147483647, 2147483647, false},
+      {27, 27, false},  {28, 27, true}, {29, 27, false},
+      {1, 0, true},     {2, 0, false},  {1, -1, false},
+      {100, -1, false}, {5, -5, false}, {2147483647, 2147483647, false},
   };
   for (const auto& c : cases) EXPECT_EQ(pageFull(c.lines, c.setting), c.full) << c.lines << " " << c.setting;
 }
-
 
 // ---- carry-over end to end ---------------------------------------------------
 

@@ -5,14 +5,14 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/printing_state.h"
+#include "flow/settings_file.h"
+#include "printing/document_keys.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
-#include "flow/settings_file.h"
 #include "services/text_rules.h"
-#include "printing/document_keys.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -20,9 +20,8 @@ namespace orv::test {
 namespace {
 
 TEST(LetterheadLines, FieldsAtStoredWidthsMakeLinesOf71) {
-  const std::array<std::string, 5> fields = {
-      "Korlund Software    ", "Inh. M. Korlund     ", "      Hauptstr. 12  ",
-      "               12345 Musterort", "   Tel. 01234/56789 "};
+  const std::array<std::string, 5> fields = {"Korlund Software    ", "Inh. M. Korlund     ", "      Hauptstr. 12  ",
+                                             "               12345 Musterort", "   Tel. 01234/56789 "};
   const auto lines = letterheadLines(fields);
   EXPECT_EQ(lines[0], fields[0] + std::string(31, ' ') + fields[2]);
   EXPECT_EQ(lines[1], fields[1] + std::string(21, ' ') + fields[3]);
@@ -62,7 +61,6 @@ TEST(PrintJobTitle, KindAndDocumentNumber) {
   }
   resetEntrySubsystem();
 }
-
 
 // ---- the print start end to end ----------------------------------------------
 
@@ -134,8 +132,8 @@ TEST(PrintStartFlow, OfferAsOfferAndAsOrderConfirmation) {
                {"{RIGHT}{RET}", "printing/fixtures/print_confirmation.prn", "Beleg    Nr.: 95-00001"}};
   for (const auto& c : cases) {
     E2E e;
-    const std::string keys = documentKeys('a', lineKeys({"1", "Fliesen verlegen", "12,5", "3", "2,40"}) +
-                                                    lineKeys({"2", "Material", "2", "1", "10"}));
+    const std::string keys = documentKeys(
+        'a', lineKeys({"1", "Fliesen verlegen", "12,5", "3", "2,40"}) + lineKeys({"2", "Material", "2", "1", "10"}));
     EXPECT_EQ(e.run(keys + "2{SNAP}" + c.answer + "{RET}"), kExitScriptUsedUp);
     EXPECT_NE(e.snaps[0].all().find("Ausdruck als Angebot oder Auftragsbestätigung?"), std::string::npos);
     bool totals = false;
@@ -180,8 +178,7 @@ std::vector<std::string> alertsOfThreePageOffer(const std::string& first_answer)
 
 TEST(PrintStartFlow, OfferQuestionOnEveryPageLetterheadQuestionOnce) {
   EXPECT_EQ(alertsOfThreePageOffer("{RET}"),
-            (std::vector<std::string>{"offer", "letterhead", "carry-over", "offer", "carry-over", "offer",
-                                      "totals"}));
+            (std::vector<std::string>{"offer", "letterhead", "carry-over", "offer", "carry-over", "offer", "totals"}));
 }
 
 TEST(PrintStartFlow, OrderConfirmationKeepsItsKindWithoutAskingAgain) {
@@ -216,7 +213,6 @@ TEST(PrintStartFlow, PrinterStillOfflineAtTheRetryEndsInTheErrorAlert) {
   EXPECT_NE(e.snaps[1].all().find("ORVANTIKUS PC Programmfehler:"), std::string::npos) << e.snaps[1].all();
   EXPECT_EQ(e.printer, "");
 }
-
 
 // ---- print jobs and sheets ---------------------------------------------------
 

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "flow/dunning_file.h"
 #include "flow/document.h"
+#include "flow/dunning_file.h"
+#include "flow/main_menu.h"
 #include "printing/totals.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/drives.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -320,8 +320,7 @@ TEST(SavingEndToEnd, SavedTwiceUnderOneNameWithBothConfirmations) {
   ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
   expectFixture("printing/fixtures/saving_twice.prn", e.printer);
   ASSERT_EQ(e.snaps.size(), 2u);
-  EXPECT_NE(e.snaps[0].all().find("Datei C:\\FK\\R_X.RDX existiert bereits!"), std::string::npos)
-      << e.snaps[0].all();
+  EXPECT_NE(e.snaps[0].all().find("Datei C:\\FK\\R_X.RDX existiert bereits!"), std::string::npos) << e.snaps[0].all();
   EXPECT_NE(e.snaps[0].all().find("Neuer Name"), std::string::npos);
   EXPECT_NE(e.snaps[1].all().find("Datei überschreiben oder"), std::string::npos) << e.snaps[1].all();
   EXPECT_NE(e.snaps[1].all().find("Überschr."), std::string::npos);
@@ -332,15 +331,14 @@ TEST(SavingEndToEnd, SavedTwiceUnderOneNameWithBothConfirmations) {
   EXPECT_EQ(e.readFk("MDN"), "2\r\n");
 }
 
-
 TEST(SavingEndToEnd, AReprintedSavedDocumentIsCopiedAndTheWorkingFileLeftAlone) {
   E2E e;
   prepare(e);
   auto record = [](const std::string& pos, const std::string& desc, const std::string& amount) {
     return padRight(pos, 10) + padRight(desc, 50) + padLeft(amount, 9);
   };
-  const std::string saved = std::string(69, ' ') + record("01.02.95", "Wartung", "80.00") +
-                            record("----------", "Wartung", "80.00");
+  const std::string saved =
+      std::string(69, ' ') + record("01.02.95", "Wartung", "80.00") + record("----------", "Wartung", "80.00");
   const std::string other = std::string(69, ' ') + record("----------", "", "0.00");
   e.writeFk("R_12.RDX", saved);
   e.writeFk("INTER.RDM", other);

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "flow/customer_file.h"
-#include "flow/dunning_file.h"
 #include "flow/document.h"
+#include "flow/dunning_file.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "flow/printing_state.h"
+#include "flow/settings_file.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
-#include "flow/settings_file.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -35,12 +35,10 @@ TEST(TotalsRules, VatIsRoundedHalfToEvenOnTheRateTimesTheNet) {
     const char* vat;
     const char* gross;
   } cases[] = {
-      {1000.00, 15, "150.00", "1150.00"},
-      {99.90, 15, "14.98", "114.88"},  // 14.985 exactly: the tie goes to the even cent
-      {100.10, 15, "15.01", "115.11"},  // just below 15.015
-      {100.00, 7, "7.00", "107.00"},
-      {0.00, 15, "0.00", "0.00"},
-      {-200.00, 15, "-30.00", "-230.00"},
+      {1000.00, 15, "150.00", "1150.00"}, {99.90, 15, "14.98", "114.88"},  // 14.985 exactly: the tie goes to the even
+                                                                           // cent
+      {100.10, 15, "15.01", "115.11"},                                     // just below 15.015
+      {100.00, 7, "7.00", "107.00"},      {0.00, 15, "0.00", "0.00"},     {-200.00, 15, "-30.00", "-230.00"},
   };
   for (const auto& c : cases) {
     double vat = vatAmount(c.net, c.rate);
@@ -56,7 +54,7 @@ TEST(TotalsRules, DiscountAmounts) {
     const char* amount;
   } cases[] = {
       {1150.00, 3, "34.50"}, {1150.00, 2, "23.00"}, {550.00, 5, "27.50"}, {114.88, 3, "3.45"},
-      {114.88, 4, "4.60"},   {6.25, 2, "0.12"},      {6.75, 2, "0.14"},   {-100.00, 2, "-2.00"},
+      {114.88, 4, "4.60"},   {6.25, 2, "0.12"},     {6.75, 2, "0.14"},    {-100.00, 2, "-2.00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(formatAmount(discountAmount(c.due, c.percent), 2), c.amount) << c.due << " " << c.percent;
@@ -88,8 +86,7 @@ TEST(TotalsRules, VatLineKeepsThePercentSignInColumn26) {
 }
 
 TEST(TotalsRules, PaymentLineKeepsTheMinusInColumn64) {
-  EXPECT_EQ(paymentLine("01.03.95", 500),
-            "             Abschlagszahlung vom 01.03.95                     -   500.00");
+  EXPECT_EQ(paymentLine("01.03.95", 500), "             Abschlagszahlung vom 01.03.95                     -   500.00");
   std::string longest = paymentLine(std::string(24, 'x'), 100);
   std::string longer = paymentLine(std::string(24, 'x') + "abc", 100);
   EXPECT_EQ(longer, longest);
@@ -173,10 +170,11 @@ TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
 
 TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
   setUpDocument(kKindInvoice, 7, 1000);
-  fp.type("{LEFT}{RET}01.03.95{RET}500{RET}{LEFT}{RET}"  // J A, first payment, another one
-          "15.04.95{RET}100,00{RET}{RET}"                // second payment, no more
-          "{RET}{LEFT}{RET}{RIGHT}{RIGHT}{RIGHT}{RET}"   // note: KAZ, 14 days
-          "{RET}");                                      // end-of-print: NEIN
+  fp.type(
+      "{LEFT}{RET}01.03.95{RET}500{RET}{LEFT}{RET}"  // J A, first payment, another one
+      "15.04.95{RET}100,00{RET}{RET}"                // second payment, no more
+      "{RET}{LEFT}{RET}{RIGHT}{RIGHT}{RIGHT}{RET}"   // note: KAZ, 14 days
+      "{RET}");                                      // end-of-print: NEIN
   FlowRun r = runFromTotals();
   EXPECT_EQ(r.last(), mainMenu);
   auto lines = printedLines(fp.printed);
@@ -280,8 +278,8 @@ void prepare(E2E& e, int vat_percent = 15) {
   e.writeFk("MWST", "3\r\n14\r\n" + std::to_string(vat_percent) + "\r\n27\r\n5\r\n");
 }
 
-std::string lineKeys(const std::string& pos, const std::string& text, const std::string& qty,
-                     const std::string& unit, const std::string& price) {
+std::string lineKeys(const std::string& pos, const std::string& text, const std::string& qty, const std::string& unit,
+                     const std::string& price) {
   return pos + "{RET}" + text + "{RET}" + qty + "{RET}" + unit + "{RET}" + price + "{RET} ";
 }
 
@@ -295,7 +293,8 @@ std::string offerUpToTotals(const std::string& customer, const std::string& line
   return "a" + customer + "{RET}" + lines + "-{RET}2" + as + "{RET}";
 }
 // Customer 0: a typed address, not kept.
-const std::string kTypedAddress = "0{RET}{RET}Frau{RET}Erika Beispiel{RET}Am Markt 1{RET}99999 Irgendwo{RET}{RIGHT}{RET}";
+const std::string kTypedAddress =
+    "0{RET}{RET}Frau{RET}Erika Beispiel{RET}Am Markt 1{RET}99999 Irgendwo{RET}{RIGHT}{RET}";
 
 const std::string kThousand = lineKeys("01.03.95", "Arbeitsstunden", "10", "6", "100");
 
@@ -386,7 +385,8 @@ TEST(TotalsEndToEnd, PaymentsAboveTheGrossAmountLeaveANegativeAmountDue) {
 TEST(TotalsEndToEnd, AnOfferForCustomer12CountsOfferAndDocument) {
   E2E e;
   prepare(e);
-  std::string keys = offerUpToTotals("12{RET}", lineKeys("1", "Ware", "3", "1", "33,30"), "{RET}") + kNoNote + kNein + "q";
+  std::string keys =
+      offerUpToTotals("12{RET}", lineKeys("1", "Ware", "3", "1", "33,30"), "{RET}") + kNoNote + kNein + "q";
   ASSERT_EQ(e.run(keys), 0) << e.stderr_text;
   expectFixture("printing/fixtures/totals_offer_customer_12.prn", e.printer);
   EXPECT_TRUE(printed(e, "             zuzüglich 15% Mehrwertsteuer                   DM +    14.98"));
@@ -395,7 +395,6 @@ TEST(TotalsEndToEnd, AnOfferForCustomer12CountsOfferAndDocument) {
   EXPECT_EQ(customerField(e, 7, 117, 29), std::string(29, ' '));
   EXPECT_EQ(e.readFk("MAHN.RDM").size(), 31u);
 }
-
 
 TEST(TotalsEndToEnd, APrinterFailureDuringThePaymentsMakesNoEntry) {
   E2E e;

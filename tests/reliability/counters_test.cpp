@@ -66,11 +66,10 @@ TEST(AmountDue, TooLargeForTheOpenItemIsPrintedButNotStoredCut) {
   const Files before = filesIn(fkDir(e));
   const std::string line = "1{RET}Hotz{RET}100{RET}1{RET}9899.01{RET} ";
   // As the invoice flow, with one more Return for the alert after printing.
-  const ProgramRun run =
-      runProgram(e,
-                 "r1{RET}{RET}" + line + line +
-                     "-{RET}2{RIGHT}{RET}{RET}{RIGHT}{RET}{SNAP}{RET}{RIGHT}{RET}{RIGHT}{RET}X1{RET}",
-                 {{}, "", 20});
+  const ProgramRun run = runProgram(
+      e,
+      "r1{RET}{RET}" + line + line + "-{RET}2{RIGHT}{RET}{RET}{RIGHT}{RET}{SNAP}{RET}{RIGHT}{RET}{RIGHT}{RET}X1{RET}",
+      {{}, "", 20});
 
   EXPECT_TRUE(run.status == 0 || run.status == 3) << run.status << run.err;  // 3: the keys ran out
   EXPECT_TRUE(contains(utf8(run.printer), "Gesamtbetrag                                   DM =2355964.38"));

@@ -24,8 +24,7 @@ TEST_P(KilledAtACall, EveryWritePointLeavesWholeFilesAndAWorkingNextStart) {
   const Flow& flow = flowNamed(GetParam());
   E2E e;
   const Recorded rec = recordFlow(e, flow);
-  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run))
-      << "the undisturbed " << flow.name << " did not finish";
+  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run)) << "the undisturbed " << flow.name << " did not finish";
   int kills = 0;
   for (const char* syscall : {"write", "pwrite64", "fsync", "renameat", "renameat2"}) {
     for (int n = 1; n <= rec.count(syscall); ++n) {
@@ -65,8 +64,7 @@ TEST_P(KilledAtRandom, EveryFileAndJobIsWholeAndTheNextStartWorks) {
   resetInstallation(e);
   const auto t0 = std::chrono::steady_clock::now();
   runProgram(e, withAlertSnapshots(flow.keys), {{}, printer});
-  const auto took =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   std::mt19937 gen(1995u + static_cast<unsigned>(flow.keys.size()));
   std::uniform_int_distribution<long> delay(0, std::max<long>(1000, took.count()));
   constexpr int kRounds = 25;
@@ -87,8 +85,7 @@ TEST_P(KilledAtRandom, EveryFileAndJobIsWholeAndTheNextStartWorks) {
     for (auto& [name, bytes] : filesIn(printDir(e))) {
       EXPECT_FALSE(isTemporary(name)) << where << ": the job temporary " << name << " is left";
       if (!isTemporary(name)) {
-        EXPECT_EQ(lookup(rec.jobs, name), std::optional<std::string>(bytes))
-            << where << ": torn job " << name;
+        EXPECT_EQ(lookup(rec.jobs, name), std::optional<std::string>(bytes)) << where << ": torn job " << name;
       }
     }
   }

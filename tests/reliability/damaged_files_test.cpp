@@ -74,21 +74,17 @@ std::vector<Damage> damagesOf(const std::string& name, const std::string& good) 
   const int len = recordLength(name);
   auto out = len == 0 ? counterDamages(good) : recordDamages(good, static_cast<std::size_t>(len));
   // Damages that only a record layout knows.
-  if (name == "INTER.RDM" || name == "R_ZZ.RDX")
-    out.push_back({"no_end_marker", good.substr(0, good.size() - 69)});
+  if (name == "INTER.RDM" || name == "R_ZZ.RDX") out.push_back({"no_end_marker", good.substr(0, good.size() - 69)});
   if (name == "BRTEX.RDM") out.push_back({"no_end_line", good.substr(0, good.size() - 60)});
   if (name == "KARTEI.RDM") {
     std::string bad = good;
     // Statistics of customer 1 that are no numbers, or too large to add to.
-    bad.replace(146 + 117, 29,
-                padTo("1e308", 10) + padTo("x", 3) + padTo("-99", 3) + padTo("999", 3) + "??.??.????");
+    bad.replace(146 + 117, 29, padTo("1e308", 10) + padTo("x", 3) + padTo("-99", 3) + padTo("999", 3) + "??.??.????");
     out.push_back({"bad_statistics", bad});
   }
   if (name == "MAHN.RDM") {
-    out.push_back(
-        {"count_max", dunningFile({slotBytes("01.03.1995", 40, "119.00", 1, 65535), freeSlotBytes()})});
-    out.push_back(
-        {"unknown_customer", dunningFile({slotBytes("01.03.1995", -7, "abc", 99999, 2), freeSlotBytes()})});
+    out.push_back({"count_max", dunningFile({slotBytes("01.03.1995", 40, "119.00", 1, 65535), freeSlotBytes()})});
+    out.push_back({"unknown_customer", dunningFile({slotBytes("01.03.1995", -7, "abc", 99999, 2), freeSlotBytes()})});
     out.push_back({"bad_date", dunningFile({slotBytes("99.99.9999", 40, "119.00", 1, 0), freeSlotBytes()})});
   }
   return out;
@@ -110,8 +106,7 @@ std::vector<Cell> cells() {
         const auto& r = flow.reads;
         if (std::find(r.begin(), r.end(), file) == r.end()) continue;
         // A broken settings file stops every function at the menu: two of them show it.
-        if (file == "MWST" && std::string(flow.name) != "settings" && std::string(flow.name) != "invoice")
-          continue;
+        if (file == "MWST" && std::string(flow.name) != "settings" && std::string(flow.name) != "invoice") continue;
         out.push_back({file, d.name, flow.name, d.bytes});
       }
     }
@@ -152,8 +147,7 @@ const std::set<std::string> kOtherPath = {
 const std::map<std::string, std::string>& expectedOutcomes() {
   static const std::map<std::string, std::string> table = [] {
     std::map<std::string, std::string> t;
-    std::istringstream in(
-        slurpFile(std::string(ORV_TESTS_DIR) + "/reliability/fixtures/damaged_outcomes.txt"));
+    std::istringstream in(slurpFile(std::string(ORV_TESTS_DIR) + "/reliability/fixtures/damaged_outcomes.txt"));
     for (std::string line; std::getline(in, line);) {
       auto colon = line.find(": ");
       if (colon != std::string::npos) t[line.substr(0, colon)] = line.substr(colon + 2);

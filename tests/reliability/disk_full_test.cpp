@@ -19,9 +19,8 @@ struct Point {
 };
 // Every kind of refusal a disk gives at a write point.
 const std::vector<Point> kFaults = {
-    {"write", "error=ENOSPC"},  {"pwrite64", "error=ENOSPC"}, {"write", "error=EIO"},
-    {"pwrite64", "error=EIO"},  {"fsync", "error=EIO"},       {"renameat", "error=ENOSPC"},
-    {"renameat2", "error=EIO"},
+    {"write", "error=ENOSPC"}, {"pwrite64", "error=ENOSPC"}, {"write", "error=EIO"},     {"pwrite64", "error=EIO"},
+    {"fsync", "error=EIO"},    {"renameat", "error=ENOSPC"}, {"renameat2", "error=EIO"},
 };
 
 class FailedWrite : public ::testing::TestWithParam<std::string> {};
@@ -31,8 +30,7 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
   const Flow& flow = flowNamed(GetParam());
   E2E e;
   const Recorded rec = recordFlow(e, flow);
-  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run))
-      << "the undisturbed " << flow.name << " did not finish";
+  ASSERT_TRUE(flow.done(rec.states.final_files, rec.run)) << "the undisturbed " << flow.name << " did not finish";
   int injected = 0;
   for (const Point& p : kFaults) {
     for (int n = 1; n <= rec.count(p.syscall); ++n) {
@@ -44,7 +42,7 @@ TEST_P(FailedWrite, EveryWritePointLeavesWholeFilesAndAnAlert) {
           std::string(flow.name) + ": " + p.syscall + " " + p.action + " at call " + std::to_string(n);
       ++injected;
       EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << where << ": status " << run.status << "\n"
-                                                      << run.err;
+                                                                      << run.err;
       EXPECT_TRUE(sawAnyAlert(run)) << where << ": no alert";
       EXPECT_EQ(tornFiles(rec.states, after), "") << where;
       EXPECT_TRUE(temporariesIn(after).empty()) << where << ": a temporary was left";
@@ -161,11 +159,11 @@ TEST_P(FullFileSystem, TheFlowFinishesOrAlertsAndNoFileIsTorn) {
   const Recorded rec = straceWorks() ? recordFlow(e, flow) : Recorded{};
   resetInstallation(e);
   const std::string out = e.root() + "/after";
-  const ProgramRun run = runProgram(e, withAlertSnapshots(flow.keys),
-                                    {{"unshare", "-m", "--propagation", "private", "sh", "-c",
-                                      kFullDiskScript, "sh", fkDir(e), out, GetParam().mode},
-                                     "",
-                                     30});
+  const ProgramRun run = runProgram(
+      e, withAlertSnapshots(flow.keys),
+      {{"unshare", "-m", "--propagation", "private", "sh", "-c", kFullDiskScript, "sh", fkDir(e), out, GetParam().mode},
+       "",
+       30});
   const Files after = filesIn(out);
   EXPECT_TRUE(run.status == 0 || run.status == kExitScriptUsedUp) << "status " << run.status << "\n" << run.err;
   const bool done = flow.done(after, run);
@@ -188,9 +186,7 @@ std::vector<FullDisk> fullDisks() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FullFileSystem, ::testing::ValuesIn(fullDisks()),
-                         [](const ::testing::TestParamInfo<FullDisk>& i) {
-                           return i.param.flow + "_" + i.param.mode;
-                         });
+                         [](const ::testing::TestParamInfo<FullDisk>& i) { return i.param.flow + "_" + i.param.mode; });
 
 // Without a private mount: a file-size limit. The program ignores SIGXFSZ,
 // so a write past the limit fails (EFBIG) instead of killing it, and a
@@ -200,8 +196,7 @@ TEST(FileSizeLimit, ARecordPastTheLimitBringsTheAlertAndIsTakenBack) {
   resetInstallation(e);
   // 224 records of 146 bytes end 64 bytes before a limit of 64 blocks of 512
   // bytes: the next address fits only in part.
-  std::vector<std::string> customers(223,
-                                     customerBytes("Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin"));
+  std::vector<std::string> customers(223, customerBytes("Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin"));
   spitFile(fkDir(e) + "/KARTEI.RDM", customerFile(customers));
   spitFile(fkDir(e) + "/ADN", "223\r\n");
   const Files before = filesIn(fkDir(e));

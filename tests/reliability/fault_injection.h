@@ -39,15 +39,14 @@ inline std::vector<WriteCall> parseStraceLog(const std::string& text) {
     while (start < line.size() && std::isdigit(static_cast<unsigned char>(line[start]))) ++start;
     while (start < line.size() && line[start] == ' ') ++start;
     auto paren = line.find('(', start);
-    if (paren == std::string::npos || line.compare(start, 3, "---") == 0 ||
-        line.compare(start, 3, "+++") == 0)
+    if (paren == std::string::npos || line.compare(start, 3, "---") == 0 || line.compare(start, 3, "+++") == 0)
       continue;
     WriteCall c;
     c.syscall = line.substr(start, paren - start);
     if (c.syscall.find(' ') != std::string::npos) continue;
     auto lt = line.find('<', paren), gt = line.find('>', paren);
-    if (c.syscall != "renameat" && c.syscall != "renameat2" && c.syscall != "rename" &&
-        lt != std::string::npos && gt != std::string::npos)
+    if (c.syscall != "renameat" && c.syscall != "renameat2" && c.syscall != "rename" && lt != std::string::npos &&
+        gt != std::string::npos)
       c.path = unhex(line.substr(lt + 1, gt - lt - 1));
     auto q1 = line.find('"', gt == std::string::npos ? paren : gt);
     if (q1 != std::string::npos && (c.syscall == "write" || c.syscall == "pwrite64")) {
@@ -116,8 +115,7 @@ inline std::string tornFiles(const FileStates& st, const Files& after) {
           written = true;
       // A record whose bytes the file never had, past the old end: a hole
       // left by a write further on would be zeros.
-      if (!written)
-        problems += name + " record at " + std::to_string(at) + " is torn: " + describe(rec) + "\n";
+      if (!written) problems += name + " record at " + std::to_string(at) + " is torn: " + describe(rec) + "\n";
     }
   }
   return problems;
@@ -188,9 +186,7 @@ inline void resetInstallation(const E2E& e) {
   fs::create_directories(printDir(e));
 }
 
-inline std::string printerSpec(const E2E& e, bool dir_printer) {
-  return dir_printer ? "dir:" + printDir(e) : "";
-}
+inline std::string printerSpec(const E2E& e, bool dir_printer) { return dir_printer ? "dir:" + printDir(e) : ""; }
 
 inline Recorded recordFlow(const E2E& e, const Flow& flow, bool dir_printer = false) {
   Recorded rec;
@@ -209,17 +205,17 @@ inline Recorded recordFlow(const E2E& e, const Flow& flow, bool dir_printer = fa
   // Renames name their files relative to a folder, which -P cannot match:
   // counted in a second run that traces only them.
   resetInstallation(e);
-  runProgram(e, withAlertSnapshots(flow.keys),
-             {{"strace", "-f", "-qq", "-o", log, "-e", "trace=rename,renameat,renameat2"},
-              printerSpec(e, dir_printer)});
+  runProgram(
+      e, withAlertSnapshots(flow.keys),
+      {{"strace", "-f", "-qq", "-o", log, "-e", "trace=rename,renameat,renameat2"}, printerSpec(e, dir_printer)});
   rec.renames = parseStraceLog(slurpFile(log));
   resetInstallation(e);
   return rec;
 }
 
 // strace in front of the program, failing or killing the n-th call.
-inline std::vector<std::string> injection(const E2E& e, const std::string& syscall, const std::string& action,
-                                          int n, const std::vector<std::string>& more_paths = {}) {
+inline std::vector<std::string> injection(const E2E& e, const std::string& syscall, const std::string& action, int n,
+                                          const std::vector<std::string>& more_paths = {}) {
   std::vector<std::string> prefix = {"strace",
                                      "-f",
                                      "-qq",
@@ -254,8 +250,7 @@ inline std::string nextStartProblems(const E2E& e, const std::string& printer = 
   std::string problems;
   if (r.status != 3) problems += "next start ended with status " + std::to_string(r.status) + "\n";
   if (!contains(r.screen, "E= Einstellung")) problems += "next start did not reach the menu\n";
-  if (!temporariesIn(after).empty())
-    problems += "next start left the temporary " + temporariesIn(after)[0] + "\n";
+  if (!temporariesIn(after).empty()) problems += "next start left the temporary " + temporariesIn(after)[0] + "\n";
   for (auto& [n, b] : before)
     if (!isTemporary(n) && lookup(after, n) != b) problems += "next start changed " + n + "\n";
   return problems;

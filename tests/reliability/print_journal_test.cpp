@@ -98,11 +98,10 @@ TEST_F(PrintJournal, TwoInvoicesFitAndEveryChangeIsFound) {
       {"a byte of the first PDF", original_journal, altered_pdf, "Zeile 1 "},
       {"the first line's title", joined({retitled, lines[1]}), original_pdf, "Zeile 2 "},
       {"the first line deleted", joined({lines[1]}), original_pdf, "Zeile 1 "},
-      {"the second line's chain", joined({lines[0], lines[1].substr(0, lines[1].size() - 1) + "f"}),
-       original_pdf, "Zeile 2 "},
-      {"a line put in between", joined({lines[0], lines[0], lines[1]}), original_pdf, "Zeile 2 "},
-      {"the last line cut short", original_journal.substr(0, original_journal.size() - 1), original_pdf,
+      {"the second line's chain", joined({lines[0], lines[1].substr(0, lines[1].size() - 1) + "f"}), original_pdf,
        "Zeile 2 "},
+      {"a line put in between", joined({lines[0], lines[0], lines[1]}), original_pdf, "Zeile 2 "},
+      {"the last line cut short", original_journal.substr(0, original_journal.size() - 1), original_pdf, "Zeile 2 "},
   };
   for (const auto& c : cases) {
     spitFile(dir_ + "/journal.txt", c.journal);
@@ -124,8 +123,7 @@ TEST_F(PrintJournal, AnOlderJournalIsContinued) {
   for (const char* name : {"19950101-080000-001.pdf", "19950102-080000-001.pdf"}) {
     const std::string bytes = std::string("%PDF ") + name;
     spitFile(dir_ + "/" + name, bytes);
-    old += std::string("1995-01-01T08:00:00\t") + name + "\t\t" + sha256Hex(bytes) + "\t" +
-           sha256Hex("x") + "\n";
+    old += std::string("1995-01-01T08:00:00\t") + name + "\t\t" + sha256Hex(bytes) + "\t" + sha256Hex("x") + "\n";
   }
   spitFile(dir_ + "/journal.txt", old);
   printInvoice(e_, dir_);
@@ -151,8 +149,7 @@ TEST_F(PrintJournal, AJournalThatIsNoPlainFileMakesThePrinterNotReady) {
     if (std::string(kind) == "link") ::symlink(outside.c_str(), j.c_str());
     if (std::string(kind) == "dangling link") ::symlink((e_.root() + "/new.txt").c_str(), j.c_str());
     resetInstallation(e_);
-    const ProgramRun r =
-        runProgram(e_, withAlertSnapshots(flowNamed("invoice").keys), {{}, "pdf:" + dir_, 30});
+    const ProgramRun r = runProgram(e_, withAlertSnapshots(flowNamed("invoice").keys), {{}, "pdf:" + dir_, 30});
     EXPECT_NE(r.status, 124) << kind << ": hangs";
     EXPECT_TRUE(sawGlobalAlert(r)) << kind;
     EXPECT_TRUE(contains(r.err, "journal.txt")) << kind << ": " << r.err;

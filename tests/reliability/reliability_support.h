@@ -119,16 +119,15 @@ inline std::string lineBytes(const std::string& pos, const std::string& desc, co
 inline Files richInstallation() {
   Files f;
   f["MWST"] = "3\r\n14\r\n19\r\n27\r\n5\r\n";
-  f["BRIEF.RDM"] = std::string(110, ' ') + padTo("Ihre Firma", 20) + padTo("Inhaber", 20) +
-                   padTo("Weg 1", 20, true) + padTo("12345 Ort", 30, true) + padTo("Tel. 1234", 20, true);
+  f["BRIEF.RDM"] = std::string(110, ' ') + padTo("Ihre Firma", 20) + padTo("Inhaber", 20) + padTo("Weg 1", 20, true) +
+                   padTo("12345 Ort", 30, true) + padTo("Tel. 1234", 20, true);
   f["NUM"] = "41\r\n7\r\n";
   f["ADN"] = "2\r\n";
   f["KARTEI.RDM"] = customerFile({customerBytes("Herrn", "Karl Meier", "Hauptstr. 1", "12345 Berlin"),
                                   customerBytes("Frau", "Erika Maus", "Ring 2", "54321 Bonn")});
-  f["INTER.RDM"] = std::string(69, ' ') + lineBytes("1", "Fliesen", "23.80") +
-                   lineBytes("2", "Kleber", "10.00") + lineBytes("----------", "", "0.00");
-  f["R_ZZ.RDX"] =
-      std::string(69, ' ') + lineBytes("1", "Olt Zoh", "50.00") + lineBytes("----------", "", "0.00");
+  f["INTER.RDM"] = std::string(69, ' ') + lineBytes("1", "Fliesen", "23.80") + lineBytes("2", "Kleber", "10.00") +
+                   lineBytes("----------", "", "0.00");
+  f["R_ZZ.RDX"] = std::string(69, ' ') + lineBytes("1", "Olt Zoh", "50.00") + lineBytes("----------", "", "0.00");
   f["BRTEX.RDM"] = std::string(60, ' ') + padTo("Alter Brief", 60) + padTo("-", 60);
   // Both slots taken: a new invoice is appended and raises the slot counter.
   f["MAHN.RDM"] =
@@ -186,8 +185,7 @@ inline const std::vector<Flow>& flows() {
        }},
       {"invoice_over",
        // the same, saved over R_ZZ: Überschreiben, Überschr.
-       "r1{RET}{RET}" + kLine +
-           "-{RET}2{RIGHT}{RET}{RET}{RIGHT}{RET}{RIGHT}{RET}{RIGHT}{RET}ZZ{RET}{RIGHT}{RET}{RET}",
+       "r1{RET}{RET}" + kLine + "-{RET}2{RIGHT}{RET}{RET}{RIGHT}{RET}{RIGHT}{RET}{RIGHT}{RET}ZZ{RET}{RIGHT}{RET}{RET}",
        {},  // reads what the invoice reads
        {"NUM", "INTER.RDM", "KARTEI.RDM", "MAHN.RDM", "MDN", "R_ZZ.RDX"},
        [](const Files& after, const ProgramRun& r) {

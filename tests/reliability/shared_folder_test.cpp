@@ -147,13 +147,13 @@ TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
     bool removed;
   };
   const std::vector<Case> cases = {
-      {fkDir(e) + "/.NUM.orv-tmp", true},                         // of a replacement cut off
-      {fkDir(e) + "/.MWST.orv-tmp", false},                       // written after the start
-      {fkDir(e) + "/.ADN.orv-tmp", false},                        // a link: left, its target too
-      {outside + "/victim", false},                               // the link's target
-      {print + "/.19950714-090000-001.txt.orv-tmp", true},        // a dir: job cut off
-      {print + "/.19950714-090000-002.txt.orv-tmp", false},       // a dir: job still written
-      {pdf + "/.job-" + std::to_string(dead) + "-AbCdEf", true},  // a PDF job of a dead program
+      {fkDir(e) + "/.NUM.orv-tmp", true},                                // of a replacement cut off
+      {fkDir(e) + "/.MWST.orv-tmp", false},                              // written after the start
+      {fkDir(e) + "/.ADN.orv-tmp", false},                               // a link: left, its target too
+      {outside + "/victim", false},                                      // the link's target
+      {print + "/.19950714-090000-001.txt.orv-tmp", true},               // a dir: job cut off
+      {print + "/.19950714-090000-002.txt.orv-tmp", false},              // a dir: job still written
+      {pdf + "/.job-" + std::to_string(dead) + "-AbCdEf", true},         // a PDF job of a dead program
       {pdf + "/.job-" + std::to_string(::getpid()) + "-AbCdEf", false},  // of a running one
   };
   for (const auto& c : cases)

@@ -22,18 +22,15 @@ struct Kind {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
-      {"fifo", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0644) == 0; },
-       false},
-      {"folder", [](const std::string& p, const std::string&) { return ::mkdir(p.c_str(), 0755) == 0; },
-       false},
+      {"fifo", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0644) == 0; }, false},
+      {"folder", [](const std::string& p, const std::string&) { return ::mkdir(p.c_str(), 0755) == 0; }, false},
       {"device",
        [](const std::string& p, const std::string&) {
          return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;  // as /dev/zero
        },
        false},
       {"link_to_device",
-       [](const std::string& p, const std::string&) { return ::symlink("/dev/zero", p.c_str()) == 0; },
-       false},
+       [](const std::string& p, const std::string&) { return ::symlink("/dev/zero", p.c_str()) == 0; }, false},
       {"link_outside",
        [](const std::string& p, const std::string& out) {
          return ::symlink((out + "/victim.txt").c_str(), p.c_str()) == 0;
@@ -195,15 +192,11 @@ const PrinterCase kPrinterCases[] = {
     {"plain_file", [](const std::string& at, const std::string&) { return at; }, true},
     {"char_device", [](const std::string&, const std::string&) { return std::string("/dev/null"); }, true},
     {"link_to_device",
-     [](const std::string& at, const std::string&) {
-       return ::symlink("/dev/null", at.c_str()) == 0 ? at : "";
-     },
+     [](const std::string& at, const std::string&) { return ::symlink("/dev/null", at.c_str()) == 0 ? at : ""; },
      false},
-    {"fifo",
-     [](const std::string& at, const std::string&) { return ::mkfifo(at.c_str(), 0644) == 0 ? at : ""; },
+    {"fifo", [](const std::string& at, const std::string&) { return ::mkfifo(at.c_str(), 0644) == 0 ? at : ""; },
      false},
-    {"folder",
-     [](const std::string& at, const std::string&) { return ::mkdir(at.c_str(), 0755) == 0 ? at : ""; },
+    {"folder", [](const std::string& at, const std::string&) { return ::mkdir(at.c_str(), 0755) == 0 ? at : ""; },
      false},
     {"link_outside",
      [](const std::string& at, const std::string& out) {
@@ -227,14 +220,12 @@ TEST_P(SpecialPrinterTarget, NoHangNoWriteOutsideAndNotReady) {
   const std::string target = c.make(e.root() + "/target.prn", outside);
   if (target.empty()) GTEST_SKIP() << "cannot make a " << c.name << " here";
 
-  const ProgramRun run =
-      runProgram(e, withAlertSnapshots(flowNamed("letter").keys), {{}, "file:" + target, 20});
+  const ProgramRun run = runProgram(e, withAlertSnapshots(flowNamed("letter").keys), {{}, "file:" + target, 20});
 
   EXPECT_TRUE(run.status == 0 || run.status == 3) << c.name << ": status " << run.status << "\n" << run.err;
   EXPECT_EQ(contains(run.screen, "Ihr Drucker ist nicht betriebsbereit"), !c.prints) << c.name;
-  EXPECT_EQ(contains(run.err, "orvantikus: Drucker nicht bereit: Druckziel " + target), !c.prints)
-      << c.name << "\n"
-      << run.err;
+  EXPECT_EQ(contains(run.err, "orvantikus: Drucker nicht bereit: Druckziel " + target), !c.prints) << c.name << "\n"
+                                                                                                   << run.err;
   if (c.prints && target != "/dev/null") {
     EXPECT_TRUE(contains(slurpFile(target), "Hotz")) << c.name;
   }
@@ -242,9 +233,7 @@ TEST_P(SpecialPrinterTarget, NoHangNoWriteOutsideAndNotReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialPrinterTarget, ::testing::ValuesIn(kPrinterCases),
-                         [](const ::testing::TestParamInfo<PrinterCase>& i) {
-                           return std::string(i.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<PrinterCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace orv::test::rel

@@ -21,9 +21,9 @@ TEST(Alert, KeyHandling) {
     int def;
     int result;
   } cases[] = {
-      {"{RET}", 0, 0},          {"{RET}", 2, 2},          {"{ESC}", 2, 0},
-      {"{LEFT}{RET}", 1, 5},    {"{RIGHT}{RET}", 5, 1},   {"{RIGHT}{RET}", 0, 1},
-      {"{LEFT}{RET}", 0, 5},    {"xy1{RIGHT}{RET}", 1, 2}, {"{RIGHT}{RIGHT}{LEFT}{RET}", 3, 4},
+      {"{RET}", 0, 0},       {"{RET}", 2, 2},           {"{ESC}", 2, 0},
+      {"{LEFT}{RET}", 1, 5}, {"{RIGHT}{RET}", 5, 1},    {"{RIGHT}{RET}", 0, 1},
+      {"{LEFT}{RET}", 0, 5}, {"xy1{RIGHT}{RET}", 1, 2}, {"{RIGHT}{RIGHT}{LEFT}{RET}", 3, 4},
   };
   for (const auto& c : cases) EXPECT_EQ(answer(c.keys, c.def), c.result) << c.keys << " default " << c.def;
 }

@@ -36,9 +36,9 @@ struct Home {
   // Runs the binary with these arguments (already quoted for the shell); gives its status.
   int run(const std::string& args, const std::string& keys = "") {
     std::ofstream(root / "keys") << keys;
-    std::string cmd = "XDG_DATA_HOME='" + root.string() + "' '" + ORV_BINARY + "' " + args +
-                      " <'" + (root / "keys").string() + "' >'" + (root / "out").string() +
-                      "' 2>'" + (root / "err").string() + "'";
+    std::string cmd = "XDG_DATA_HOME='" + root.string() + "' '" + ORV_BINARY + "' " + args + " <'" +
+                      (root / "keys").string() + "' >'" + (root / "out").string() + "' 2>'" + (root / "err").string() +
+                      "'";
     int st = std::system(cmd.c_str());
     out = slurp(root / "out");
     err = slurp(root / "err");
@@ -77,10 +77,9 @@ TEST(CommandLine, OptionsAreReadTheGnuWay) {
 TEST(CommandLine, HelpNamesEveryOptionTheEnvironmentAndTheExitStatuses) {
   Home h;
   ASSERT_EQ(h.run("--help"), 0);
-  for (const char* word : {"--drive-c", "--drive-a", "--drive-b", "--ui", "--printer", "--keys",
-                           "--screen", "--date", "--time", "--install", "--help", "--version",
-                           "XDG_DATA_HOME", "ORV_WINDOW_FONT", "ORV_MODULE_DIR", "platform.conf",
-                           "Vorgabe", "Exit-Status"})
+  for (const char* word : {"--drive-c", "--drive-a", "--drive-b", "--ui", "--printer", "--keys", "--screen", "--date",
+                           "--time", "--install", "--help", "--version", "XDG_DATA_HOME", "ORV_WINDOW_FONT",
+                           "ORV_MODULE_DIR", "platform.conf", "Vorgabe", "Exit-Status"})
     EXPECT_NE(h.out.find(word), std::string::npos) << word;
 }
 
@@ -146,7 +145,8 @@ TEST(FirstStart, AFolderThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(h.run("--ui=headless --keys=- --drive-c='" + (h.root / "plain" / "C").string() + "'", "Q"), 1);
   EXPECT_NE(h.err.find("orvantikus: Die Daten lassen sich nicht anlegen: " + (h.root / "plain").string() +
                        "/C/: Not a directory"),
-            std::string::npos) << h.err;
+            std::string::npos)
+      << h.err;
 }
 
 // "dir:" without a folder prints into the print-job folder; an unknown
@@ -157,9 +157,10 @@ TEST(FirstStart, EmptyPrinterFolderMeansThePrintFolder) {
   std::ofstream(h.data() / "platform.conf") << "# Drucker\nprinter = dir:\ndrucker = lp\n";
   const std::string keys = orv::test::documentKeys('r', orv::test::numberedLineKeys(1)) + "2{RET}{RET}{RET}";
   EXPECT_EQ(h.run("--ui=headless --keys=- --date=14.07.1995 --time=09:00:00", keys), 3) << h.err;
-  EXPECT_NE(h.err.find((h.data() / "platform.conf").string() +
-                       ":3: unbekannte Einstellung \"drucker\" wird übergangen"),
-            std::string::npos) << h.err;
+  EXPECT_NE(
+      h.err.find((h.data() / "platform.conf").string() + ":3: unbekannte Einstellung \"drucker\" wird übergangen"),
+      std::string::npos)
+      << h.err;
   int texts = 0;
   for (auto& e : fs::directory_iterator(h.data() / "print"))
     texts += e.path().extension() == ".txt" && slurp(e.path()).find("Posten 1") != std::string::npos;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "flow/main_menu.h"
 #include "services/control.h"
 #include "services/system.h"
 #include "shell/install.h"
-#include "flow/main_menu.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {
 namespace {
-
 
 TEST(ControlDepth, RoundTripsThroughTheErrorAlertDoNotNest) {
   FakePlatform fp;

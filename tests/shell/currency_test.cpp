@@ -51,8 +51,8 @@ TEST(CurrencyForms, OnlyTheTwoNamesAreCurrencies) {
     const char* text;
     bool valid;
     Currency currency;
-  } cases[] = {{"DM", true, Currency::DM}, {"EUR", true, Currency::EUR}, {"eur", false, Currency::DM},
-               {"DEM", false, Currency::DM}, {"", false, Currency::DM}, {"EUR ", false, Currency::DM}};
+  } cases[] = {{"DM", true, Currency::DM},   {"EUR", true, Currency::EUR}, {"eur", false, Currency::DM},
+               {"DEM", false, Currency::DM}, {"", false, Currency::DM},    {"EUR ", false, Currency::DM}};
   for (const Case& c : cases) {
     Currency got = Currency::DM;
     // A refused text leaves the value as it was.
@@ -194,10 +194,11 @@ const std::string kConfirmation = "a" + kTypedAddress + kLines + "-{RET}2{RIGHT}
 void carryOverAfterTwoLines(E2E& e) { e.writeFk("MWST", "3\r\n14\r\n19\r\n2\r\n5\r\n"); }
 
 void threeCustomers(E2E& e) {
-  e.writeFk("KARTEI.RDM", customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
-                                        customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
-                                        customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"),
-                                                      "33333 Musterstadt", "2")}));
+  e.writeFk(
+      "KARTEI.RDM",
+      customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
+                    customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
+                    customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt", "2")}));
   e.writeFk("ADN", "3\r\n");
   e.writeFk("MWST", "3\r\n14\r\n19\r\n27\r\n5\r\n");
 }
@@ -213,10 +214,10 @@ void dunnedItem(E2E& e) {
 
 void dunningSlots(E2E& e) {
   threeCustomers(e);
-  e.writeFk("MAHN.RDM", dunningFile({slotBytes("30.06.1995", 7, "1234.50", 1, 0),
-                                     slotBytes("01.07.1995", 42, "99.95", 2, 1), freeSlotBytes(),
-                                     slotBytes("13.07.1995", 1234, "100000.00", 3, 0),
-                                     slotBytes("12.03.1995", 123, "-0.50", 0, 2)}));
+  e.writeFk("MAHN.RDM",
+            dunningFile({slotBytes("30.06.1995", 7, "1234.50", 1, 0), slotBytes("01.07.1995", 42, "99.95", 2, 1),
+                         freeSlotBytes(), slotBytes("13.07.1995", 1234, "100000.00", 3, 0),
+                         slotBytes("12.03.1995", 123, "-0.50", 0, 2)}));
   e.writeFk("MDN", "5\r\n");
 }
 
@@ -290,9 +291,9 @@ TEST(PrintedInEuro, ReminderFeeAndTotal) {
   Runs r;
   runBoth(r, dunnedItem<2>, kReminder);
   const std::string printed = utf8(r.eur.printer);
-  for (const char* line : {"Rechnung vom 12.03.1995 Rechn.Nr.0042 Rechnungsbetrag= 1234,50",
-                           "zuzüglich bisherige Mahngebühren in Höhe von 10,00 EUR",
-                           "Gesamtbetrag der Fälligkeiten = 1244,50 EUR"})
+  for (const char* line :
+       {"Rechnung vom 12.03.1995 Rechn.Nr.0042 Rechnungsbetrag= 1234,50",
+        "zuzüglich bisherige Mahngebühren in Höhe von 10,00 EUR", "Gesamtbetrag der Fälligkeiten = 1244,50 EUR"})
     EXPECT_NE(printed.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 
@@ -367,8 +368,7 @@ TEST(CurrencyChoice, PlatformSettingsChooseAndTheCommandLineWins) {
     writePlatformConf(e, c.conf);
     ASSERT_EQ(e.run("r" + kTypedAddress + "{SNAP}", "14.07.1995", "09:00:00", c.args), 3) << c.name << e.stderr_text;
     ASSERT_FALSE(e.snaps.empty()) << c.name;
-    EXPECT_EQ(e.snaps[0].text(52, 22, 4), std::string(c.label) + "=" + (c.label[1] == 'M' ? " " : ""))
-        << c.name;
+    EXPECT_EQ(e.snaps[0].text(52, 22, 4), std::string(c.label) + "=" + (c.label[1] == 'M' ? " " : "")) << c.name;
   }
 }
 

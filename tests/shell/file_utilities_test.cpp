@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <algorithm>
 
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/main_menu.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
-#include "flow/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -124,8 +124,9 @@ TEST(DeleteSavedDocumentsFlow, TraversalAttemptsLeaveEveryFileInPlace) {
   fs::create_directories(e.root() + "/C/SUB");
   std::string deeper = e.root() + "/C/SUB/R_1.RDX";
   for (const auto& p : {outside, deeper}) std::ofstream(p) << "outside FK";
-  int st = e.run("k{SNAP}..\\r_1{RET}{SNAP}../r_1{RET}\\r_1{RET}c:\\r_1{RET}c:r_1{RET}..\\sub\\r_1{RET}"
-                 "\\fk\\r_1{RET}c:\\fk\\r_1{RET}{SNAP}");
+  int st = e.run(
+      "k{SNAP}..\\r_1{RET}{SNAP}../r_1{RET}\\r_1{RET}c:\\r_1{RET}c:r_1{RET}..\\sub\\r_1{RET}"
+      "\\fk\\r_1{RET}c:\\fk\\r_1{RET}{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp);
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_TRUE(fs::exists(deeper));
@@ -196,8 +197,7 @@ TEST(FreeSpaceFlow, DriveCShowsItsFreeBytesAndTheyStayForAnEscape) {
   ASSERT_EQ(e.snaps.size(), 3u);
   const Snapshot& s = e.snaps[0];
   EXPECT_EQ(s.rows[7], "Die Diskette in Laufwerk C (Festpl.) verfügt derzeit" + std::string(28, ' '));
-  EXPECT_TRUE(std::regex_match(s.rows[9], std::regex("über [1-9][0-9]* Bytes freien Speicherplatz\\. *")))
-      << s.rows[9];
+  EXPECT_TRUE(std::regex_match(s.rows[9], std::regex("über [1-9][0-9]* Bytes freien Speicherplatz\\. *"))) << s.rows[9];
   // Escape at the first alert goes on; Escape at the drive alert keeps the last query.
   EXPECT_EQ(e.snaps[1].rows[7], s.rows[7]);
   EXPECT_EQ(e.snaps[1].rows[9], s.rows[9]);
@@ -321,12 +321,12 @@ TEST(LoadSavedDocumentFlow, AReloadIsPrintedAgainAsAnInvoice) {
   E2E e;
   e.writeFk("R_12.RDX", savedInvoice());
   int st = e.run(
-      "l{TAB}{DOWN}{RET}"                                 // choose R_12.RDX from the list
-      "{SNAP}1{SNAP}1{SNAP}{RIGHT}{RET}"                  // help mode, browser, print question: RECHNUNG
+      "l{TAB}{DOWN}{RET}"                 // choose R_12.RDX from the list
+      "{SNAP}1{SNAP}1{SNAP}{RIGHT}{RET}"  // help mode, browser, print question: RECHNUNG
       "0{RET}{RET}Herrn{RET}Hans Meier{RET}Hauptstr. 5{RET}12345 Berlin{RET}{RIGHT}{RET}"  // typed address
-      "{RET}"                                             // the invoice number: PLUS 1
-      "{RIGHT}{RET}"                                      // letterhead: J A
-      "{RET}{RIGHT}{RET}{RET}"                            // no partial payments, no Skonto, not saved
+      "{RET}"                                                                              // the invoice number: PLUS 1
+      "{RIGHT}{RET}"                                                                       // letterhead: J A
+      "{RET}{RIGHT}{RET}{RET}"  // no partial payments, no Skonto, not saved
       "{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 5u);

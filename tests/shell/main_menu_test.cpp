@@ -14,10 +14,8 @@ TEST(MainMenuFlow, StartShowsMenuAndClockThenQuitEndsWithZero) {
   EXPECT_EQ(st, 0) << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), 2u);
   const Snapshot& s = e.snaps[0];
-  EXPECT_EQ(s.text(1, 1, 80),
-            "E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden");
-  EXPECT_EQ(s.text(1, 2, 80),
-            "F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen");
+  EXPECT_EQ(s.text(1, 1, 80), "E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden");
+  EXPECT_EQ(s.text(1, 2, 80), "F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen");
   EXPECT_EQ(s.colorAt(1, 1), "43");
   EXPECT_EQ(s.text(27, 9, 20), "    Korlund Software");
   EXPECT_EQ(s.text(27, 12, 24), "O R V A N T I K U S  P C");
@@ -105,15 +103,14 @@ namespace {
 // the command line wins.
 TEST(PlatformSettings, ChooseThePrinterUnlessTheCommandLineDoes) {
   E2E e;
-  e.writeFk("KARTEI.RDM", std::string(146, ' ') + cp437("Herrn") + std::string(5, ' ') +
-                              std::string(136, 'x'));
+  e.writeFk("KARTEI.RDM", std::string(146, ' ') + cp437("Herrn") + std::string(5, ' ') + std::string(136, 'x'));
   e.writeFk("ADN", "1\r\n");
   std::string chosen = e.root() + "/chosen.prn", given = e.root() + "/given.prn";
   std::ofstream(e.root() + "/platform.conf") << "# Drucker\n  printer = file:" << chosen << "  \n";
   std::string keys = e.root() + "/labels.keys";
   std::ofstream(keys) << "d4{RET}{RET}1{RET}{RET}00q";  // one label of customer 1
-  std::string cmd = std::string(ORV_BINARY) + " --ui headless --date 14.07.1995 --drive-c " +
-                    e.root() + "/C --keys " + keys + " 2>/dev/null";
+  std::string cmd = std::string(ORV_BINARY) + " --ui headless --date 14.07.1995 --drive-c " + e.root() + "/C --keys " +
+                    keys + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(chosen, std::ios::binary);
   std::string printed((std::istreambuf_iterator<char>(in)), {});

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "flow/flow.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
-#include "flow/flow.h"
-#include "support/e2e.h"
 #include "support/cases.h"
+#include "support/e2e.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {
@@ -135,8 +135,7 @@ TEST_P(SettingsEditorDate, SetsTheProgramsDate) {
 
 INSTANTIATE_TEST_SUITE_P(SettingsEditor, SettingsEditorDate,
                          ::testing::Values(DateCase{"1.1.96", "01.01.1996"}, DateCase{"1.1.70", "01.01.2070"},
-                                           DateCase{"14.07.85", "14.07.1985"},
-                                           DateCase{"29.02.2000", "29.02.2000"},
+                                           DateCase{"14.07.85", "14.07.1985"}, DateCase{"29.02.2000", "29.02.2000"},
                                            DateCase{"31.02.1995", "14.07.1995"}, DateCase{"", "14.07.1995"},
                                            DateCase{"1.13.96", "14.07.1995"}),
                          [](const auto& info) { return caseName("typed_" + std::string(info.param.typed)); });
@@ -148,12 +147,12 @@ TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
       "e0{RET}1{RET}Georg Mustermann, Inhaber{RET}Im-und Export GmbH{RET}Weg 1, Hof{RET}"
       "1234 Musterstadt, OT Nord{RET}{RET}{SNAP}e0{RET}{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
-  std::string expected = std::string(110, 'Z') +           // untouched
-                         "Georg Mustermann, In" +           // 25 typed, the first 20 kept
-                         "Im-und Export GmbH  " +           // left-aligned
-                         "          Weg 1, Hof" +           // right-aligned
+  std::string expected = std::string(110, 'Z') +             // untouched
+                         "Georg Mustermann, In" +            // 25 typed, the first 20 kept
+                         "Im-und Export GmbH  " +            // left-aligned
+                         "          Weg 1, Hof" +            // right-aligned
                          "     1234 Musterstadt, OT Nord" +  // right-aligned in 30
-                         std::string(20, ' ');              // an empty line
+                         std::string(20, ' ');               // an empty line
   EXPECT_EQ(e.readFk("BRIEF.RDM"), expected);
   ASSERT_EQ(e.snaps.size(), 3u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
@@ -162,8 +161,7 @@ TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
   EXPECT_EQ(s.rows[1], std::string(80, ' '));
   EXPECT_EQ(s.text(1, 3, 65), "Bisheriger Name (1)....................... = Georg Mustermann, In");
   EXPECT_EQ(s.text(1, 5, 65), "Bisherige  Straße bzw Postfachnummer...... =           Weg 1, Hof");
-  EXPECT_EQ(s.text(1, 6, 75),
-            "Bisherige Ortsangabe...................... =      1234 Musterstadt, OT Nord");
+  EXPECT_EQ(s.text(1, 6, 75), "Bisherige Ortsangabe...................... =      1234 Musterstadt, OT Nord");
   EXPECT_EQ(s.text(1, 7, 65), "Bisherige Telefon/Fax Angabe.............. = " + std::string(20, ' '));
 }
 

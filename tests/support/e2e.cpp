@@ -137,9 +137,8 @@ int E2E::run(const std::string& keys, const std::string& date, const std::string
   spit(keys_file, keys);
   fs::remove(screen_file);
   fs::remove(printer_file);
-  std::vector<std::string> args{ORV_BINARY,  "--ui",     "headless",          "--drive-c",
-                                root_ + "/C", "--keys",   keys_file,           "--screen",
-                                screen_file,  "--printer", "file:" + printer_file};
+  std::vector<std::string> args{ORV_BINARY, "--ui",     "headless",  "--drive-c", root_ + "/C",          "--keys",
+                                keys_file,  "--screen", screen_file, "--printer", "file:" + printer_file};
   if (!date.empty()) args.insert(args.end(), {"--date", date});
   if (!time.empty()) args.insert(args.end(), {"--time", time});
   args.insert(args.end(), extra_args.begin(), extra_args.end());
@@ -157,8 +156,7 @@ void expectFixture(const std::string& relative, const std::string& actual) {
     spit(path, actual);
     return;
   }
-  ASSERT_TRUE(fs::exists(path)) << "missing fixture " << relative
-                                << " (run with ORV_UPDATE_FIXTURES=1 to create it)";
+  ASSERT_TRUE(fs::exists(path)) << "missing fixture " << relative << " (run with ORV_UPDATE_FIXTURES=1 to create it)";
   std::string expected = slurp(path);
   EXPECT_EQ(expected, actual) << "fixture " << relative << " differs";
 }

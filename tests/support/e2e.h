@@ -38,8 +38,8 @@ class E2E {
   void removeFk(const std::string& name) const;
 
   // Runs the program with this key script; gives its exit status.
-  int run(const std::string& keys, const std::string& date = "14.07.1995",
-          const std::string& time = "09:00:00", const std::vector<std::string>& extra_args = {});
+  int run(const std::string& keys, const std::string& date = "14.07.1995", const std::string& time = "09:00:00",
+          const std::vector<std::string>& extra_args = {});
 
   std::vector<Snapshot> snaps;  // of the last run
   std::string printer;          // bytes the printer received in the last run (code page 437)

@@ -5,15 +5,15 @@
 #include <sstream>
 
 #include "app/subsystems.h"
+#include "flow/main_menu.h"
 #include "services/clock.h"
+#include "services/control.h"
 #include "services/drives.h"
 #include "services/files.h"
 #include "services/frontends/headless.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
-#include "services/control.h"
 #include "services/system.h"
-#include "flow/main_menu.h"
 
 namespace fs = std::filesystem;
 
@@ -60,9 +60,7 @@ void FakePlatform::type(const std::string& script) {
     if (it.kind == ScriptItem::Kind::Key || it.kind == ScriptItem::Kind::Click) keys.push_back(it.event);
 }
 
-void FakePlatform::click(int col, int row) {
-  keys.push_back(InputEvent{InputEvent::Kind::Click, 0, 0, col, row});
-}
+void FakePlatform::click(int col, int row) { keys.push_back(InputEvent{InputEvent::Kind::Click, 0, 0, col, row}); }
 
 std::optional<InputEvent> FakePlatform::request(KeyWait) {
   if (keys.empty()) throw KeysExhausted{};

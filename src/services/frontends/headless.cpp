@@ -77,9 +77,9 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
   }
   if (name == "TIME") {
     item.kind = ScriptItem::Kind::Time;
-    if (!parseNumbers(arg, ':', item.when.hour, item.when.minute, item.when.second) ||
-        item.when.hour > 23 || item.when.minute > 59 || item.when.second > 59 || item.when.hour < 0 ||
-        item.when.minute < 0 || item.when.second < 0)
+    if (!parseNumbers(arg, ':', item.when.hour, item.when.minute, item.when.second) || item.when.hour > 23 ||
+        item.when.minute > 59 || item.when.second > 59 || item.when.hour < 0 || item.when.minute < 0 ||
+        item.when.second < 0)
       return error = "ungültig: {TIME HH:MM:SS}", false;
     return true;
   }
@@ -87,17 +87,21 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
     item.kind = ScriptItem::Kind::Printer;
     std::string a = arg;
     for (auto& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (a == "READY") item.printer = PrinterState::Ready;
-    else if (a == "OFFLINE") item.printer = PrinterState::Offline;
-    else if (a == "NOPAPER") item.printer = PrinterState::NoPaper;
-    else return error = "ungültig: {PRINTER ...}", false;
+    if (a == "READY")
+      item.printer = PrinterState::Ready;
+    else if (a == "OFFLINE")
+      item.printer = PrinterState::Offline;
+    else if (a == "NOPAPER")
+      item.printer = PrinterState::NoPaper;
+    else
+      return error = "ungültig: {PRINTER ...}", false;
     return true;
   }
   if (name == "CLICK") {
     item.kind = ScriptItem::Kind::Click;
     int c = 0, r = 0, n = 0;
-    if (std::sscanf(arg.c_str(), "%d %d%n", &c, &r, &n) != 2 || n != static_cast<int>(arg.size()) ||
-        c < 1 || c > kCols || r < 1 || r > kRows)
+    if (std::sscanf(arg.c_str(), "%d %d%n", &c, &r, &n) != 2 || n != static_cast<int>(arg.size()) || c < 1 ||
+        c > kCols || r < 1 || r > kRows)
       return error = "ungültig: {CLICK C R}", false;
     item.event = InputEvent{InputEvent::Kind::Click, 0, 0, c, r};
     return true;
@@ -186,8 +190,8 @@ bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::
 }
 
 std::string snapshotText(const ScreenModel& s, int number) {
-  std::string out = "--- snapshot " + std::to_string(number) + " cursor " + std::to_string(s.cursor_col) +
-                    "," + std::to_string(s.cursor_row) + "\n";
+  std::string out = "--- snapshot " + std::to_string(number) + " cursor " + std::to_string(s.cursor_col) + "," +
+                    std::to_string(s.cursor_row) + "\n";
   for (int r = 1; r <= kRows; ++r) out += s.rowText(r) + "\n";
   static const char* hex = "0123456789abcdef";
   for (int r = 1; r <= kRows; ++r) {

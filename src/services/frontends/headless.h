@@ -17,9 +17,9 @@ inline constexpr int kExitScriptUsedUp = 3;
 
 struct ScriptItem {
   enum class Kind { Key, Click, Snap, Wait, Date, Time, Printer } kind = Kind::Key;
-  InputEvent event;          // Key, Click
-  int count = 0;             // Wait
-  CivilTime when;            // Date (day, month, year) or Time (hour, minute, second)
+  InputEvent event;  // Key, Click
+  int count = 0;     // Wait
+  CivilTime when;    // Date (day, month, year) or Time (hour, minute, second)
   PrinterState printer = PrinterState::Ready;
 };
 

@@ -26,8 +26,7 @@ std::uint32_t le32(std::string_view b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t le16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 template <class T>
@@ -36,8 +35,7 @@ std::optional<T> refuse(std::string& error, const char* why) {
   return std::nullopt;
 }
 
-void readGlyphs(std::string_view b, std::size_t at, std::size_t count, std::size_t size,
-                PsfFont& f) {
+void readGlyphs(std::string_view b, std::size_t at, std::size_t count, std::size_t size, PsfFont& f) {
   f.glyph_rows.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
     auto p = reinterpret_cast<const std::uint8_t*>(b.data() + at + g * size);
@@ -91,8 +89,7 @@ std::optional<PsfFont> parsePsf1(std::string_view b, std::string& error) {
   f.height = static_cast<unsigned char>(b[3]);
   std::size_t count = (mode & 1) ? 512 : 256;
   std::size_t size = static_cast<std::size_t>(f.height);
-  if (f.height == 0 || b.size() < 4 + count * size)
-    return refuse<PsfFont>(error, "PSF1-Schrift abgeschnitten");
+  if (f.height == 0 || b.size() < 4 + count * size) return refuse<PsfFont>(error, "PSF1-Schrift abgeschnitten");
   readGlyphs(b, 4, count, size, f);
   if (mode & 2) {  // a Unicode table follows the glyphs
     f.code_points.resize(count);
@@ -105,9 +102,8 @@ std::optional<PsfFont> parsePsf2(std::string_view b, std::string& error) {
   if (b.size() < 32) return refuse<PsfFont>(error, "PSF2-Kopf zu kurz");
   std::uint32_t header = le32(b, 8), flags = le32(b, 12), count = le32(b, 16);
   std::uint32_t size = le32(b, 20), height = le32(b, 24), width = le32(b, 28);
-  if (width == 0 || width > 8 || height == 0 || height > 64 || size != height || count == 0 ||
-      count > 65536 || header < 32 || header > b.size() ||
-      (b.size() - header) / size < count)
+  if (width == 0 || width > 8 || height == 0 || height > 64 || size != height || count == 0 || count > 65536 ||
+      header < 32 || header > b.size() || (b.size() - header) / size < count)
     return refuse<PsfFont>(error, "PSF2-Kopf ungültig oder Schrift abgeschnitten");
   PsfFont f;
   f.width = static_cast<int>(width);
@@ -188,8 +184,7 @@ bool readFile(const std::string& path, std::string& out, std::string& error) {
 
 std::optional<PsfFont> parsePsf(std::string_view bytes, std::string& error) {
   if (bytes.size() >= 2 && bytes[0] == '\x36' && bytes[1] == '\x04') return parsePsf1(bytes, error);
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x72\xb5\x4a\x86", 4) == 0)
-    return parsePsf2(bytes, error);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x72\xb5\x4a\x86", 4) == 0) return parsePsf2(bytes, error);
   error = "keine PSF-Schrift";
   return std::nullopt;
 }
@@ -202,8 +197,7 @@ std::optional<GlyphRows> ownGlyph(std::uint8_t cp437_byte) {
 
 std::optional<CellFont> codePageFont(const PsfFont& font, std::string& error) {
   if (font.width != kCellW || font.height != kCellH) {
-    error = "Schrift ist " + std::to_string(font.width) + " x " + std::to_string(font.height) +
-            " statt 8 x 14";
+    error = "Schrift ist " + std::to_string(font.width) + " x " + std::to_string(font.height) + " statt 8 x 14";
     return std::nullopt;
   }
   if (font.code_points.empty()) {
@@ -263,8 +257,8 @@ std::optional<CellFont> loadWindowFont(std::string& used_path, std::string& erro
       continue;
     }
     used_path = path;
-    for (const char* box_path : {"/usr/share/consolefonts/FullGreek-VGA14.psf.gz",
-                                 "/usr/share/kbd/consolefonts/FullGreek-VGA14.psf.gz"}) {
+    for (const char* box_path :
+         {"/usr/share/consolefonts/FullGreek-VGA14.psf.gz", "/usr/share/kbd/consolefonts/FullGreek-VGA14.psf.gz"}) {
       std::string bytes, ignored;
       if (!readFile(box_path, bytes, ignored)) continue;
       if (auto psf = parsePsf(bytes, ignored); psf && mendBoxDrawing(*font, *psf)) break;

@@ -23,9 +23,9 @@
 
 #include "services/clock.h"
 #include "services/cp437.h"
-#include "services/platform.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/terminal_render.h"
+#include "services/platform.h"
 
 // Last: curses defines macros (move, erase, refresh) that must not meet other headers.
 #define NCURSES_WIDECHAR 1
@@ -39,8 +39,7 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 constexpr int kEscapeWaitMs = 30;
 constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
 constexpr auto kAnimateStep = std::chrono::microseconds(1000);
-constexpr const char* kEnlarge =
-    "Bitte vergrößern Sie das Terminalfenster auf mindestens 80 x 25 Zeichen.";
+constexpr const char* kEnlarge = "Bitte vergrößern Sie das Terminalfenster auf mindestens 80 x 25 Zeichen.";
 
 // What the signal handlers read. Set before the handlers can run; they only
 // use async-signal-safe calls on it.
@@ -207,14 +206,14 @@ void installTerminalSignals() {
   ::sigaction(SIGHUP, &sa, nullptr);
   // On a stack of their own, so that a stack overflow too gives the terminal back.
   static char alt_stack[64 * 1024];
-  stack_t ss {};
+  stack_t ss{};
   ss.ss_sp = alt_stack;
   ss.ss_size = sizeof alt_stack;
   const bool on_alt = ::sigaltstack(&ss, nullptr) == 0;
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = on_alt ? SA_ONSTACK : 0;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2,
-                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU})
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                  SIGVTALRM, SIGPROF, SIGXCPU})
     ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
   catchStop();
@@ -245,7 +244,7 @@ struct TerminalFrontend::Impl {
   const ScreenModel* model = nullptr;  // the screen request() shows
   ScreenRenderer renderer;             // what the terminal shows now, kept per cell
   bool drawn_valid = false;
-  std::vector<int> changed;            // cells the last update changed
+  std::vector<int> changed;  // cells the last update changed
   bool cursor_valid = false, cursor_shown = false;
   int cursor_col = 0, cursor_row = 0;
   int rows = 0, cols = 0;
@@ -334,8 +333,7 @@ bool TerminalFrontend::Impl::start() {
 ColourMode TerminalFrontend::Impl::chooseColourMode() const {
   if (!has_colors()) return ColourMode::Mono;
   const char* ct = std::getenv("COLORTERM");
-  if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0))
-    return ColourMode::TrueColour;
+  if (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0)) return ColourMode::TrueColour;
   if (COLORS >= 256) return ColourMode::Xterm256;
   if (COLORS >= 16) return ColourMode::Ansi16;
   return ColourMode::Ansi8;
@@ -382,8 +380,7 @@ void TerminalFrontend::Impl::handleResize(bool force) {
   }
   struct winsize ws {};
   int r = LINES, c = COLS;
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    r = ws.ws_row, c = ws.ws_col;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) r = ws.ws_row, c = ws.ws_col;
   if (r != rows || c != cols || force) {
     rows = r, cols = c;
     resizeterm(r, c);
@@ -425,12 +422,8 @@ TerminalFrontend::Impl::Look TerminalFrontend::Impl::look(std::uint8_t fg, std::
   int f = -1, b = -1;
   attr_t a = 0;
   switch (mode) {
-    case ColourMode::Xterm256:
-      f = xterm256Colour(fg), b = xterm256Colour(bg);
-      break;
-    case ColourMode::Ansi16:
-      f = ansiColour(fg), b = ansiColour(bg);
-      break;
+    case ColourMode::Xterm256: f = xterm256Colour(fg), b = xterm256Colour(bg); break;
+    case ColourMode::Ansi16: f = ansiColour(fg), b = ansiColour(bg); break;
     case ColourMode::Ansi8:
       f = ansiColour(fg) & 7, b = ansiColour(bg) & 7;
       if (fg & 8) a |= A_BOLD;
@@ -438,9 +431,7 @@ TerminalFrontend::Impl::Look TerminalFrontend::Impl::look(std::uint8_t fg, std::
       if (fg == 8 && b == COLOR_BLACK) f = COLOR_WHITE, a = A_DIM;
       // Two palette colours that fall together stay readable.
       if (f == b && fg != bg)
-        f = (b == COLOR_WHITE || b == COLOR_YELLOW || b == COLOR_GREEN || b == COLOR_CYAN)
-                ? COLOR_BLACK
-                : COLOR_WHITE;
+        f = (b == COLOR_WHITE || b == COLOR_YELLOW || b == COLOR_GREEN || b == COLOR_CYAN) ? COLOR_BLACK : COLOR_WHITE;
       break;
     case ColourMode::Mono:
     case ColourMode::TrueColour:
@@ -465,8 +456,7 @@ void TerminalFrontend::Impl::paint(int col, int row, const GlyphCell& g) {
     }
     if (out_fg != g.fg || out_bg != g.bg) {
       Rgb f = paletteRgb(g.fg), b = paletteRgb(g.bg);
-      std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r,
-                    b.g, b.b);
+      std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r, b.g, b.b);
       out += buf;
       out_fg = g.fg, out_bg = g.bg;
     }
@@ -570,7 +560,9 @@ void TerminalFrontend::Impl::hangUp() {
 void TerminalFrontend::Impl::readAvailable() {
   char buf[512];
   for (;;) {
-    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
     int r = ::poll(&p, 1, 0);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return;
@@ -584,7 +576,9 @@ void TerminalFrontend::Impl::readAvailable() {
 }
 
 bool TerminalFrontend::Impl::waitStdin(int ms) {
-  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
   int r = ::poll(&p, 1, ms);
   return r > 0;
 }

@@ -48,10 +48,12 @@ std::uint8_t letterScan(char final) {
 // The keys of ESC [ n ~ (VT220 style, as xterm, tmux and the console send them).
 std::uint8_t tildeScan(int n) {
   switch (n) {
-    case 1: case 7: return kScanHome;
+    case 1:
+    case 7: return kScanHome;
     case 2: return kScanIns;
     case 3: return kScanDel;
-    case 4: case 8: return kScanEnd;
+    case 4:
+    case 8: return kScanEnd;
     case 5: return kScanPgUp;
     case 6: return kScanPgDn;
     case 23: return kScanF11;
@@ -118,8 +120,10 @@ std::size_t KeyDecoder::decodeOne(std::string_view b, bool final) {
   auto c = static_cast<unsigned char>(b[0]);
   switch (c) {
     case 0x1B: return decodeEscape(b, final);
-    case 0x0D: case 0x0A: key(kKeyReturn); return 1;
-    case 0x7F: case 0x08: key(kKeyBackspace); return 1;
+    case 0x0D:
+    case 0x0A: key(kKeyReturn); return 1;
+    case 0x7F:
+    case 0x08: key(kKeyBackspace); return 1;
     case 0x09: key(kKeyTab); return 1;
     case 0x00: return 1;  // Ctrl-Space: no key of the program
     default: break;
@@ -178,8 +182,8 @@ std::size_t KeyDecoder::decodeCsi(std::string_view b, bool final) {
   if (!params.empty() && params[0] == '<') {  // SGR mouse report ESC [ < b ; x ; y M/m
     if (!plain || (f != 'M' && f != 'm')) return used;
     auto v = numbers(params.substr(1));
-    if (v.size() == 3 && f == 'M' && (v[0] & ~(4 | 8 | 16)) == 0 && v[1] >= 1 && v[1] <= kCols &&
-        v[2] >= 1 && v[2] <= kRows) {
+    if (v.size() == 3 && f == 'M' && (v[0] & ~(4 | 8 | 16)) == 0 && v[1] >= 1 && v[1] <= kCols && v[2] >= 1 &&
+        v[2] <= kRows) {
       DecodedKey k;
       k.event.kind = InputEvent::Kind::Click;
       k.event.col = v[1];

@@ -19,8 +19,8 @@ constexpr int kMeetSlack = 2;
 constexpr int kDenseInk = kCellW * kCellH / 2;
 
 struct Segment {
-  int pos;         // y of a horizontal run, x of a vertical one
-  int a, b;        // first and last pixel along the run
+  int pos;   // y of a horizontal run, x of a vertical one
+  int a, b;  // first and last pixel along the run
   std::uint8_t colour;
 };
 
@@ -111,8 +111,8 @@ struct Placement {
 
 // What the line finder made of one cell.
 struct CellLines {
-  bool dense = false;   // so much ink that the cell shows as a full block
-  char32_t glyph = 0;   // else its box-drawing character, or 0
+  bool dense = false;  // so much ink that the cell shows as a full block
+  char32_t glyph = 0;  // else its box-drawing character, or 0
   std::uint8_t colour = 0;
   bool operator==(const CellLines&) const = default;
 };
@@ -329,26 +329,24 @@ const GlyphScreen& ScreenRenderer::update(const ScreenModel& s, std::vector<int>
   return st.glyphs;
 }
 
-
 char32_t boxGlyph(unsigned arms, bool double_h, bool double_v) {
   // Per arm set: single, double horizontal, double vertical, both double.
   static constexpr char32_t kTable[16][4] = {
-      {U' ', U' ', U' ', U' '},
-      {U'╴', U'═', U'╴', U'═'},  // left
-      {U'╶', U'═', U'╶', U'═'},  // right
-      {U'─', U'═', U'─', U'═'},  // left right
-      {U'╵', U'╵', U'║', U'║'},  // up
-      {U'┘', U'╛', U'╜', U'╝'},  // left up
-      {U'└', U'╘', U'╙', U'╚'},  // right up
-      {U'┴', U'╧', U'╨', U'╩'},  // left right up
-      {U'╷', U'╷', U'║', U'║'},  // down
-      {U'┐', U'╕', U'╖', U'╗'},  // left down
-      {U'┌', U'╒', U'╓', U'╔'},  // right down
-      {U'┬', U'╤', U'╥', U'╦'},  // left right down
-      {U'│', U'│', U'║', U'║'},  // up down
-      {U'┤', U'╡', U'╢', U'╣'},  // left up down
-      {U'├', U'╞', U'╟', U'╠'},  // right up down
-      {U'┼', U'╪', U'╫', U'╬'},  // all
+      {U' ', U' ', U' ', U' '}, {U'╴', U'═', U'╴', U'═'},  // left
+      {U'╶', U'═', U'╶', U'═'},                            // right
+      {U'─', U'═', U'─', U'═'},                            // left right
+      {U'╵', U'╵', U'║', U'║'},                            // up
+      {U'┘', U'╛', U'╜', U'╝'},                            // left up
+      {U'└', U'╘', U'╙', U'╚'},                            // right up
+      {U'┴', U'╧', U'╨', U'╩'},                            // left right up
+      {U'╷', U'╷', U'║', U'║'},                            // down
+      {U'┐', U'╕', U'╖', U'╗'},                            // left down
+      {U'┌', U'╒', U'╓', U'╔'},                            // right down
+      {U'┬', U'╤', U'╥', U'╦'},                            // left right down
+      {U'│', U'│', U'║', U'║'},                            // up down
+      {U'┤', U'╡', U'╢', U'╣'},                            // left up down
+      {U'├', U'╞', U'╟', U'╠'},                            // right up down
+      {U'┼', U'╪', U'╫', U'╬'},                            // all
   };
   return kTable[arms & 15][(double_h ? 1 : 0) + (double_v ? 2 : 0)];
 }

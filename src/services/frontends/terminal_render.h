@@ -44,9 +44,7 @@ class ScreenRenderer {
   struct State;
   std::unique_ptr<State> st_;
 };
-inline const GlyphCell& glyphAt(const GlyphScreen& g, int col, int row) {
-  return g[(row - 1) * kCols + (col - 1)];
-}
+inline const GlyphCell& glyphAt(const GlyphScreen& g, int col, int row) { return g[(row - 1) * kCols + (col - 1)]; }
 // The glyphs of one row (from 1) as UTF-8.
 std::string glyphRowText(const GlyphScreen& g, int row);
 

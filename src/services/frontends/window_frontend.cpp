@@ -26,11 +26,11 @@
 
 #include "services/clock.h"
 #include "services/cp437.h"
-#include "services/platform.h"
 #include "services/frontends/psf_font.h"
-#include "services/system.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/window_render.h"
+#include "services/platform.h"
+#include "services/system.h"
 
 #include <SDL.h>
 
@@ -98,8 +98,7 @@ bool pathExists(const std::string& path) {
 bool soundDevicePresent() {
   if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
   if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
-    if (pathExists(std::string(run) + "/pulse/native") || pathExists(std::string(run) + "/pipewire-0"))
-      return true;
+    if (pathExists(std::string(run) + "/pulse/native") || pathExists(std::string(run) + "/pipewire-0")) return true;
   glob_t g{};
   bool found = ::glob("/dev/snd/pcmC*D*p", 0, nullptr, &g) == 0 && g.gl_pathc > 0;
   ::globfree(&g);
@@ -261,13 +260,12 @@ bool Impl::start(std::string& why_not) {
   video_up = true;
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
   scale = chooseScale();
-  window = SDL_CreateWindow("ORVANTIKUS PC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
+  window = SDL_CreateWindow("ORVANTIKUS PC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale,
+                            kPixH * scale, SDL_WINDOW_RESIZABLE);
   if (window) renderer = createRenderer(window);
   SDL_RendererInfo info{};
   keeps_picture = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (renderer)
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
+  if (renderer) texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
     why_not = std::string("das Fenster lässt sich nicht öffnen: ") + SDL_GetError();
     return false;
@@ -358,12 +356,12 @@ void Impl::takeClick(int x, int y) {
 
 void Impl::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit = true;
-      break;
+    case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-      else exposed = true;  // shown, resized, uncovered: draw it again
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        quit = true;
+      else
+        exposed = true;  // shown, resized, uncovered: draw it again
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -373,14 +371,11 @@ void Impl::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (auto ev = windowKeyEvent(e.key.keysym.sym, e.key.keysym.mod)) queue.push_back(*ev);
       break;
-    case SDL_TEXTINPUT:
-      takeText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: takeText(e.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) takeClick(e.button.x, e.button.y);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

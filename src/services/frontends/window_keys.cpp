@@ -21,7 +21,8 @@ std::optional<InputEvent> windowKeyEvent(std::int32_t sym, std::uint16_t mod) {
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return scan(static_cast<std::uint8_t>(kScanF1 + (sym - SDLK_F1)));
   bool numlock = mod & KMOD_NUM;
   switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return key(kKeyReturn);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key(kKeyReturn);
     case SDLK_ESCAPE: return key(kKeyEsc);
     case SDLK_BACKSPACE: return key(kKeyBackspace);
     case SDLK_TAB: return (mod & KMOD_SHIFT) ? scan(kScanBackTab) : key(kKeyTab);

@@ -103,8 +103,7 @@ bool readBmp(const std::string& s, RgbImage& out) {
   if (s.size() < 54 || s[0] != 'B' || s[1] != 'M') return false;
   std::uint32_t offset = getLe(s, 10, 4);
   auto w = static_cast<std::int32_t>(getLe(s, 18, 4)), h = static_cast<std::int32_t>(getLe(s, 22, 4));
-  if (getLe(s, 28, 2) != 24 || getLe(s, 30, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192)
-    return false;
+  if (getLe(s, 28, 2) != 24 || getLe(s, 30, 4) != 0 || w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
   std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
   if (s.size() < offset + stride * static_cast<std::size_t>(h)) return false;
   out.width = w, out.height = h;
@@ -122,22 +121,10 @@ bool readBmp(const std::string& s, RgbImage& out) {
 }
 
 const char* const kHandPointer[16] = {
-    "     ##         ",
-    "    #..#        ",
-    "    #..#        ",
-    "    #..#        ",
-    "    #..###      ",
-    "    #..#..###   ",
-    "    #..#..#..## ",
-    " ## #..#..#..#.#",
-    "#..##..........#",
-    "#...#..........#",
-    " #.............#",
-    "  #............#",
-    "  #...........# ",
-    "   #..........# ",
-    "    #........#  ",
-    "    ##########  ",
+    "     ##         ", "    #..#        ", "    #..#        ", "    #..#        ",
+    "    #..###      ", "    #..#..###   ", "    #..#..#..## ", " ## #..#..#..#.#",
+    "#..##..........#", "#...#..........#", " #.............#", "  #............#",
+    "  #...........# ", "   #..........# ", "    #........#  ", "    ##########  ",
 };
 
 }  // namespace orv

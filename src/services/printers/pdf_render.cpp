@@ -17,10 +17,10 @@
 namespace orv {
 namespace {
 
-constexpr double kA4WidthPt = 595.2756;  // 210 mm
-constexpr double kA4HeightPt = 841.8898; // 297 mm
-constexpr double kFontPt = 11.96;        // DejaVu Sans Mono advances 0.602 em: 7.2 pt, 10 per inch
-constexpr double kBaselinePt = 9.5;      // from the top of a line's 12-point cell
+constexpr double kA4WidthPt = 595.2756;   // 210 mm
+constexpr double kA4HeightPt = 841.8898;  // 297 mm
+constexpr double kFontPt = 11.96;         // DejaVu Sans Mono advances 0.602 em: 7.2 pt, 10 per inch
+constexpr double kBaselinePt = 9.5;       // from the top of a line's 12-point cell
 constexpr const char* kFontPattern = "DejaVu Sans Mono:spacing=mono";
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -71,9 +71,7 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::size_t utf8Length(std::uint8_t lead) {
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
+std::size_t utf8Length(std::uint8_t lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 // Draws the cells of one line, each at its own column, so the columns stay
 // exact whatever the advance widths of the face. The text goes along with the
@@ -86,9 +84,8 @@ void drawRun(cairo_t* cr, const PdfCell* cells, std::size_t count) {
   cairo_text_cluster_t* clusters = nullptr;
   int num_glyphs = 0, num_clusters = 0;
   cairo_text_cluster_flags_t flags{};
-  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, y, utf8.data(),
-                                       static_cast<int>(utf8.size()), &glyphs, &num_glyphs,
-                                       &clusters, &num_clusters, &flags) != CAIRO_STATUS_SUCCESS)
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, y, utf8.data(), static_cast<int>(utf8.size()),
+                                       &glyphs, &num_glyphs, &clusters, &num_clusters, &flags) != CAIRO_STATUS_SUCCESS)
     return;
   std::size_t byte = 0, cell = 0;
   int g = 0;
@@ -99,8 +96,8 @@ void drawRun(cairo_t* cr, const PdfCell* cells, std::size_t count) {
     for (std::size_t end = byte + static_cast<std::size_t>(clusters[c].num_bytes); byte < end; ++cell)
       byte += utf8Length(static_cast<std::uint8_t>(utf8[byte]));
   }
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, num_glyphs,
-                         clusters, num_clusters, flags);
+  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, num_glyphs, clusters, num_clusters,
+                         flags);
   cairo_glyph_free(glyphs);
   cairo_text_cluster_free(clusters);
 }
@@ -117,14 +114,11 @@ void drawPage(cairo_t* cr, const PdfPage& page) {
 
 bool renderPdf(WriteTarget target, const std::vector<PdfPage>& pages, const std::string& title_utf8,
                const std::string& author_utf8, const std::string& create_date, cairo_font_face_t* face) {
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeChunk, &target, kA4WidthPt, kA4HeightPt);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ORVANTIKUS PC");
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, create_date.c_str());
-  if (!title_utf8.empty())
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_utf8.c_str());
-  if (!author_utf8.empty())
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author_utf8.c_str());
+  if (!title_utf8.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_utf8.c_str());
+  if (!author_utf8.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author_utf8.c_str());
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -179,8 +173,8 @@ cairo_font_face_t* face() {
 
 bool fontAvailable() { return face() != nullptr; }
 
-bool render(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8,
-            const std::string& author_utf8, const std::string& create_date) {
+bool render(int fd, const std::vector<PdfPage>& pages, const std::string& title_utf8, const std::string& author_utf8,
+            const std::string& create_date) {
   cairo_font_face_t* f = face();
   return f && renderPdf(WriteTarget{fd}, pages, title_utf8, author_utf8, create_date, f);
 }

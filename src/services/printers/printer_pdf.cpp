@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -19,8 +19,8 @@
 #include "services/atomic_file.h"
 #include "services/cp437.h"
 #include "services/module_loader.h"
-#include "services/printers/pdf_render.h"
 #include "services/printer.h"
+#include "services/printers/pdf_render.h"
 #include "services/temp_sweep.h"
 
 namespace orv {
@@ -36,7 +36,9 @@ class PageLayout {
       case '\r': col_ = 0; return;
       case '\n': lineFeed(); return;
       case '\f': newSheet(); return;
-      case '\b': if (col_ > 0) --col_; return;
+      case '\b':
+        if (col_ > 0) --col_;
+        return;
       case '\t': col_ = (col_ / 8 + 1) * 8; return;
       default: break;
     }
@@ -77,8 +79,7 @@ class PageLayout {
 
 std::string isoTime(const CivilTime& t) {
   char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return b;
 }
 
@@ -108,14 +109,12 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
-std::string journalLine(const CivilTime& when, const std::string& file_name,
-                        const std::string& title_cp437, const std::string& pdf_sha256,
-                        const std::string& bytes_sha256) {
+std::string journalLine(const CivilTime& when, const std::string& file_name, const std::string& title_cp437,
+                        const std::string& pdf_sha256, const std::string& bytes_sha256) {
   std::string title = cp437ToUtf8(title_cp437);
   for (auto& ch : title)
     if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
-  return isoTime(when) + "\t" + file_name + "\t" + title + "\t" + pdf_sha256 + "\t" +
-         bytes_sha256 + "\n";
+  return isoTime(when) + "\t" + file_name + "\t" + title + "\t" + pdf_sha256 + "\t" + bytes_sha256 + "\n";
 }
 
 namespace {
@@ -132,9 +131,12 @@ class PdfPrinter : public CollectingPrinter {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     int err = 0;
-    if (::stat(dir_.c_str(), &st) != 0) err = errno;
-    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
-    else if (::access(dir_.c_str(), W_OK | X_OK) != 0) err = errno;
+    if (::stat(dir_.c_str(), &st) != 0)
+      err = errno;
+    else if (!S_ISDIR(st.st_mode))
+      err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK | X_OK) != 0)
+      err = errno;
     if (err) {
       errno = err;
       sayFolderNotWritable(dir_);
@@ -142,7 +144,8 @@ class PdfPrinter : public CollectingPrinter {
     }
     if (!journalUsable()) return false;
     if (!fontAvailable()) {
-      if (renderer_) std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
+      if (renderer_)
+        std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
       return false;
     }
     return true;
@@ -185,15 +188,15 @@ class PdfPrinter : public CollectingPrinter {
   }
   void sayJournal(const std::string& why) {
     if (!why.empty() && why != told_journal_)
-      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why
-                << "\n";
+      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why << "\n";
     told_journal_ = why;
   }
 
   // The e-invoice file as the journal names it: by name when it lies in this
   // folder, else by its absolute path.
   std::string xmlJournalName(const std::string& xml_dir, const std::string& name) const {
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (::stat(dir_.c_str(), &here) == 0 && ::stat(xml_dir.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
         here.st_ino == there.st_ino)
       return name;
@@ -238,22 +241,21 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
     return false;
   }
   notePlacedFile(final_name);
-  std::string line = journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title,
-                                 pdf_hash, sha256Hex(job.bytes));
+  std::string line =
+      journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title, pdf_hash, sha256Hex(job.bytes));
   line.pop_back();
   const std::string xml_columns =
       !embedded ? "" : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
   if (!appendJournalLine(journal, line, xml_columns))
-    std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName
-              << " fehlgeschlagen: " << line << "\n";
+    std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName << " fehlgeschlagen: " << line
+              << "\n";
   ::close(journal);
   return true;
 }
 
 }  // namespace
 
-std::vector<PdfPage> layOutPages(const std::string& bytes,
-                                 const std::vector<std::size_t>& sheet_starts) {
+std::vector<PdfPage> layOutPages(const std::string& bytes, const std::vector<std::size_t>& sheet_starts) {
   PageLayout layout;
   std::size_t next = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -328,8 +330,10 @@ bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t
     std::string hybrid, why_plain;
     HybridPdfMaker make = hybridPdfMaker();
     const bool made = make && make(pdf, invoice_xml, hybrid, why_plain);
-    if (made) pdf = std::move(hybrid);
-    else std::cerr << "orvantikus: E-Rechnung nicht in das PDF eingebettet: " << why_plain << "\n";
+    if (made)
+      pdf = std::move(hybrid);
+    else
+      std::cerr << "orvantikus: E-Rechnung nicht in das PDF eingebettet: " << why_plain << "\n";
     if (embedded) *embedded = made;
   }
   if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;
@@ -341,9 +345,7 @@ const PdfRenderer* pdfRenderer(std::string& why_not) {
   return entry ? entry() : nullptr;
 }
 
-std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) {
-  return std::make_unique<PdfPrinter>(dir);
-}
+std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) { return std::make_unique<PdfPrinter>(dir); }
 
 }  // namespace orv
 

@@ -37,16 +37,14 @@ using PdfPage = std::vector<PdfCell>;
 // at its right margin. CR returns to column 0, BS steps back one column (the
 // next character overstrikes), TAB goes to the next multiple of 8; other
 // control bytes print nothing.
-std::vector<PdfPage> layOutPages(const std::string& bytes,
-                                 const std::vector<std::size_t>& sheet_starts);
+std::vector<PdfPage> layOutPages(const std::string& bytes, const std::vector<std::size_t>& sheet_starts);
 
 // The job folder's append-only journal (services/journal.h): one line per job
 // written, with the job's start time, file name, title, SHA-256 of the PDF and
 // of the byte stream, separated by tabs, ended by LF; the chain column follows
 // when it is appended. A job file is never rewritten or deleted.
-std::string journalLine(const CivilTime& when, const std::string& file_name,
-                        const std::string& title_cp437, const std::string& pdf_sha256,
-                        const std::string& bytes_sha256);
+std::string journalLine(const CivilTime& when, const std::string& file_name, const std::string& title_cp437,
+                        const std::string& pdf_sha256, const std::string& bytes_sha256);
 
 // Draws a job as the PDF printer does, into fd. False, and why, when the
 // drawing module or the font is missing or a write fails.

@@ -1,5 +1,5 @@
-#include "services/atomic_file.h"
 #include "services/printers/printer_spooler.h"
+#include "services/atomic_file.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -81,8 +81,7 @@ class SpoolerPrinter : public CollectingPrinter {
     std::string out;
     // Read in the C locale: the words are compared.
     runCapturing(lpstat, {"lpstat", "-r"}, "", out, true);
-    if (out.find("not running") != std::string::npos)
-      return cause = "der Druckspooler (cupsd) läuft nicht", false;
+    if (out.find("not running") != std::string::npos) return cause = "der Druckspooler (cupsd) läuft nicht", false;
     if (queue_.empty()) return true;
     std::string printer = queue_.substr(0, queue_.find('/'));  // without an instance name
     if (runCapturing(lpstat, {"lpstat", "-p", printer}, "", out, false)) return true;
@@ -132,8 +131,7 @@ bool validQueueName(const std::string& queue) {
   if (queue.empty() || queue[0] == '-') return false;
   for (unsigned char c : queue) {
     bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!alnum && std::string("_-.@/+:").find(static_cast<char>(c)) == std::string::npos)
-      return false;
+    if (!alnum && std::string("_-.@/+:").find(static_cast<char>(c)) == std::string::npos) return false;
   }
   return true;
 }
@@ -147,22 +145,20 @@ std::string findOnPath(const std::string& name) {
     std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0)
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
       return candidate;
     if (end == std::string::npos) return "";
     start = end + 1;
   }
 }
 
-bool runWithInput(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& input) {
+bool runWithInput(const std::string& path, const std::vector<std::string>& args, const std::string& input) {
   std::string output;
   return runCapturing(path, args, input, output, false);
 }
 
-bool runCapturing(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& input, std::string& output, bool c_locale) {
+bool runCapturing(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                  std::string& output, bool c_locale) {
   output.clear();
   int in = inputFile(input);
   if (in < 0) return false;

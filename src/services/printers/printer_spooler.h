@@ -20,12 +20,11 @@ std::string findOnPath(const std::string& name);
 // Runs the program at `path` with `args` (args[0] is its name) without a
 // shell, `input` on its standard input, its output discarded. Gives true when
 // it ran and exited with status 0.
-bool runWithInput(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& input);
+bool runWithInput(const std::string& path, const std::vector<std::string>& args, const std::string& input);
 // The same, with the program's standard output and error in `output` (the
 // first 64 KiB); c_locale runs it with LC_ALL=C so that its words can be read.
-bool runCapturing(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& input, std::string& output, bool c_locale);
+bool runCapturing(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                  std::string& output, bool c_locale);
 
 // The printer for "lp" (queue "") and "lp:QUEUE" (pdf: `lp -o
 // document-format=application/pdf`, the job as the pdf: printer draws it) and

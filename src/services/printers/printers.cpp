@@ -72,8 +72,9 @@ class FilePrinter : public PrinterDevice {
       return fd;
     }
     if (fd >= 0) ::close(fd);
-    if (!told_) sayNotReady(fd < 0 && refused == std::strerror(open_errno) ? path_ + ": " + refused
-                                                                         : "Druckziel " + path_ + " " + refused);
+    if (!told_)
+      sayNotReady(fd < 0 && refused == std::strerror(open_errno) ? path_ + ": " + refused
+                                                                 : "Druckziel " + path_ + " " + refused);
     told_ = true;
     return -1;
   }
@@ -96,9 +97,12 @@ class DirPrinter : public CollectingPrinter {
     ::mkdir(dir_.c_str(), 0755);
     struct stat st {};
     int err = 0;
-    if (::stat(dir_.c_str(), &st) != 0) err = errno;
-    else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
-    else if (::access(dir_.c_str(), W_OK) != 0) err = errno;
+    if (::stat(dir_.c_str(), &st) != 0)
+      err = errno;
+    else if (!S_ISDIR(st.st_mode))
+      err = ENOTDIR;
+    else if (::access(dir_.c_str(), W_OK) != 0)
+      err = errno;
     if (err == 0) return true;
     errno = err;
     sayFolderNotWritable(dir_);
@@ -149,8 +153,7 @@ std::unique_ptr<PrinterDevice> makePrinter(const std::string& target, std::strin
   bool spooler = kind == "lp" || kind == "lp-text";
   if (spooler && colon == std::string::npos) return makeSpoolerPrinter("", kind == "lp");
   if (spooler && validQueueName(arg)) return makeSpoolerPrinter(arg, kind == "lp");
-  error = "unbekannter Drucker: " + target +
-          " (file:PATH, dir:DIR, pdf:DIR, lp, lp:QUEUE, lp-text oder lp-text:QUEUE)";
+  error = "unbekannter Drucker: " + target + " (file:PATH, dir:DIR, pdf:DIR, lp, lp:QUEUE, lp-text oder lp-text:QUEUE)";
   return nullptr;
 }
 

@@ -75,17 +75,19 @@ void le32(std::string& out, std::uint32_t v) {
 
 std::string psf2(int width, int height, int count, const Table* table) {
   std::string out = "\x72\xb5\x4a\x86";
-  for (std::uint32_t v : {0u, 32u, table ? 1u : 0u, static_cast<std::uint32_t>(count),
-                          static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(height),
-                          static_cast<std::uint32_t>(width)})
+  for (std::uint32_t v :
+       {0u, 32u, table ? 1u : 0u, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(height),
+        static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width)})
     le32(out, v);
   for (int g = 0; g < count; ++g) out += glyphBytes(g, height);
   if (!table) return out;
   for (int g = 0; g < count; ++g) {
     if (auto it = table->find(g); it != table->end())
       for (char32_t cp : it->second) {
-        if (cp == 0xFFFE) out += '\xFE';
-        else appendUtf8(out, cp);
+        if (cp == 0xFFFE)
+          out += '\xFE';
+        else
+          appendUtf8(out, cp);
       }
     out += '\xFF';
   }

@@ -39,8 +39,7 @@ TEST(TerminalRender, TitleScreenDoubleFrameAroundTheSecondRow) {
   s.putText("  Korlund Software");
   GlyphScreen g = renderScreen(s);
   EXPECT_EQ(glyphRowText(g, 1), " ╔" + repeat("═", 76) + "╗ ");
-  EXPECT_EQ(glyphRowText(g, 2), " ║" + std::string(27, ' ') + "  Korlund Software" +
-                                    std::string(31, ' ') + "║ ");
+  EXPECT_EQ(glyphRowText(g, 2), " ║" + std::string(27, ' ') + "  Korlund Software" + std::string(31, ' ') + "║ ");
   EXPECT_EQ(glyphRowText(g, 3), " ╚" + repeat("═", 76) + "╝ ");
   EXPECT_EQ(glyphRowText(g, 4), std::string(80, ' '));
   EXPECT_EQ(glyphAt(g, 2, 1), (GlyphCell{U'╔', 5, 0}));
@@ -63,8 +62,7 @@ TEST(TerminalRender, TitleBlockDoubleFrame) {
     EXPECT_EQ(glyphAt(g, 74, r).glyph, U'║') << r;
   }
   EXPECT_EQ(rowPart(s, 14, 6, 75), " ╚" + repeat("═", 66) + "╝ ");
-  EXPECT_EQ(rowPart(s, 9, 7, 74), "║" + std::string(19, ' ') + "O R V A N T I K U S  P C" +
-                                      std::string(23, ' ') + "║");
+  EXPECT_EQ(rowPart(s, 9, 7, 74), "║" + std::string(19, ' ') + "O R V A N T I K U S  P C" + std::string(23, ' ') + "║");
 }
 
 TEST(TerminalRender, SingleBoxWithCornersAndEdges) {
@@ -102,8 +100,8 @@ TEST(TerminalRender, CrossingLines) {
 TEST(TerminalRender, LineEndingInsideACellShowsAHalfLine) {
   ScreenModel s = blankScreen();
   s.setColors(15, 0);
-  s.drawLine(12, 20, 43, 20);   // from the middle of column 2 to the middle of column 6
-  s.drawLine(300, 17, 300, 40); // from the middle of row 2 to the middle of row 3
+  s.drawLine(12, 20, 43, 20);    // from the middle of column 2 to the middle of column 6
+  s.drawLine(300, 17, 300, 40);  // from the middle of row 2 to the middle of row 3
   EXPECT_EQ(rowPart(s, 2, 1, 7), " ╶───╴ ");
   GlyphScreen g = renderScreen(s);
   EXPECT_EQ(glyphAt(g, 38, 2).glyph, U'╷');
@@ -155,8 +153,8 @@ TEST(TerminalRender, BlackLinesOnBlackAreInvisibleAndTheWipeErasesAll) {
   for (int x = 660; x >= 320; --x) s.drawLine(x, 0, x, 400);
   GlyphScreen half = renderScreen(s);
   EXPECT_EQ(glyphRowText(half, 1), " ╔" + repeat("═", 38) + std::string(40, ' '));
-  EXPECT_EQ(glyphRowText(half, 9), std::string(6, ' ') + "║" + std::string(19, ' ') +
-                                       "O R V A N T I" + std::string(41, ' '));
+  EXPECT_EQ(glyphRowText(half, 9),
+            std::string(6, ' ') + "║" + std::string(19, ' ') + "O R V A N T I" + std::string(41, ' '));
   for (int x = 319; x >= 1; --x) s.drawLine(x, 0, x, 400);
   GlyphScreen done = renderScreen(s);
   for (int r = 1; r <= kRows; ++r) EXPECT_EQ(glyphRowText(done, r), std::string(80, ' ')) << r;
@@ -267,8 +265,10 @@ TEST(TerminalRender, KeptRendererMatchesAFreshRenderingAfterEveryStep) {
         }
         break;
       case 7:
-        if (next(8) == 0) s.scrollUp();
-        else if (next(4) == 0) s.drawLine(x, 0, x, kPixH);  // a wipe in the current colour
+        if (next(8) == 0)
+          s.scrollUp();
+        else if (next(4) == 0)
+          s.drawLine(x, 0, x, kPixH);  // a wipe in the current colour
         break;
       case 8:
         if (next(20) == 0) s.clear();

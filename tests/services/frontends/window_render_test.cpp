@@ -111,7 +111,7 @@ TEST(WindowRender, CursorIsABarInTheTextColourWhileShown) {
   } cases[] = {
       {15, 0, 15},  // white typing on a cleared black cell
       {14, 1, 14},
-      {7, 7, 8},    // text colour equal to the background: the opposite colour
+      {7, 7, 8},  // text colour equal to the background: the opposite colour
   };
   for (const auto& c : cases) {
     ScreenModel s;

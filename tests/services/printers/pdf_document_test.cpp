@@ -132,8 +132,10 @@ TEST(PdfDocument, InformationAndNamesAcrossRuns) {
   names = pdfsIn(dir);
   ASSERT_EQ(names.size(), 3u) << e.stderr_text;
   EXPECT_EQ(names[2], stamp + "-006-Rechnung-95-00002.pdf");
-  if (tz) ::setenv("TZ", old_tz.c_str(), 1);
-  else ::unsetenv("TZ");
+  if (tz)
+    ::setenv("TZ", old_tz.c_str(), 1);
+  else
+    ::unsetenv("TZ");
 }
 
 // The job files are named after the document: order confirmations and

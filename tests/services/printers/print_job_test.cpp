@@ -9,8 +9,8 @@
 
 #include "services/cp437.h"
 #include "services/printers/printers.h"
-#include "support/fake_platform.h"
 #include "support/e2e.h"
+#include "support/fake_platform.h"
 
 namespace fs = std::filesystem;
 

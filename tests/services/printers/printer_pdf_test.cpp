@@ -14,12 +14,12 @@
 #include <regex>
 #include <sstream>
 
+#include "printing/document_keys.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/printers/printers.h"
-#include "printing/document_keys.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -135,7 +135,14 @@ const char* const kSheet1[] = {
     "Königsallee 5                     Fliesen, Böden und Wände aller Art",
     "_______________________________________________________________________",
     "                                                   40212 Düsseldorf",
-    "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "Herrn",
     "Jürgen Weiß",
     "Große Straße 12",
@@ -182,9 +189,8 @@ TEST_F(PdfFolder, AJobOfTwoSheetsBecomesOnePdfWithAPagePerSheet) {
     std::string pdf_bytes((std::istreambuf_iterator<char>(pdf_in)), {});
     std::string entry;
     ASSERT_TRUE(std::getline(journal, entry));
-    EXPECT_EQ(entry, "1995-07-14T09:05:30\t19950714-090530-001-Rechnung-42.pdf\tRechnung 42\t" +
-                         sha256Hex(pdf_bytes) + "\t" + sha256Hex(sheet1 + sheet2) + "\t" +
-                         std::string(64, '0'));
+    EXPECT_EQ(entry, "1995-07-14T09:05:30\t19950714-090530-001-Rechnung-42.pdf\tRechnung 42\t" + sha256Hex(pdf_bytes) +
+                         "\t" + sha256Hex(sheet1 + sheet2) + "\t" + std::string(64, '0'));
     EXPECT_FALSE(std::getline(journal, entry));
   }
   std::string info = commandOutput("pdfinfo '" + pdf + "'");
@@ -222,8 +228,7 @@ TEST_F(PdfFolder, AJobOfTwoSheetsBecomesOnePdfWithAPagePerSheet) {
   std::istringstream ls(layout);
   for (std::string l; std::getline(ls, l);) shown.push_back(l);
   for (const char* l : {kSheet1[1], kSheet1[20], kSheet1[22], kSheet1[25], kSheet2[4]})
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "     " + std::string(l)), shown.end())
-        << l << "\n" << layout;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "     " + std::string(l)), shown.end()) << l << "\n" << layout;
   EXPECT_LT(layout.find("Ü b e r t r a g"), layout.find('\f'));
   EXPECT_GT(layout.find("Blatt/Seite : 02"), layout.find('\f'));
 }
@@ -244,7 +249,6 @@ TEST_F(PdfFolder, EveryPrintableCharacterOfCodePage437ComesBack) {
   ASSERT_EQ(grid.size(), 1u);
   EXPECT_EQ(grid[0], expectedLines(bytes));
 }
-
 
 // A laid-out page as text lines (a later character in a cell shows over an earlier one).
 std::vector<std::string> pageLines(const PdfPage& page) {
@@ -281,15 +285,23 @@ TEST(PdfLayout, PagesLinesAndColumnsAsOnACharacterPrinter) {
       {"lines end in CR LF", "A\r\n\r\n  B\r\n", {}, {{"A", "", "  B"}}},
       {"CR goes back to column 0 and overstrikes", "abc\rX", {}, {{"Xbc"}}},
       {"BS overstrikes, TAB goes to column 8", "a\bb\tc", {}, {{"b       c"}}},
-      {"other control bytes print nothing", "a\x01\x1b\x7F" "b", {}, {{"ab"}}},
+      {"other control bytes print nothing",
+       "a\x01\x1b\x7F"
+       "b",
+       {},
+       {{"ab"}}},
       {"a new sheet before any output opens no page", "A\r\nB\r\n", {0, 3, 3}, {{"A"}, {"B"}}},
       {"a form feed ejects the sheet", "A\r\n\fB", {}, {{"A"}, {"B"}}},
       {"a sheet of empty lines is a page", "A\r\n\r\n\r\nB", {3, 7}, {{"A"}, {}, {"B"}}},
       {"66 lines fill one page", lines(kPdfLinesPerPage, "x"), {}, {full}},
       {"line 67 overflows to the next page", lines(kPdfLinesPerPage + 1, "x"), {}, {full, {"x"}}},
       {"a full page then a new sheet: no empty page between",
-       lines(kPdfLinesPerPage, "x") + "y", {kPdfLinesPerPage * 3}, {full, {"y"}}},
-      {"a line longer than the sheet wraps", std::string(80, 'w'), {},
+       lines(kPdfLinesPerPage, "x") + "y",
+       {kPdfLinesPerPage * 3},
+       {full, {"y"}}},
+      {"a line longer than the sheet wraps",
+       std::string(80, 'w'),
+       {},
        {{std::string(kPdfColumns, 'w'), std::string(80 - kPdfColumns, 'w')}}},
       {"nothing printed is one empty page", "", {0}, {{}}},
   };
@@ -419,7 +431,8 @@ TEST(PdfPrinterFlow, ACarryOverInvoiceHasOnePagePerSheet) {
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + dir});
   auto names = filesIn(dir);
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.pdf"))) << names[0];
+  EXPECT_TRUE(std::regex_match(names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.pdf")))
+      << names[0];
   auto grid = pdfGrid(dir + "/" + names[0]);
   ASSERT_EQ(grid.size(), 2u);
   EXPECT_NE(grid[0].back().find(cp437ToUtf8(cp437("Ü b e r t r a g"))), std::string::npos) << grid[0].back();
@@ -437,8 +450,8 @@ TEST(PdfPrinterFlow, TheDefaultPrinterIsThePdfFolder) {
   e.writeFk("KARTEI.RDM", customerFile({{"Herrn", "Jürgen Weiß", "Große Straße 12", "50667 Köln"}}));
   e.writeFk("ADN", "1\r\n");
   std::ofstream(e.root() + "/keys") << "d4{RET}{RET}1{RET}{RET}0";
-  std::string command = "XDG_DATA_HOME='" + e.root() + "/xdg' '" + ORV_BINARY +
-                        "' --ui headless --drive-c '" + e.root() + "/C' --keys '" + e.root() +
+  std::string command = "XDG_DATA_HOME='" + e.root() + "/xdg' '" + ORV_BINARY + "' --ui headless --drive-c '" +
+                        e.root() + "/C' --keys '" + e.root() +
                         "/keys' --screen /dev/null --date 22.12.2026 --time 14:25:01 2>/dev/null";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status)) << status;
@@ -465,7 +478,8 @@ TEST(PrinterCauses, NotReadyPrintersNameTheirCause) {
     ASSERT_GE(e.snaps.size(), 1u);
     EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << c.printer;
     EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: " + c.cause + "\n"), std::string::npos)
-        << c.printer << "\n" << e.stderr_text;
+        << c.printer << "\n"
+        << e.stderr_text;
   }
 }
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "printing/document_keys.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/printers/printers.h"
-#include "printing/document_keys.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -86,8 +86,9 @@ TEST_F(Spooler, AJobGoesToLpAsUtf8TextWithAFormFeedBetweenSheets) {
   ASSERT_TRUE(printer->send(line("             Ü b e r t r a g        325.00")));
   EXPECT_EQ(log(), "") << "nothing goes to lp before the job ends";
   ASSERT_TRUE(printer->endJob());
-  EXPECT_EQ(log(), "[-t]\n[Rechnung 42]\n\r\nJürgen Weiß, Große Straße 12\r\n\f"
-                   "             Ü b e r t r a g        325.00\r\n<end>\n");
+  EXPECT_EQ(log(),
+            "[-t]\n[Rechnung 42]\n\r\nJürgen Weiß, Große Straße 12\r\n\f"
+            "             Ü b e r t r a g        325.00\r\n<end>\n");
 
   // The next job has its own title, or the program's name when none is given.
   ASSERT_TRUE(printer->send(line("Mahnliste")));
@@ -224,7 +225,8 @@ TEST_F(Spooler, ARefusedInvoiceBringsTheNotReadyAlertAtOnce) {
   EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
   EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp hat den Druckauftrag \"Rechnung 95-00001\" "
                                "abgelehnt: lp: Error - no default destination\n"),
-            std::string::npos) << e.stderr_text;
+            std::string::npos)
+      << e.stderr_text;
   EXPECT_NE(e.stderr_text.find("Posten 1"), std::string::npos) << "the kept job at the end";
 }
 
@@ -241,7 +243,8 @@ TEST_F(Spooler, ASpoolerThatIsDownNeverLeadsToTheProgramErrorAlert) {
   for (const auto& snap : e.snaps) EXPECT_EQ(snap.all().find("Programmfehler"), std::string::npos) << snap.all();
   EXPECT_NE(e.snaps.back().all().find("E= Einstellung"), std::string::npos) << e.snaps.back().all();
   EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: der Druckspooler (cupsd) läuft nicht\n"),
-            std::string::npos) << e.stderr_text;
+            std::string::npos)
+      << e.stderr_text;
   EXPECT_EQ(log(), "");
 }
 
@@ -250,10 +253,20 @@ TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
     const char* target;
     bool ok;
   } cases[] = {
-      {"lp", true},          {"lp:office", true},  {"lp:HP_LaserJet-4.1", true}, {"lp:laser/duplex", true},
-      {"lp:", false},        {"lp:-x", false},     {"lp:a b", false},            {"lp:a;b", false},
-      {"lp:$(x)", false},    {"lpx", false},       {"lp-text", true},            {"lp-text:office", true},
-      {"lp-text:", false},   {"lp-text:-x", false},
+      {"lp", true},
+      {"lp:office", true},
+      {"lp:HP_LaserJet-4.1", true},
+      {"lp:laser/duplex", true},
+      {"lp:", false},
+      {"lp:-x", false},
+      {"lp:a b", false},
+      {"lp:a;b", false},
+      {"lp:$(x)", false},
+      {"lpx", false},
+      {"lp-text", true},
+      {"lp-text:office", true},
+      {"lp-text:", false},
+      {"lp-text:-x", false},
   };
   for (const auto& c : cases) {
     std::string error;
