@@ -35,10 +35,13 @@ TEST(TotalsRules, VatIsRoundedHalfToEvenOnTheRateTimesTheNet) {
     const char* vat;
     const char* gross;
   } cases[] = {
-      {1000.00, 15, "150.00", "1150.00"}, {99.90, 15, "14.98", "114.88"},  // 14.985 exactly: the tie goes to the even
-                                                                           // cent
-      {100.10, 15, "15.01", "115.11"},                                     // just below 15.015
-      {100.00, 7, "7.00", "107.00"},      {0.00, 15, "0.00", "0.00"},     {-200.00, 15, "-30.00", "-230.00"},
+      {1000.00, 15, "150.00", "1150.00"},
+      {99.90, 15, "14.98", "114.88"},   // 14.985 exactly: the tie goes to the even
+                                        // cent
+      {100.10, 15, "15.01", "115.11"},  // just below 15.015
+      {100.00, 7, "7.00", "107.00"},
+      {0.00, 15, "0.00", "0.00"},
+      {-200.00, 15, "-30.00", "-230.00"},
   };
   for (const auto& c : cases) {
     double vat = vatAmount(c.net, c.rate);
