@@ -25,20 +25,6 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of that name, matched without regard to case, as the drive layer does.
-std::optional<std::string> findEntry(const std::string& dir, const std::string& upper_name) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name, u = n;
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u == upper_name) found = dir + "/" + n;
-  }
-  ::closedir(d);
-  return found;
-}
-
 bool makeFolders(const std::string& path, std::string& error) {
   std::string cur = path[0] == '/' ? "/" : "";
   std::stringstream ss(path);
@@ -90,7 +76,7 @@ std::string g_author_fk;
 // Record 1 of BRIEF.RDM (behind the unused record 0), its first field of 20;
 // read from the host file, so that no channel of a running flow is touched.
 std::string letterheadAuthor() {
-  auto path = findEntry(g_author_fk, "BRIEF.RDM");
+  auto path = findFileNoCase(g_author_fk, "BRIEF.RDM");
   if (!path) return "";
   std::string record = readRegularFile(*path, kLetterheadRecordLen + 20);
   if (record.size() < kLetterheadRecordLen + 20) return "";
@@ -106,7 +92,7 @@ void takeJobAuthorFromLetterhead(const std::string& fk) {
 }
 
 bool installOnFirstStart(const std::string& drive_c, std::string& error) {
-  if (isFolder(drive_c) && findEntry(drive_c, "FK")) return true;
+  if (isFolder(drive_c) && findFileNoCase(drive_c, "FK")) return true;
   std::string fk = drive_c + "/FK";
   if (!makeFolders(fk, error)) return false;
   try {
@@ -124,7 +110,7 @@ std::vector<std::string> faultyInstallationFiles(const std::string& fk) {
   std::vector<std::string> faulty;
   if (!isFolder(fk)) return faulty;
   for (const char* name : kFiles) {
-    auto path = findEntry(fk, name);
+    auto path = findFileNoCase(fk, name);
     struct stat st {};
     bool bad = !path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
     std::string n = name;

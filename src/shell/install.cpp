@@ -13,20 +13,6 @@
 namespace orv {
 namespace {
 
-// The existing file of that name, matched without regard to case.
-std::optional<std::string> findFile(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name, u = n;
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u == name) found = dir + "/" + n;
-  }
-  ::closedir(d);
-  return found;
-}
-
 long long fileSize(const std::optional<std::string>& path) {
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0) return -1;
@@ -45,14 +31,14 @@ std::string sampleLetterhead() {
 std::vector<std::string> installData(const std::string& fk) {
   std::vector<std::string> created;
   auto create = [&](const std::string& name, const std::string& content) {
-    if (findFile(fk, name)) return;
+    if (findFileNoCase(fk, name)) return;
     writeFileAtomically(fk + "/" + name, content);
     created.push_back("angelegt: " + fk + "/" + name);
   };
   // A counter is never set below the records already there: a new address or
   // invoice would overwrite one.
   auto records = [&](const std::string& name, long long len) {
-    long long size = fileSize(findFile(fk, name));
+    long long size = fileSize(findFileNoCase(fk, name));
     return size < 0 ? 0LL : std::max(0LL, size / len - 1);
   };
   create("MWST", "3\r\n14\r\n19\r\n27\r\n5\r\n");
@@ -63,6 +49,19 @@ std::vector<std::string> installData(const std::string& fk) {
   create("MDN", std::to_string(records("MAHN.RDM", 31)) + "\r\n");
   create("MAHN.RDM", std::string(31, ' '));
   return created;
+}
+
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name, u = n;
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == name) found = dir + "/" + n;
+  }
+  ::closedir(d);
+  return found;
 }
 
 }  // namespace orv

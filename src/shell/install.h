@@ -1,5 +1,6 @@
 #pragma once
 // The installation data in C:\FK\ for a new user.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,5 +9,9 @@ namespace orv {
 // Creates each missing installation file in the data folder (host path of
 // C:\FK); never changes one that exists. Gives one line per file created.
 std::vector<std::string> installData(const std::string& fk_folder);
+
+// The host path of the existing file NAME (upper case) in the folder, matched
+// without regard to case as the drive layer does.
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name);
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "services/printers/print_job.h"
 
+#include <sys/stat.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +88,22 @@ void CollectingPrinter::finishAll() {
     std::cerr << "orvantikus: " << unwrittenWords(job) << " Sein Text:\n" << unwrittenText(job) << "\n";
   }
   unwritten_.clear();
+}
+
+bool jobFolderReady(const std::string& dir) {
+  ::mkdir(dir.c_str(), 0755);
+  struct stat st {};
+  int err = 0;
+  if (::stat(dir.c_str(), &st) != 0)
+    err = errno;
+  else if (!S_ISDIR(st.st_mode))
+    err = ENOTDIR;
+  else if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    err = errno;
+  if (err == 0) return true;
+  errno = err;
+  sayFolderNotWritable(dir);
+  return false;
 }
 
 std::string jobStartText(const CivilTime& t) {

@@ -66,6 +66,10 @@ class CollectingPrinter : public PrinterDevice {
   std::deque<PrintJob> unwritten_;
 };
 
+// The job folder DIR, made when missing, is a folder this program can write
+// into; otherwise the cause goes to standard error.
+bool jobFolderReady(const std::string& dir);
+
 // "DD.MM.YYYY HH:MM:SS", the job's start in words on standard error.
 std::string jobStartText(const CivilTime& t);
 

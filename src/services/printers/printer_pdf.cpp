@@ -128,20 +128,7 @@ class PdfPrinter : public CollectingPrinter {
 
  protected:
   bool targetReady() override {
-    ::mkdir(dir_.c_str(), 0755);
-    struct stat st {};
-    int err = 0;
-    if (::stat(dir_.c_str(), &st) != 0)
-      err = errno;
-    else if (!S_ISDIR(st.st_mode))
-      err = ENOTDIR;
-    else if (::access(dir_.c_str(), W_OK | X_OK) != 0)
-      err = errno;
-    if (err) {
-      errno = err;
-      sayFolderNotWritable(dir_);
-      return false;
-    }
+    if (!jobFolderReady(dir_)) return false;
     if (!journalUsable()) return false;
     if (!fontAvailable()) {
       if (renderer_)

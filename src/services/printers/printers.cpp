@@ -93,21 +93,7 @@ class DirPrinter : public CollectingPrinter {
   ~DirPrinter() override { finishAll(); }
 
  protected:
-  bool targetReady() override {
-    ::mkdir(dir_.c_str(), 0755);
-    struct stat st {};
-    int err = 0;
-    if (::stat(dir_.c_str(), &st) != 0)
-      err = errno;
-    else if (!S_ISDIR(st.st_mode))
-      err = ENOTDIR;
-    else if (::access(dir_.c_str(), W_OK) != 0)
-      err = errno;
-    if (err == 0) return true;
-    errno = err;
-    sayFolderNotWritable(dir_);
-    return false;
-  }
+  bool targetReady() override { return jobFolderReady(dir_); }
   bool writeJob(const PrintJob& job) override {
     // The temporary is named after the job's first free name; another
     // program printing the same second into this folder may hold one.
