@@ -24,13 +24,6 @@ namespace {
 
 constexpr const char* kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string commandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
@@ -83,7 +76,8 @@ class Cups : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (commandOutput("LC_ALL=C lpstat -r").find("scheduler is running") == std::string::npos)
-      GTEST_SKIP() << "cupsd cannot start here: " << slurp(dir_ / "log/cupsd.out") << slurp(dir_ / "log/error_log");
+      GTEST_SKIP() << "cupsd cannot start here: " << fileBytes(dir_ / "log/cupsd.out")
+                   << fileBytes(dir_ / "log/error_log");
     std::string made = commandOutput(std::string("lpadmin -p orvtest -E -v cups-pdf:/ -P ") + kPpd +
                                      " && cupsdisable orvtest && echo made");
     if (made.find("made") == std::string::npos) GTEST_SKIP() << "no cups-pdf queue: " << made;
@@ -110,7 +104,7 @@ class Cups : public ::testing::Test {
       if (e.path().filename().string().rfind("d", 0) == 0) names.push_back(e.path());
     std::sort(names.begin(), names.end());
     std::vector<std::string> docs;
-    for (auto& n : names) docs.push_back(slurp(n));
+    for (auto& n : names) docs.push_back(fileBytes(n));
     return docs;
   }
 
@@ -130,7 +124,7 @@ TEST_F(Cups, TheSchedulerGetsThePdfRefusesAndGoesAway) {
   to_pdf.run(keys, "14.07.1995", "09:00:00", {"--printer", "pdf:" + pdf_dir});
   std::string pdf;
   for (auto& f : fs::directory_iterator(pdf_dir))
-    if (f.path().extension() == ".pdf") pdf = slurp(f.path());
+    if (f.path().extension() == ".pdf") pdf = fileBytes(f.path());
   ASSERT_EQ(pdf.substr(0, 5), "%PDF-") << to_pdf.stderr_text;
 
   E2E e;

@@ -9,38 +9,24 @@
 #include <sstream>
 
 #include "printing/document_keys.h"
+#include "support/e2e.h"
 
 namespace fs = std::filesystem;
 
+using orv::test::fileBytes;
+using orv::test::shellCommand;
+
 namespace {
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Runs a shell command line (paths are the test's own); its status and output.
-int run(const std::string& cmd, std::string& out) {
-  out.clear();
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int st = ::pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
 
 TEST(Package, TheDebRunsFromAnyRoot) {
   std::string out;
-  if (run("command -v cpack && command -v dpkg-deb", out) != 0) GTEST_SKIP() << "cpack or dpkg-deb missing";
+  if (shellCommand("command -v cpack && command -v dpkg-deb", out) != 0) GTEST_SKIP() << "cpack or dpkg-deb missing";
   char tmpl[] = "/tmp/orv-deb-XXXXXX";
   fs::path scratch = ::mkdtemp(tmpl);
   const fs::path build = fs::path(ORV_BINARY).parent_path();
-  ASSERT_EQ(run("cpack --config '" + (build / "CPackConfig.cmake").string() + "' -G DEB -B '" +
-                    (scratch / "pkg").string() + "'",
-                out),
+  ASSERT_EQ(shellCommand("cpack --config '" + (build / "CPackConfig.cmake").string() + "' -G DEB -B '" +
+                             (scratch / "pkg").string() + "'",
+                         out),
             0)
       << out;
   fs::path deb;
@@ -49,35 +35,35 @@ TEST(Package, TheDebRunsFromAnyRoot) {
   ASSERT_FALSE(deb.empty()) << out;
 
   // Hard dependencies: the terminal program's libraries only.
-  ASSERT_EQ(run("dpkg-deb -f '" + deb.string() + "' Depends", out), 0);
+  ASSERT_EQ(shellCommand("dpkg-deb -f '" + deb.string() + "' Depends", out), 0);
   EXPECT_EQ(out, "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libncursesw6 (>= 6), libtinfo6 (>= 6)\n");
-  ASSERT_EQ(run("dpkg-deb -f '" + deb.string() + "' Recommends", out), 0);
+  ASSERT_EQ(shellCommand("dpkg-deb -f '" + deb.string() + "' Recommends", out), 0);
   for (const char* lib : {"libcairo2", "libsdl2-2.0-0", "fonts-dejavu-core"})
     EXPECT_NE(out.find(lib), std::string::npos) << lib << " in " << out;
 
   const fs::path root = scratch / "root";
-  ASSERT_EQ(run("dpkg -x '" + deb.string() + "' '" + root.string() + "'", out), 0) << out;
+  ASSERT_EQ(shellCommand("dpkg -x '" + deb.string() + "' '" + root.string() + "'", out), 0) << out;
   for (const char* file : {"usr/bin/orvantikus", "usr/lib/orvantikus/orvantikus-pdf.so",
                            "usr/share/man/man1/orvantikus.1.gz", "usr/share/applications/orvantikus.desktop"})
     EXPECT_TRUE(fs::exists(root / file)) << file;
-  EXPECT_NE(slurp(root / "usr/share/applications/orvantikus.desktop").find("Exec=orvantikus --ui window\n"),
+  EXPECT_NE(fileBytes(root / "usr/share/applications/orvantikus.desktop").find("Exec=orvantikus --ui window\n"),
             std::string::npos);
 
   const std::string program = "env -u ORV_MODULE_DIR XDG_DATA_HOME='" + (scratch / "home").string() + "' '" +
                               (root / "usr/bin/orvantikus").string() + "'";
-  ASSERT_EQ(run(program + " --version", out), 0) << out;
+  ASSERT_EQ(shellCommand(program + " --version", out), 0) << out;
   EXPECT_EQ(out, "ORVANTIKUS PC 3.0\n");
 
   // A headless invoice printed as PDF: the drawing module is found in ../lib/orvantikus.
   std::ofstream(scratch / "keys") << orv::test::documentKeys('r', orv::test::numberedLineKeys(1)) +
                                          "2{RET}{RET}{RET}{RET}{RET}";
-  run(program + " --ui headless --date 14.07.1995 --time 09:00:00 --keys '" + (scratch / "keys").string() +
-          "' --printer pdf:'" + (scratch / "print").string() + "'",
-      out);
+  shellCommand(program + " --ui headless --date 14.07.1995 --time 09:00:00 --keys '" + (scratch / "keys").string() +
+                   "' --printer pdf:'" + (scratch / "print").string() + "'",
+               out);
   EXPECT_EQ(out.find("nicht bereit"), std::string::npos) << out;
   int pdfs = 0;
   for (auto& e : fs::directory_iterator(scratch / "print"))
-    pdfs += e.path().extension() == ".pdf" && slurp(e.path()).rfind("%PDF-", 0) == 0;
+    pdfs += e.path().extension() == ".pdf" && fileBytes(e.path()).rfind("%PDF-", 0) == 0;
   EXPECT_EQ(pdfs, 1) << out;
   fs::remove_all(scratch);
 }

@@ -25,24 +25,6 @@ namespace {
 
 std::string checker() { return einvoiceChecker(); }
 
-// Standard output and exit status of a shell command.
-int shell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-  const int st = ::pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> filesIn(const std::string& dir, const std::string& ending) {
   std::vector<std::string> names;
   if (!fs::is_directory(dir)) return names;
@@ -191,7 +173,7 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
   // Named as a job file would be: the job's start, its number of the run, its title.
   EXPECT_TRUE(std::regex_match(xml_names[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.xml")))
       << xml_names[0];
-  const std::string xml = readFile(xml_dir + "/" + xml_names[0]);
+  const std::string xml = fileBytes(xml_dir + "/" + xml_names[0]);
   const std::string text = utf8(paper.printer);
 
   // Every amount of the XML is on the paper, at a line's end.
@@ -219,21 +201,21 @@ TEST_P(PrintedEInvoice, AgreesWithThePaperAndPassesTheRules) {
   const std::string stem = pdf_names[0].substr(0, pdf_names[0].size() - 4);
   const std::string pdf_path = dir + "/" + pdf_names[0];
   EXPECT_EQ(filesIn(dir, ".xml"), std::vector<std::string>{stem + ".xml"});
-  EXPECT_EQ(readFile(dir + "/" + stem + ".xml"), xml);
+  EXPECT_EQ(fileBytes(dir + "/" + stem + ".xml"), xml);
   std::string embedded;
-  ASSERT_EQ(shell("qpdf --show-attachment=factur-x.xml '" + pdf_path + "'", embedded), 0) << embedded;
+  ASSERT_EQ(shellCommand("qpdf --show-attachment=factur-x.xml '" + pdf_path + "'", embedded), 0) << embedded;
   EXPECT_EQ(embedded, xml);
   std::string verdict;
-  EXPECT_EQ(shell("'" ORV_BINARY "' --verify-journal '" + dir + "'", verdict), 0) << verdict;
-  const std::string journal = readFile(dir + "/journal.txt");
+  EXPECT_EQ(shellCommand("'" ORV_BINARY "' --verify-journal '" + dir + "'", verdict), 0) << verdict;
+  const std::string journal = fileBytes(dir + "/journal.txt");
   EXPECT_NE(journal.find("\t" + stem + ".xml\t"), std::string::npos) << journal;
 
   std::string findings;
   ORV_NEED_EINVOICE_CHECKER();
-  EXPECT_EQ(shell("'" + checker() + "' '" + pdf_path + "'", findings), 0) << findings;
+  EXPECT_EQ(shellCommand("'" + checker() + "' '" + pdf_path + "'", findings), 0) << findings;
 
   std::ofstream(dir + "/" + stem + ".xml", std::ios::app) << " ";
-  EXPECT_EQ(shell("'" ORV_BINARY "' --verify-journal '" + dir + "'", verdict), 1) << verdict;
+  EXPECT_EQ(shellCommand("'" ORV_BINARY "' --verify-journal '" + dir + "'", verdict), 1) << verdict;
   EXPECT_NE(verdict.find(stem + ".xml ist nicht mehr die gedruckte"), std::string::npos) << verdict;
 }
 
@@ -371,7 +353,7 @@ TEST(EInvoiceSwitch, TheSpoolerGetsThePaperAndTheFolderTheXml) {
                            {"--currency", "EUR", "--einvoice", xml_dir, "--printer", "lp-text"});
   ::setenv("PATH", old_path.c_str(), 1);
   ASSERT_EQ(status, 0) << e.stderr_text;
-  EXPECT_NE(readFile(spooled).find("Rechnung"), std::string::npos);
+  EXPECT_NE(fileBytes(spooled).find("Rechnung"), std::string::npos);
   const auto xml = filesIn(xml_dir, ".xml");
   ASSERT_EQ(xml.size(), 1u) << e.stderr_text;
   EXPECT_TRUE(std::regex_match(xml[0], std::regex("19950714-0900[0-5][0-9]-001-Rechnung-95-00001\\.xml"))) << xml[0];
@@ -449,7 +431,7 @@ TEST(EInvoiceSwitch, ASavedInvoicePrintedAgain) {
   ASSERT_NE(utf8(e.printer).find("Posten 3"), std::string::npos) << utf8(e.printer);
   const auto names = filesIn(xml_dir, ".xml");
   ASSERT_EQ(names.size(), 1u) << e.stderr_text;
-  const std::string xml = readFile(xml_dir + "/" + names[0]);
+  const std::string xml = fileBytes(xml_dir + "/" + names[0]);
   EXPECT_EQ(values(xml, "ram:LineTotalAmount"),
             (std::vector<std::string>{"1.50", "2.50", "3.50", "7.50"}));  // the lines, then their sum
 }

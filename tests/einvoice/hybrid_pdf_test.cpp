@@ -32,13 +32,6 @@ std::string commandOutput(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string checker() { return einvoiceChecker(); }
 
 // Text lines drawn on a page the way the PDF printer lays them out.
@@ -81,7 +74,7 @@ const Hybrid& hybrid() {
     h.pdf_path = h.dir + "/invoice.pdf";
     std::ofstream(h.pdf_path, std::ios::binary) << h.pdf;
     commandOutput("qpdf --qdf --object-streams=disable '" + h.pdf_path + "' '" + h.dir + "/qdf.pdf'");
-    h.qdf = readFile(h.dir + "/qdf.pdf");
+    h.qdf = fileBytes(h.dir + "/qdf.pdf");
     static const std::string dir = h.dir;
     std::atexit([] { fs::remove_all(dir); });
     return h;
@@ -177,7 +170,7 @@ TEST(HybridPdf, HasAnSrgbOutputIntentWithItsProfileAndNoEncryption) {
   EXPECT_NE(intent.find("/S /GTS_PDFA1"), std::string::npos) << intent;
   EXPECT_NE(intent.find("/OutputConditionIdentifier (sRGB IEC61966-2.1)"), std::string::npos) << intent;
   EXPECT_NE(q.find("/N 3"), std::string::npos);
-  const std::string icc = readFile(srgbProfilePath());
+  const std::string icc = fileBytes(srgbProfilePath());
   ASSERT_FALSE(icc.empty());
   EXPECT_NE(q.find(icc.substr(0, 128)), std::string::npos);
   EXPECT_EQ(q.find("/Encrypt"), std::string::npos);

@@ -9,17 +9,14 @@
 #include <sstream>
 
 #include "printing/document_keys.h"
+#include "support/e2e.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using orv::test::fileBytes;
+using orv::test::shellCommand;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace {
 
 // A user's home of data ($XDG_DATA_HOME) in a temporary folder, empty at first.
 struct Home {
@@ -40,8 +37,8 @@ struct Home {
                       (root / "keys").string() + "' >'" + (root / "out").string() + "' 2>'" + (root / "err").string() +
                       "'";
     int st = std::system(cmd.c_str());
-    out = slurp(root / "out");
-    err = slurp(root / "err");
+    out = fileBytes(root / "out");
+    err = fileBytes(root / "err");
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
 };
@@ -163,7 +160,7 @@ TEST(FirstStart, EmptyPrinterFolderMeansThePrintFolder) {
       << h.err;
   int texts = 0;
   for (auto& e : fs::directory_iterator(h.data() / "print"))
-    texts += e.path().extension() == ".txt" && slurp(e.path()).find("Posten 1") != std::string::npos;
+    texts += e.path().extension() == ".txt" && fileBytes(e.path()).find("Posten 1") != std::string::npos;
   EXPECT_EQ(texts, 1);
 }
 

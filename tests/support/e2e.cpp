@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -163,5 +164,17 @@ void expectFixture(const std::string& relative, const std::string& actual) {
 
 std::string utf8(const std::string& cp) { return printerTextToUtf8(cp); }
 std::string cp437(const std::string& u) { return utf8ToCp437(u).value_or(u); }
+
+std::string fileBytes(const std::string& path) { return slurp(path); }
+
+int shellCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace orv::test

@@ -58,4 +58,10 @@ std::string utf8(const std::string& cp437);
 // UTF-8 literal to code page 437.
 std::string cp437(const std::string& utf8_text);
 
+// A file's bytes; "" when it cannot be read.
+std::string fileBytes(const std::string& path);
+// Runs a shell command line (paths are the test's own); its exit status (-1
+// when it did not exit) and what it wrote to standard output and error.
+int shellCommand(const std::string& command, std::string& output);
+
 }  // namespace orv::test

@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 namespace orv::test {
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string commandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -118,7 +111,7 @@ TEST(PdfDocument, InformationAndNamesAcrossRuns) {
   ASSERT_TRUE(std::regex_match(names[0], m, std::regex("(19950714-0900[0-5][0-9])-001-Rechnung-95-00001\\.pdf")))
       << names[0];
   const std::string stamp = m[1];
-  std::string pdf = slurp(dir + "/" + names[0]);
+  std::string pdf = fileBytes(dir + "/" + names[0]);
   EXPECT_NE(pdf.find("/CreationDate (D:" + stamp.substr(0, 8) + stamp.substr(9) + "+02'00)"), std::string::npos);
   expectConsistentXref(pdf);
   std::string info = commandOutput("pdfinfo -isodates '" + dir + "/" + names[0] + "' 2>&1");

@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 namespace orv::test {
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (auto& e : fs::directory_iterator(dir))
@@ -132,8 +125,8 @@ TEST_F(JobFolder, ADirJobThatCannotBeWrittenIsKeptAndWrittenFirstLater) {
   ASSERT_TRUE(printer->endJob());
   ASSERT_EQ(namesIn(dir),
             (std::vector<std::string>{"19950714-090530-001-Rechnung-fuer-Mueller.txt", "19950714-090530-002.txt"}));
-  EXPECT_EQ(slurp(dir + "/19950714-090530-001-Rechnung-fuer-Mueller.txt"), "Rechnung für Müller\r\n");
-  EXPECT_EQ(slurp(dir + "/19950714-090530-002.txt"), "Brief\r\n");
+  EXPECT_EQ(fileBytes(dir + "/19950714-090530-001-Rechnung-fuer-Mueller.txt"), "Rechnung für Müller\r\n");
+  EXPECT_EQ(fileBytes(dir + "/19950714-090530-002.txt"), "Brief\r\n");
 }
 
 // A job still unwritten when the printer goes is told on standard error with

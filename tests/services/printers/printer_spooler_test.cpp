@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 namespace orv::test {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A folder of stand-ins for lp and lpstat, first on PATH while the test runs.
 // Each call of the stand-in lp appends its arguments, one "[arg]" a line, and
 // then its standard input to the log.
@@ -65,7 +58,7 @@ class Spooler : public ::testing::Test {
                      "'\necho '<end>' >> '" + log_ + "'\n");
   }
   void refusingLp() { script("lp", "cat > /dev/null\necho 'lp: Error - no default destination' >&2\nexit 1\n"); }
-  std::string log() const { return slurp(log_); }
+  std::string log() const { return fileBytes(log_); }
 
   std::string root_, bin_, log_, old_path_;
   FakePlatform fp_;
@@ -203,8 +196,8 @@ TEST_F(Spooler, LpGetsThePdfOfThePdfPrinter) {
   E2E e;
   e.run(keys, "14.07.1995", "09:00:00", {"--printer", "lp"});
   EXPECT_EQ(log(), "[-t]\n[Rechnung 95-00001]\n[-o]\n[document-format=application/pdf]\n") << e.stderr_text;
-  EXPECT_EQ(slurp(root_ + "/job").substr(0, 5), "%PDF-");
-  EXPECT_EQ(slurp(root_ + "/job"), slurp(pdf_name));
+  EXPECT_EQ(fileBytes(root_ + "/job").substr(0, 5), "%PDF-");
+  EXPECT_EQ(fileBytes(root_ + "/job"), fileBytes(pdf_name));
 }
 
 // The spooler refuses the invoice: the end of printing shows the not-ready
