@@ -12,6 +12,7 @@
 #include "flow/main_menu.h"
 #include "services/clock.h"
 #include "services/control.h"
+#include "services/cp437.h"
 #include "services/drives.h"
 #include "services/files.h"
 #include "services/frontends/headless.h"
@@ -24,36 +25,23 @@
 
 namespace {
 
-orv::InputEvent key(std::uint8_t ch, std::uint8_t scan = 0) {
-  return orv::InputEvent{orv::InputEvent::Kind::Key, ch, scan, 0, 0};
-}
-
-// Bytes to keys: printable ones as typed, a few control bytes as the keys
-// without a character, the rest folded onto the keys the menus use.
-std::vector<orv::ScriptItem> keysFrom(const std::uint8_t* data, std::size_t size) {
-  std::vector<orv::ScriptItem> items;
-  for (std::size_t i = 0; i < size && items.size() < 400; ++i) {
-    std::uint8_t b = data[i];
-    orv::ScriptItem it;
-    switch (b) {
-      case 0: it.event = key(13); break;
-      case 1: it.event = key(27); break;
-      case 2: it.event = key(0, orv::kScanLeft); break;
-      case 3: it.event = key(0, orv::kScanRight); break;
-      case 4: it.event = key(8); break;
-      case 5: it.event = key(9); break;
-      case 6: it.event = key(0, orv::kScanDown); break;
-      case 7: it.event = key(0, orv::kScanUp); break;
-      case 8: it.kind = orv::ScriptItem::Kind::Wait, it.count = 3; break;
-      case 9: it.kind = orv::ScriptItem::Kind::Printer, it.printer = orv::PrinterState::Offline; break;
-      case 10: it.kind = orv::ScriptItem::Kind::Printer, it.printer = orv::PrinterState::Ready; break;
-      case 11: it.event = key(0, orv::kScanDel); break;
-      case 12: it.event = key(0, orv::kScanIns); break;
-      default: it.event = key(b >= 32 ? b : static_cast<std::uint8_t>('0' + b % 10)); break;
-    }
-    items.push_back(it);
+// Bytes to a key script: printable ones as typed, a few control bytes as the
+// keys without a character, the rest folded onto the keys the menus use.
+std::string keysFrom(const std::uint8_t* data, std::size_t size) {
+  static const char* const kTokens[] = {"{RET}",           "{ESC}",  "{LEFT}", "{RIGHT}",  "{BS}",
+                                        "{TAB}",           "{DOWN}", "{UP}",   "{WAIT 3}", "{PRINTER OFFLINE}",
+                                        "{PRINTER READY}", "{DEL}",  "{INS}"};
+  std::string script;
+  for (std::size_t i = 0; i < size && i < 400; ++i) {
+    const std::uint8_t b = data[i];
+    if (b < 13)
+      script += kTokens[b];
+    else if (b == '{')
+      script += "{{";
+    else
+      script += orv::cp437ToUtf8(std::string(1, static_cast<char>(b >= 32 ? b : '0' + b % 10)));
   }
-  return items;
+  return script;
 }
 
 std::string makeRoot() {

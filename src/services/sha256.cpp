@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -82,9 +83,20 @@ __attribute__((target("sha,sse4.1"))) void blocksWithShaInstructions(std::array<
 }
 #endif
 
+#if defined(__x86_64__)
+// CPUID itself: every compiler of ours has it, not every one knows the "sha"
+// name of __builtin_cpu_supports.
+bool shaInstructionsPresent() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1)) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & (1u << 29)) != 0;  // SHA extensions
+}
+#endif
+
 void blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t count) {
 #if defined(__x86_64__)
-  static const bool sha_instructions = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool sha_instructions = shaInstructionsPresent();
   if (sha_instructions) return blocksWithShaInstructions(h, p, count);
 #endif
   for (std::size_t i = 0; i < count; ++i) block(h, p + 64 * i);
