@@ -99,6 +99,18 @@ std::vector<std::string> splitList(const std::string& s) {
   return out;
 }
 
+// Wall time since `start`, and CPU time, peak RSS and status as wait4 gave them.
+void finishSample(Sample& s, std::chrono::steady_clock::time_point start, int status, const rusage& ru) {
+  const auto end = std::chrono::steady_clock::now();
+  s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
+  s.max_rss_kb = ru.ru_maxrss;
+  s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 Sample runChild(const std::vector<std::string>& args, const std::string& out_file) {
   Sample s;
   const auto start = std::chrono::steady_clock::now();
@@ -118,14 +130,7 @@ Sample runChild(const std::vector<std::string>& args, const std::string& out_fil
   int status = 0;
   rusage ru{};
   ::wait4(pid, &status, 0, &ru);
-  const auto end = std::chrono::steady_clock::now();
-  s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-  };
-  s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
-  s.max_rss_kb = ru.ru_maxrss;
-  s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  finishSample(s, start, status, ru);
   return s;
 }
 
@@ -295,14 +300,7 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   }
   ::close(slave);
   ::close(master);
-  const auto end = std::chrono::steady_clock::now();
-  s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-  };
-  s.cpu_ms = ms(ru.ru_utime) + ms(ru.ru_stime);
-  s.max_rss_kb = ru.ru_maxrss;
-  s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  finishSample(s, start, status, ru);
   return s;
 }
 

@@ -4,6 +4,7 @@
 #include "flow/flow.h"
 #include "flow/letterhead_file.h"
 #include "flow/printing_state.h"
+#include "printing/document_header.h"
 #include "printing/entries.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -115,7 +116,7 @@ std::string printJobTitle() {
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
   // The number as the header prints it ("Rechnung 95-00042"); a reminder
   // carries its invoice's number as the reminder prints it.
-  auto printed = [](std::int32_t n) { return rightText(dateText(), 2) + "-0" + fourDigitPrefix(n) + integerText(n); };
+  auto printed = [](std::int32_t n) { return documentNumber(dateText(), n); };
   if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
   if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
   if (doc.kind == kKindConfirmation) return std::string(dos("Auftragsbestätigung ")) + printed(doc.offer_number);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e.h"
+
 namespace orv::test {
 
 inline std::string littleEndian(std::uint32_t v, int bytes) {
@@ -53,6 +55,16 @@ inline std::string customerFile(const std::vector<std::string>& records) {
   std::string bytes(146, ' ');
   for (const auto& r : records) bytes += r;
   return bytes;
+}
+
+// Three customers; customer 3 is reminded, with two reminders counted so far.
+inline void installThreeCustomers(E2E& e) {
+  e.writeFk(
+      "KARTEI.RDM",
+      customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
+                    customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
+                    customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt", "2")}));
+  e.writeFk("ADN", "3\r\n");
 }
 
 }  // namespace orv::test

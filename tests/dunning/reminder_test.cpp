@@ -9,16 +9,6 @@ namespace {
 const std::string kListAll = "m{RIGHT}{RET}{RET}";
 const std::string kPromptText = "Weiter blättern=1   Ende=0   Mahnung schreiben=2   quittieren=5";
 
-// Three customers; customer 3 is reminded, with two reminders counted so far.
-void installCustomers(E2E& e) {
-  e.writeFk(
-      "KARTEI.RDM",
-      customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
-                    customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
-                    customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt", "2")}));
-  e.writeFk("ADN", "3\r\n");
-}
-
 std::string settingsWithFee(int fee) { return "3\r\n14\r\n19\r\n27\r\n" + std::to_string(fee) + "\r\n"; }
 
 struct ReminderCase {
@@ -37,7 +27,7 @@ class ReminderLetter : public ::testing::TestWithParam<ReminderCase> {};
 TEST_P(ReminderLetter, PrintsTheLevelAndRaisesBothCounts) {
   const ReminderCase& c = GetParam();
   E2E e;
-  installCustomers(e);
+  installThreeCustomers(e);
   e.writeFk("MWST", settingsWithFee(c.fee));
   std::string other = slotBytes("01.06.1995", 41, "99.00", 1, 0);
   std::string item = slotBytes("12.03.1995", 42, "1234.50", 3, c.count_before);
@@ -78,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReminderFlow, ScreenOfAnItemRemindedThreeTimesAndZurueck) {
   for (const char* answer : {"{RET}", "{ESC}"}) {
     E2E e;
-    installCustomers(e);
+    installThreeCustomers(e);
     e.writeFk("MAHN.RDM", dunningFile({slotBytes("12.03.1995", 42, "1234.50", 3, 3)}));
     e.writeFk("MDN", "1\r\n");
     std::string kartei_before = e.readFk("KARTEI.RDM");
@@ -105,7 +95,7 @@ TEST(ReminderFlow, ScreenOfAnItemRemindedThreeTimesAndZurueck) {
 
 TEST(ReminderFlow, ItemWithoutCustomerTakesATypedAddressAndTouchesNoRecord) {
   E2E e;
-  installCustomers(e);
+  installThreeCustomers(e);
   e.writeFk("MAHN.RDM", dunningFile({slotBytes("01.06.1995", 77, "50.00", 0, 1)}));
   e.writeFk("MDN", "1\r\n");
   std::string kartei_before = e.readFk("KARTEI.RDM"), adn_before = e.readFk("ADN");
@@ -132,7 +122,7 @@ TEST(ReminderFlow, ItemWithoutCustomerTakesATypedAddressAndTouchesNoRecord) {
 
 TEST(ReminderFlow, NumbersThatNameNoOpenItemAskAgain) {
   E2E e;
-  installCustomers(e);
+  installThreeCustomers(e);
   std::string file = dunningFile(
       {slotBytes("12.03.1995", 42, "1234.50", 3, 0), freeSlotBytes(), slotBytes("13.03.1995", 43, "1.00", 3, 0)});
   e.writeFk("MAHN.RDM", file + freeSlotBytes());  // slot 4 lies beyond the count, free
@@ -160,7 +150,7 @@ TEST(ReminderFlow, NumbersThatNameNoOpenItemAskAgain) {
 
 TEST(ReminderFlow, NegativeCustomerNumberCountsAsNoStoredCustomer) {
   E2E e;
-  installCustomers(e);
+  installThreeCustomers(e);
   e.writeFk("MAHN.RDM", dunningFile({slotBytes("01.06.1995", 77, "50.00", -5, 0)}));
   e.writeFk("MDN", "1\r\n");
   std::string kartei_before = e.readFk("KARTEI.RDM");
@@ -172,7 +162,7 @@ TEST(ReminderFlow, NegativeCustomerNumberCountsAsNoStoredCustomer) {
 
 TEST(ReminderFlow, CountStopsAtItsLargestValue) {
   E2E e;
-  installCustomers(e);
+  installThreeCustomers(e);
   e.writeFk("MAHN.RDM", dunningFile({slotBytes("12.03.1995", 42, "1234.50", 3, 65535)}));
   e.writeFk("MDN", "1\r\n");
   EXPECT_EQ(e.run(kListAll + "21{RET}{SNAP}{RET}{RET}q"), 0);

@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include "services/frontends/window_frontend.h"
+#include "support/pixels.h"
 #endif
 
 namespace orv::test {
@@ -28,23 +29,6 @@ constexpr double kWaitSeconds = 30;  // generous: a busy machine may be slow, ne
 
 // ---- reading the pictures ----------------------------------------------------
 
-struct Px {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Px&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Px& p) {
-  return os << "rgb(" << p.r << "," << p.g << "," << p.b << ")";
-}
-Px px(const RgbImage& img, int x, int y) {
-  const std::uint8_t* p = img.at(x, y);
-  return {p[0], p[1], p[2]};
-}
-const Px kPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 const Px kBlack = kPalette[0], kBlue = kPalette[1], kCyan = kPalette[3], kRed = kPalette[4], kMagenta = kPalette[5],
          kGrey = kPalette[7], kDarkGrey = kPalette[8], kWhite = kPalette[15];
 

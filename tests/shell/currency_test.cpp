@@ -194,12 +194,7 @@ const std::string kConfirmation = "a" + kTypedAddress + kLines + "-{RET}2{RIGHT}
 void carryOverAfterTwoLines(E2E& e) { e.writeFk("MWST", "3\r\n14\r\n19\r\n2\r\n5\r\n"); }
 
 void threeCustomers(E2E& e) {
-  e.writeFk(
-      "KARTEI.RDM",
-      customerFile({customerBytes("Firma", "Eins GmbH", "Weg 1", "11111 Eins"),
-                    customerBytes("Herrn", "Zwei", "Weg 2", "22222 Zwei"),
-                    customerBytes("Frau", "Erika Mustermann", cp437("Hauptstraße 3"), "33333 Musterstadt", "2")}));
-  e.writeFk("ADN", "3\r\n");
+  installThreeCustomers(e);
   e.writeFk("MWST", "3\r\n14\r\n19\r\n27\r\n5\r\n");
 }
 

@@ -5,28 +5,14 @@
 
 #include <cstring>
 
+#include "support/pixels.h"
+
 namespace orv {
 namespace {
 
-struct Px {
-  std::uint8_t r, g, b;
-  bool operator==(const Px&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Px& p) {
-  return os << "rgb(" << int(p.r) << "," << int(p.g) << "," << int(p.b) << ")";
-}
-Px px(const RgbImage& img, int x, int y) {
-  const std::uint8_t* p = img.at(x, y);
-  return {p[0], p[1], p[2]};
-}
-
-// The classic palette of 16-colour graphics, as the window must show it.
-const Px kPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+using test::kPalette;
+using test::Px;
+using test::px;
 
 // 'A' as a checkerboard of its rows, every other glyph blank.
 CellFont testFont() {
