@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/platform_settings.h"
 #include "app/subsystems.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
@@ -61,36 +62,6 @@ std::string parentOf(const std::string& dir) {
 extern "C" void endOnSignal(int) { _exit(0); }
 
 constexpr const char* kPlatformConfName = "platform.conf";
-
-// Reads `key = value` from the platform settings file ("" when the file or the
-// key is missing). Lines starting with "#" are comments. Gives false for a
-// line that is neither.
-bool readPlatformSetting(const std::string& path, const std::string& key, std::string& value, std::string& error) {
-  // Opening a FIFO or a device there would stop the start for good.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = path + ": keine Datei";
-    return false;
-  }
-  std::ifstream in(path);
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    auto trim = [](std::string s) {
-      auto b = s.find_first_not_of(" \t\r");
-      auto e = s.find_last_not_of(" \t\r");
-      return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-    };
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#') continue;
-    auto eq = t.find('=');
-    if (eq == std::string::npos) {
-      error = path + ":" + std::to_string(n) + ": erwartet wird: name = wert";
-      return false;
-    }
-    if (trim(t.substr(0, eq)) == key) value = trim(t.substr(eq + 1));
-  }
-  return true;
-}
 
 // Takes the data folders for this run; a second program on them is refused
 // before it touches any file.
@@ -178,16 +149,15 @@ std::string chosenUi(const Options& o) {
 
 // The printer: the command line, else the platform settings beside the
 // drive folders, else the PDF job folder. nullptr after saying why.
-std::unique_ptr<PrinterDevice> choosePrinter(const Options& o) {
+std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSettings& conf) {
   std::string error;
   std::string home = dataHome();
-  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
   std::string printer_spec = o.printer;
-  if (printer_spec.empty() && !readPlatformSetting(conf, "printer", printer_spec, error)) {
+  if (printer_spec.empty() && !platformSetting(conf, "printer", printer_spec, error)) {
     std::cerr << "orvantikus: " << error << "\n";
     return nullptr;
   }
-  for (const auto& line : unknownPlatformKeys(conf)) std::cerr << "orvantikus: " << line << "\n";
+  for (const auto& line : conf.unknown) std::cerr << "orvantikus: " << line << "\n";
   // pdf: and dir: without a folder mean the print-job folder.
   if (printer_spec.empty()) printer_spec = "pdf:";
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
@@ -201,17 +171,16 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o) {
 
 // The currency, chosen as the printer is; it converts no amount, it only
 // labels them. False after saying why.
-bool chooseCurrency(const Options& o) {
+bool chooseCurrency(const Options& o, const PlatformSettings& conf) {
   std::string error;
-  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
   std::string currency_text = o.currency;
-  if (currency_text.empty() && !readPlatformSetting(conf, "currency", currency_text, error)) {
+  if (currency_text.empty() && !platformSetting(conf, "currency", currency_text, error)) {
     std::cerr << "orvantikus: " << error << "\n";
     return false;
   }
   Currency chosen_currency = Currency::DM;
   if (!currency_text.empty() && !parseCurrency(currency_text, chosen_currency)) {
-    std::cerr << "orvantikus: " << conf << ": currency: DM oder EUR erwartet, nicht " << currency_text << "\n";
+    std::cerr << "orvantikus: " << conf.path << ": currency: DM oder EUR erwartet, nicht " << currency_text << "\n";
     return false;
   }
   setCurrency(chosen_currency);
@@ -220,18 +189,17 @@ bool chooseCurrency(const Options& o) {
 
 // E-invoicing: the command line, else the platform settings; "on" is the
 // folder in the data home. Only in EUR. False after saying why.
-bool chooseEInvoicing(const Options& o) {
+bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   std::string error;
-  std::string conf = parentOf(o.drive_c) + "/" + kPlatformConfName;
   std::string choice = o.einvoice;
-  if (choice.empty() && !readPlatformSetting(conf, "einvoice", choice, error)) {
+  if (choice.empty() && !platformSetting(conf, "einvoice", choice, error)) {
     std::cerr << "orvantikus: " << error << "\n";
     return false;
   }
   if (choice.empty() || choice == "off") return true;
   if (choice == "on") choice = dataHome() + "/einvoice";
   if (currency() != Currency::EUR) {
-    std::cerr << "orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in " << conf
+    std::cerr << "orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in " << conf.path
               << " (oder --currency EUR)\n";
     return false;
   }
@@ -340,10 +308,11 @@ int runProgram(int argc, char** argv) {
   if (auto end = parse(argc, argv, o)) return *end;
   if (auto end = setUpDrives(o)) return *end;
   std::string ui = chosenUi(o);
-  auto printer = choosePrinter(o);
+  const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
+  auto printer = choosePrinter(o, conf);
   if (!printer) return 2;
-  if (!chooseCurrency(o)) return 2;
-  if (!chooseEInvoicing(o)) return 2;
+  if (!chooseCurrency(o, conf)) return 2;
+  if (!chooseEInvoicing(o, conf)) return 2;
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
   platform().printer = printer.get();

@@ -129,23 +129,4 @@ std::string faultyInstallationHint(const std::string& fk, const std::vector<std:
          "entfernen oder aus der Sicherung holen).";
 }
 
-std::vector<std::string> unknownPlatformKeys(const std::string& conf_path) {
-  static const char* const kKnown[] = {"printer", "currency", "einvoice"};
-  std::vector<std::string> out;
-  std::istringstream in(readRegularFile(conf_path, 1 << 16));
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    std::string t = trim(line);
-    auto eq = t.find('=');
-    if (t.empty() || t[0] == '#' || eq == std::string::npos) continue;
-    std::string key = trim(t.substr(0, eq));
-    bool known = false;
-    for (const char* k : kKnown) known = known || key == k;
-    if (!known)
-      out.push_back(conf_path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + key +
-                    "\" wird übergangen (bekannt: printer, currency, einvoice)");
-  }
-  return out;
-}
-
 }  // namespace orv

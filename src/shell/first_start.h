@@ -1,5 +1,5 @@
 #pragma once
-// What a start checks before the menu: the installation and the platform settings.
+// What a start checks before the menu: the installation.
 #include <string>
 #include <vector>
 
@@ -20,9 +20,5 @@ std::string faultyInstallationHint(const std::string& fk_folder, const std::vect
 // Print jobs take their author from the letterhead's first field in this FK
 // folder, read afresh at each job (the settings editor may change it).
 void takeJobAuthorFromLetterhead(const std::string& fk_folder);
-
-// The keys of the platform settings file the program does not know, each as
-// "FILE:LINE: text" for standard error.
-std::vector<std::string> unknownPlatformKeys(const std::string& conf_path);
 
 }  // namespace orv
