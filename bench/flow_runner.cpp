@@ -287,8 +287,11 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
     // A lone Escape is taken as the key only after a pause for the rest of a sequence.
     if (k == "\x1b") std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
-  // The last key ends the program by itself; give it a few seconds.
-  for (int k = 0; k < 5000 && !exited; ++k) drainAndReap(1);
+  // The last key ends the program by itself; give it some seconds (a count of
+  // polls would run out early while the program still writes).
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !exited && std::chrono::steady_clock::now() < until;)
+    drainAndReap(1);
   if (!exited) {
     problem = "the program did not end after the last key";
     ::kill(pid, SIGKILL);

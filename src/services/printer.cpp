@@ -87,22 +87,32 @@ void printerSetJobTitle(const std::string& title) {
   if (platform().printer) platform().printer->setJobTitle(title);
 }
 
+namespace {
+
+// Ends the job on the printer and places its e-invoice beside it; whether the
+// printer took the job.
+bool endJobNow(PrinterDevice& p) {
+  ps.in_job = false;
+  const bool ended = p.endJob();
+  if (!ps.invoice_xml.empty()) placeInvoiceXml(ended ? p.lastJobName() : "");
+  return ended;
+}
+
+}  // namespace
+
 void printerEndJob() {
   if (!ps.in_job) return;
-  ps.in_job = false;
-  auto* p = platform().printer;
-  if (!p) return;
-  const bool ended = p->endJob();
-  if (!ps.invoice_xml.empty()) placeInvoiceXml(ended ? p->lastJobName() : "");
+  if (auto* p = platform().printer) {
+    endJobNow(*p);
+  } else {
+    ps.in_job = false;
+  }
 }
 
 bool printerHandOverJob() {
   auto* p = platform().printer;
   if (!p || !p->isSpooler() || !ps.in_job) return true;
-  ps.in_job = false;
-  const bool ended = p->endJob();
-  if (!ps.invoice_xml.empty()) placeInvoiceXml(ended ? p->lastJobName() : "");
-  return ended;
+  return endJobNow(*p);
 }
 
 bool printerSpoolerDown() {
