@@ -263,6 +263,12 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
       for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
     if (!exited && ::wait4(pid, &status, WNOHANG, &ru) == pid) exited = true;
   };
+  // A user types once the main menu is up; a key typed into the title would be
+  // taken ahead of the menu's first frame by a front end that skips drawing
+  // while input waits.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !exited && shown.find("Einstellung") == std::string::npos && std::chrono::steady_clock::now() < until;)
+    drainAndReap(10);
   std::size_t typed = 0;
   long switches = -1;  // the program's sleeps counted just before the last key was typed
   for (; typed < keys.size() && !exited; ++typed) {
