@@ -266,9 +266,19 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   // A user types once the main menu is up; a key typed into the title would be
   // taken ahead of the menu's first frame by a front end that skips drawing
   // while input waits.
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The title lasts about three seconds.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
        !exited && shown.find("Einstellung") == std::string::npos && std::chrono::steady_clock::now() < until;)
     drainAndReap(10);
+  if (!exited && shown.find("Einstellung") == std::string::npos) {
+    problem = "the terminal never showed the main menu";
+    ::kill(pid, SIGKILL);
+    ::wait4(pid, &status, 0, &ru);
+    ::close(slave);
+    ::close(master);
+    finishSample(s, start, status, ru);
+    return s;
+  }
   std::size_t typed = 0;
   long switches = -1;  // the program's sleeps counted just before the last key was typed
   for (; typed < keys.size() && !exited; ++typed) {

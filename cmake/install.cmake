@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS orvantikus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS orvantikus-pdf orvantikus-einvoice LIBRARY DESTINATION lib/orvantikus)
+install(TARGETS orvantikus-terminal orvantikus-pdf orvantikus-einvoice LIBRARY DESTINATION lib/orvantikus)
 if(TARGET orvantikus-window)
   install(TARGETS orvantikus-window LIBRARY DESTINATION lib/orvantikus)
 endif()
@@ -33,7 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Hard dependencies: only what the program in the terminal needs. The PDF
+# Hard dependencies: only what the program in the terminal needs (curses for
+# the terminal module). The PDF
 # drawing, the e-invoice writing and the window are modules loaded when used; without their
 # libraries the PDF printer is not ready and the window falls back to the
 # terminal, each with a message.

@@ -13,7 +13,16 @@ set(ORV_WINDOW_MODULE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/psf_font.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_render.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_render.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_render.cpp)
+# The terminal likewise, with its key decoder and renderer (curses stays out
+# of a headless or window run).
+set(ORV_TERMINAL_MODULE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_frontend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_entry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_render.cpp)
 list(REMOVE_ITEM ORV_SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp
      ${CMAKE_CURRENT_LIST_DIR}/services/frontends/window_frontend.cpp ${ORV_PDF_MODULE_SOURCES}
-     ${ORV_EINVOICE_MODULE_SOURCES})
+     ${ORV_EINVOICE_MODULE_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_frontend.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/services/frontends/terminal_entry.cpp)

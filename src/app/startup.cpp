@@ -254,7 +254,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
     p.sound = f.window.get();
     p.time = &realTime();
   } else if (ui != "headless") {
-    f.terminal = makeTerminalFrontend();
+    f.terminal = loadTerminalFrontend();
     // A terminal of a kind that cannot show the screen is a usage error.
     if (!f.terminal) return ::isatty(0) && ::isatty(1) ? 2 : 1;
     p.keys = f.terminal.get();

@@ -30,6 +30,7 @@ void printNumber(Target target, double value, bool line_end) { printText(target,
 
 void drawBox(int x1, int y1, int x2, int y2) { screen().drawBox(x1, y1, x2, y2); }
 void drawLine(int x1, int y1, int x2, int y2) { screen().drawLine(x1, y1, x2, y2); }
+void fillArea(int x1, int y1, int x2, int y2) { screen().fillArea(x1, y1, x2, y2); }
 AreaImage saveArea(int x1, int y1, int x2, int y2) { return screen().saveArea(x1, y1, x2, y2); }
 void restoreArea(int x, int y, const AreaImage& image) { screen().restoreArea(x, y, image); }
 

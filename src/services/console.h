@@ -18,6 +18,7 @@ void printInteger(Target target, std::int32_t value, bool line_end);
 void printNumber(Target target, double value, bool line_end);
 void drawBox(int x1, int y1, int x2, int y2);
 void drawLine(int x1, int y1, int x2, int y2);
+void fillArea(int x1, int y1, int x2, int y2);
 AreaImage saveArea(int x1, int y1, int x2, int y2);
 void restoreArea(int x, int y, const AreaImage& image);
 void setPointerShape(int shape);

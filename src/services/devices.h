@@ -56,6 +56,8 @@ class DisplayDevice {
   virtual void show(const ScreenModel& screen) = 0;
   // Called while a drawing animation runs; may present at a limited rate.
   virtual void animate(const ScreenModel& screen) { show(screen); }
+  // False where no frame of an animation is seen, so that it may be drawn in one step.
+  virtual bool showsFrames() const { return true; }
 };
 
 // Loudspeaker.

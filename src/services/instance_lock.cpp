@@ -52,9 +52,12 @@ Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
     return busy ? Locked::Busy : Locked::Unlockable;
   }
   if (fd >= 0) {
+    // The process id is only a hint for the refusal of a second program; the
+    // file is cut only when an older id was longer (a truncation costs more
+    // than the write).
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-      // The process id is only a hint for the refusal of a second program.
+    const auto len = static_cast<off_t>(pid.size());
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == len && st.st_size > len && ::ftruncate(fd, len) != 0) {
     }
   }
   held_locks.push_back(target);

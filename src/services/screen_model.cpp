@@ -11,7 +11,17 @@ namespace orv {
 void ScreenModel::clear() {
   cells.fill(Cell{' ', 0, 0});
   if (any_inked_) {
-    std::fill(pixels.begin(), pixels.end(), kNoPixel);
+    // Cell by cell where few hold pixels (the menu after the title wipe).
+    const auto inked = static_cast<int>(std::count(inked_.begin(), inked_.end(), 1));
+    if (inked > kCols * kRows / 4) {
+      std::fill(pixels.begin(), pixels.end(), kNoPixel);
+    } else {
+      for (int i = 0; i < kCols * kRows; ++i)
+        if (inked_[i]) {
+          const int x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
+          for (int y = y0; y < y0 + kCellH; ++y) std::fill_n(pixels.begin() + y * kPixW + x0, kCellW, kNoPixel);
+        }
+    }
     inked_.fill(0);
     any_inked_ = false;
     pixels_changed.fill(revision + 1);
@@ -175,6 +185,34 @@ bool ScreenModel::straightLine(int x1, int y1, int x2, int y2) {
   }
   ++revision;
   return true;
+}
+
+void ScreenModel::fillArea(int x1, int y1, int x2, int y2) {
+  const int xa = std::max(std::min(x1, x2), 0), xb = std::min(std::max(x1, x2), kPixW - 1);
+  const int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), kPixH - 1);
+  if (xa > xb || ya > yb) return;
+  const int ca = xa / kCellW, cb = xb / kCellW, ra = ya / kCellH, rb = yb / kCellH;
+  markPixels(ca, cb, ra, rb);
+  for (int r = ra; r <= rb; ++r) {
+    const bool rows_covered = ya <= r * kCellH && (r + 1) * kCellH - 1 <= yb;
+    for (int c = ca; c <= cb; ++c) {
+      // A cell covered whole turns blank in the line colour, as settling makes
+      // it; only the cells at the edges keep pixels to look at.
+      if (rows_covered && xa <= c * kCellW && (c + 1) * kCellW - 1 <= xb) {
+        setCell(c + 1, r + 1, ' ', fg, fg);
+        continue;
+      }
+      const int x0 = std::max(xa, c * kCellW), x1 = std::min(xb, (c + 1) * kCellW - 1);
+      for (int y = std::max(ya, r * kCellH); y <= std::min(yb, (r + 1) * kCellH - 1); ++y)
+        std::fill(pixels.begin() + y * kPixW + x0, pixels.begin() + y * kPixW + x1 + 1, fg);
+      inked_[r * kCols + c] = 1;
+      any_inked_ = true;
+      // Uniform after the lines only if uniform at their end: pixels only
+      // ever turn to the one colour.
+      settleCell(c + 1, r + 1);
+    }
+  }
+  ++revision;
 }
 
 void ScreenModel::drawLine(int x1, int y1, int x2, int y2) {

@@ -58,6 +58,8 @@ struct ScreenModel {
   void scrollUp();
   void drawLine(int x1, int y1, int x2, int y2);  // in the text colour, clipped
   void drawBox(int x1, int y1, int x2, int y2);
+  // The pixels and cells that upright lines at every x from x1 to x2 leave.
+  void fillArea(int x1, int y1, int x2, int y2);
   AreaImage saveArea(int x1, int y1, int x2, int y2) const;
   void restoreArea(int x, int y, const AreaImage& image);
   // Writes a cell directly (dialogs), without moving the cursor.

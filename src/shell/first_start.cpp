@@ -109,12 +109,15 @@ std::vector<std::string> faultyInstallationFiles(const std::string& fk) {
   static const char* const kFiles[] = {"MWST", "BRIEF.RDM", "NUM", "ADN", "KARTEI.RDM", "MDN", "MAHN.RDM"};
   std::vector<std::string> faulty;
   if (!isFolder(fk)) return faulty;
+  // One listing for all of them: every start looks at these files.
+  const auto names = folderNamesNoCase(fk);
   for (const char* name : kFiles) {
-    auto path = findFileNoCase(fk, name);
+    auto found = names.find(name);
+    const std::string path = found == names.end() ? "" : fk + "/" + found->second;
     struct stat st {};
-    bool bad = !path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
+    bool bad = path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
     std::string n = name;
-    if (!bad && (n == "NUM" || n == "ADN" || n == "MDN" || n == "MWST")) bad = !firstLineIsNumber(*path);
+    if (!bad && (n == "NUM" || n == "ADN" || n == "MDN" || n == "MWST")) bad = !firstLineIsNumber(path);
     if (bad) faulty.push_back(name);
   }
   return faulty;

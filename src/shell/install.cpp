@@ -51,17 +51,24 @@ std::vector<std::string> installData(const std::string& fk) {
   return created;
 }
 
-std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name) {
+std::map<std::string, std::string> folderNamesNoCase(const std::string& dir) {
+  std::map<std::string, std::string> names;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> found;
+  if (!d) return names;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name, u = n;
     for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u == name) found = dir + "/" + n;
+    names[u] = n;
   }
   ::closedir(d);
-  return found;
+  return names;
+}
+
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name) {
+  const auto names = folderNamesNoCase(dir);
+  const auto found = names.find(name);
+  if (found == names.end()) return std::nullopt;
+  return dir + "/" + found->second;
 }
 
 }  // namespace orv

@@ -79,10 +79,15 @@ void runShowTitleScreen() {
   pauseTicks(30);
   setColors(0, 0);
   pauseTicks(20);
+  // The wipe from the right: line by line where it is seen.
   auto* display = platform().display;
-  for (int x = 660; x >= 1; --x) {
-    drawLine(x, 0, x, 400);
-    if (display) display->animate(screen());
+  if (display && display->showsFrames()) {
+    for (int x = 660; x >= 1; --x) {
+      drawLine(x, 0, x, 400);
+      display->animate(screen());
+    }
+  } else {
+    fillArea(1, 0, 660, 400);
   }
   transferTo(enterMainMenu);
 }

@@ -43,8 +43,9 @@ TEST(Package, TheDebRunsFromAnyRoot) {
 
   const fs::path root = scratch / "root";
   ASSERT_EQ(shellCommand("dpkg -x '" + deb.string() + "' '" + root.string() + "'", out), 0) << out;
-  for (const char* file : {"usr/bin/orvantikus", "usr/lib/orvantikus/orvantikus-pdf.so",
-                           "usr/share/man/man1/orvantikus.1.gz", "usr/share/applications/orvantikus.desktop"})
+  for (const char* file :
+       {"usr/bin/orvantikus", "usr/lib/orvantikus/orvantikus-pdf.so", "usr/lib/orvantikus/orvantikus-terminal.so",
+        "usr/share/man/man1/orvantikus.1.gz", "usr/share/applications/orvantikus.desktop"})
     EXPECT_TRUE(fs::exists(root / file)) << file;
   EXPECT_NE(fileBytes(root / "usr/share/applications/orvantikus.desktop").find("Exec=orvantikus --ui window\n"),
             std::string::npos);
@@ -69,3 +70,13 @@ TEST(Package, TheDebRunsFromAnyRoot) {
 }
 
 }  // namespace
+
+// The large libraries come with the modules: a headless start (every test,
+// every script) maps none of them, curses included.
+TEST(Package, TheProgramItselfNeedsNoLibraryOfAModule) {
+  std::string out;
+  ASSERT_EQ(shellCommand("readelf -d '" ORV_BINARY "'", out), 0) << out;
+  EXPECT_NE(out.find("[libc.so.6]"), std::string::npos) << out;
+  for (const char* lib : {"curses", "tinfo", "cairo", "fontconfig", "SDL", "xml2", "qpdf"})
+    EXPECT_EQ(out.find(lib), std::string::npos) << lib << " in " << out;
+}

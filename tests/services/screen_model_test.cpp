@@ -62,6 +62,39 @@ TEST(ScreenModel, AWipeOfBlackLinesErasesText) {
   EXPECT_EQ(s.at(27, 9).ch, ' ');
 }
 
+// The wipe in one step, where no frame of it is seen, must leave what the
+// lines leave: cells, colours and pixels, over text, boxes and a partly
+// covered cell (x = 0 stays, text in column 1 with it).
+TEST(ScreenModel, AFilledAreaLeavesWhatItsLinesLeave) {
+  auto title = [](ScreenModel& s) {
+    s.clear();
+    s.setColors(5, 0);
+    s.drawBox(8, 8, 632, 32);
+    s.drawBox(0, 90, 590, 190);
+    s.setColors(3, 1);
+    s.moveCursor(1, 3);
+    s.putText("Korlund");
+    s.moveCursor(27, 9);
+    s.putText("O R V A N T I K U S");
+    s.setColors(0, 0);
+  };
+  struct Case {
+    int x1, x2, y1, y2;
+  };
+  for (Case c : {Case{660, 1, 0, 400}, Case{300, 17, 20, 95}, Case{5, 5, -3, 30}, Case{-20, -1, 0, 10}}) {
+    ScreenModel lines, area;
+    title(lines);
+    title(area);
+    for (int x = c.x1; x != c.x2 + (c.x2 < c.x1 ? -1 : 1); x += c.x2 < c.x1 ? -1 : 1) lines.drawLine(x, c.y1, x, c.y2);
+    area.fillArea(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_TRUE(lines.cells == area.cells) << c.x1 << ".." << c.x2;
+    EXPECT_TRUE(lines.pixels == area.pixels) << c.x1 << ".." << c.x2;
+    for (int r = 1; r <= kRows; ++r)
+      for (int col = 1; col <= kCols; ++col)
+        ASSERT_EQ(lines.cellHasPixels(col, r), area.cellHasPixels(col, r)) << col << "," << r;
+  }
+}
+
 TEST(ScreenModel, SaveAndRestoreWholeCells) {
   ScreenModel s;
   s.clear();

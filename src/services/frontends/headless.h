@@ -43,6 +43,7 @@ class HeadlessFrontend : public KeyDevice, public DisplayDevice, public SoundDev
   void discardTypeAhead() override {}
   void show(const ScreenModel&) override {}
   void animate(const ScreenModel&) override {}
+  bool showsFrames() const override { return false; }
   void beep() override {}
   void tone(int, int) override {}
   std::int64_t nowMs() override;

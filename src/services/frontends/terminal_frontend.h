@@ -1,6 +1,8 @@
 #pragma once
 // The terminal front end: the screen model on a character terminal through
-// ncursesw, keys and mouse clicks read from the terminal, the bell.
+// ncursesw, keys and mouse clicks read from the terminal, the bell. It is the
+// module orvantikus-terminal.so beside the binary, loaded when a terminal is
+// chosen, so that a headless or window run maps no curses.
 #include <memory>
 #include <optional>
 
@@ -45,7 +47,19 @@ class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDev
 };
 
 // Starts the terminal front end; nullptr (with a message on standard error)
-// when standard input or output is no terminal or curses cannot start.
+// when standard input or output is no terminal or curses cannot start. Inside
+// the module only; the program calls loadTerminalFrontend.
 std::unique_ptr<TerminalFrontend> makeTerminalFrontend();
+
+// Loads the module and starts the terminal front end; nullptr with a message
+// on standard error as makeTerminalFrontend, or when the module or curses is
+// missing. The module stays loaded for the rest of the run.
+std::unique_ptr<TerminalFrontend> loadTerminalFrontend();
+
+// The module's one entry point: a started terminal front end (to be deleted
+// by its owner), or nullptr.
+inline constexpr const char* kTerminalModuleName = "orvantikus-terminal.so";
+inline constexpr const char* kTerminalModuleEntry = "orvOpenTerminal";
+using OpenTerminalFn = TerminalFrontend* (*)();
 
 }  // namespace orv
