@@ -1,8 +1,10 @@
 #include "app/platform_settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -15,6 +17,21 @@ std::string trim(const std::string& s) {
 
 bool knownKey(const std::string& key) { return key == "printer" || key == "currency" || key == "einvoice"; }
 
+// The whole file; empty where it cannot be read. Read by hand, as a C++ file
+// stream would set up the locale at every start.
+std::string readSmallFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 PlatformSettings readPlatformSettings(const std::string& path) {
@@ -25,10 +42,12 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     s.error = path + ": keine Datei";
     return s;
   }
-  std::ifstream in(path);
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    const std::string t = trim(line);
+  const std::string text = readSmallFile(path);
+  std::size_t at = 0;
+  for (int n = 1; at < text.size(); ++n) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string t = trim(text.substr(at, end - at));
+    at = end + 1;
     if (t.empty() || t[0] == '#') continue;
     const auto eq = t.find('=');
     if (eq == std::string::npos) {

@@ -4,13 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/options.h"
 #include "app/platform_settings.h"
@@ -28,6 +26,7 @@
 #include "services/frontends/window_frontend.h"
 #include "services/instance_lock.h"
 #include "services/journal.h"
+#include "services/messages.h"
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/printers/printers.h"
@@ -40,14 +39,15 @@ namespace orv {
 namespace {
 
 void makeFolders(const std::string& path) {
-  std::string cur;
-  std::stringstream ss(path);
-  std::string part;
-  if (!path.empty() && path[0] == '/') cur = "/";
-  while (std::getline(ss, part, '/')) {
-    if (part.empty()) continue;
-    cur += part + "/";
-    ::mkdir(cur.c_str(), 0755);
+  // Split by hand: a string stream would set up the C++ locale at every start.
+  std::string cur = !path.empty() && path[0] == '/' ? "/" : "";
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t end = std::min(path.find('/', at), path.size());
+    if (end > at) {
+      cur.append(path, at, end - at).push_back('/');
+      ::mkdir(cur.c_str(), 0755);
+    }
+    at = end + 1;
   }
 }
 
@@ -68,7 +68,7 @@ constexpr const char* kPlatformConfName = "platform.conf";
 bool lockOrRefuse(const std::string& drive_c) {
   long other = 0;
   if (lockDataFolders(drive_c, other)) return true;
-  std::cerr << dataInUseMessage(drive_c, other);
+  writeToStderr({dataInUseMessage(drive_c, other)});
   return false;
 }
 
@@ -84,15 +84,15 @@ struct FrontEnds {
 std::optional<int> parse(int argc, char** argv, Options& o) {
   std::string error;
   if (!parseOptions(argc, argv, o, error)) {
-    std::cerr << "orvantikus: " << error << "\n" << usageText();
+    writeToStderr({"orvantikus: ", error, "\n", usageText()});
     return 2;
   }
   if (o.help) {
-    std::cout << helpText();
+    writeToStdout({helpText()});
     return 0;
   }
   if (o.version) {
-    std::cout << "ORVANTIKUS PC 3.0\n";
+    writeToStdout({"ORVANTIKUS PC 3.0\n"});
     return 0;
   }
   if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
@@ -103,9 +103,9 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     setDriveFolder(3, o.drive_c);
     if (!lockOrRefuse(o.drive_c)) return 2;
     try {
-      for (auto& line : installData(o.drive_c + "/FK")) std::cout << line << "\n";
+      for (auto& line : installData(o.drive_c + "/FK")) writeToStdout({line, "\n"});
     } catch (const Failure& f) {
-      std::cerr << "orvantikus: Installation fehlgeschlagen: " << f.what() << "\n";
+      writeToStderr({"orvantikus: Installation fehlgeschlagen: ", f.what(), "\n"});
       return 1;
     }
     return 0;
@@ -126,11 +126,11 @@ std::optional<int> setUpDrives(const Options& o) {
   if (!lockOrRefuse(o.drive_c)) return 2;
   std::string error;
   if (!installOnFirstStart(o.drive_c, error)) {
-    std::cerr << "orvantikus: Die Daten lassen sich nicht anlegen: " << error << "\n";
+    writeToStderr({"orvantikus: Die Daten lassen sich nicht anlegen: ", error, "\n"});
     return 1;
   }
   if (auto hint = faultyInstallationHint(o.drive_c + "/FK", faultyInstallationFiles(o.drive_c + "/FK")); !hint.empty())
-    std::cerr << hint << "\n";
+    writeToStderr({hint, "\n"});
   sweepDataFolder();
   return std::nullopt;
 }
@@ -140,7 +140,7 @@ std::string chosenUi(const Options& o) {
   if (ui.empty()) ui = ::isatty(0) && ::isatty(1) ? "terminal" : "headless";
 #ifndef ORV_HAVE_WINDOW
   if (ui == "window") {
-    std::cerr << "orvantikus: --ui window ist in diesem Build nicht vorhanden; Terminal wird benutzt.\n";
+    writeToStderr({"orvantikus: --ui window ist in diesem Build nicht vorhanden; Terminal wird benutzt.\n"});
     ui = "terminal";
   }
 #endif
@@ -154,10 +154,10 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
   std::string home = dataHome();
   std::string printer_spec = o.printer;
   if (printer_spec.empty() && !platformSetting(conf, "printer", printer_spec, error)) {
-    std::cerr << "orvantikus: " << error << "\n";
+    writeToStderr({"orvantikus: ", error, "\n"});
     return nullptr;
   }
-  for (const auto& line : conf.unknown) std::cerr << "orvantikus: " << line << "\n";
+  for (const auto& line : conf.unknown) writeToStderr({"orvantikus: ", line, "\n"});
   // pdf: and dir: without a folder mean the print-job folder.
   if (printer_spec.empty()) printer_spec = "pdf:";
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
@@ -165,7 +165,7 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
     makeFolders(home + "/print");
   }
   auto printer = makePrinter(printer_spec, error);
-  if (!printer) std::cerr << "orvantikus: " << error << "\n";
+  if (!printer) writeToStderr({"orvantikus: ", error, "\n"});
   return printer;
 }
 
@@ -175,12 +175,12 @@ bool chooseCurrency(const Options& o, const PlatformSettings& conf) {
   std::string error;
   std::string currency_text = o.currency;
   if (currency_text.empty() && !platformSetting(conf, "currency", currency_text, error)) {
-    std::cerr << "orvantikus: " << error << "\n";
+    writeToStderr({"orvantikus: ", error, "\n"});
     return false;
   }
   Currency chosen_currency = Currency::DM;
   if (!currency_text.empty() && !parseCurrency(currency_text, chosen_currency)) {
-    std::cerr << "orvantikus: " << conf.path << ": currency: DM oder EUR erwartet, nicht " << currency_text << "\n";
+    writeToStderr({"orvantikus: ", conf.path, ": currency: DM oder EUR erwartet, nicht ", currency_text, "\n"});
     return false;
   }
   setCurrency(chosen_currency);
@@ -193,20 +193,20 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   std::string error;
   std::string choice = o.einvoice;
   if (choice.empty() && !platformSetting(conf, "einvoice", choice, error)) {
-    std::cerr << "orvantikus: " << error << "\n";
+    writeToStderr({"orvantikus: ", error, "\n"});
     return false;
   }
   if (choice.empty() || choice == "off") return true;
   if (choice == "on") choice = dataHome() + "/einvoice";
   if (currency() != Currency::EUR) {
-    std::cerr << "orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in " << conf.path
-              << " (oder --currency EUR)\n";
+    writeToStderr({"orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in ", conf.path,
+                   " (oder --currency EUR)\n"});
     return false;
   }
   makeFolders(choice);
   struct stat st {};
   if (::stat(choice.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(choice.c_str(), W_OK | X_OK) != 0) {
-    std::cerr << "orvantikus: E-Rechnungsordner nicht beschreibbar: " << choice << "\n";
+    writeToStderr({"orvantikus: E-Rechnungsordner nicht beschreibbar: ", choice, "\n"});
     return false;
   }
   char* absolute = ::realpath(choice.c_str(), nullptr);
@@ -225,11 +225,11 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
   if (ui == "headless") {
     std::string text;
     if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
-      std::cerr << "orvantikus: Tastenskript nicht lesbar: " << o.keys << "\n";
+      writeToStderr({"orvantikus: Tastenskript nicht lesbar: ", o.keys, "\n"});
       return 2;
     }
     if (!checkKeyScript(text, error)) {
-      std::cerr << "orvantikus: " << error << "\n";
+      writeToStderr({"orvantikus: ", error, "\n"});
       return 2;
     }
     f.headless = std::make_unique<HeadlessFrontend>(std::move(text), o.screen);
@@ -245,7 +245,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
     // Without a display or a font the terminal takes over, as where no window is built.
     std::string why_not;
     f.window = makeWindowFrontend(why_not);
-    if (!f.window) std::cerr << "orvantikus: " << why_not << "; Terminal wird benutzt.\n";
+    if (!f.window) writeToStderr({"orvantikus: ", why_not, "; Terminal wird benutzt.\n"});
 #endif
   }
   if (f.window) {
@@ -288,7 +288,7 @@ int run(FrontEnds& f) {
   } catch (const std::exception& e) {
     f.terminal.reset();
     f.window.reset();
-    std::cerr << "orvantikus: interner Fehler: " << e.what() << "\n";
+    writeToStderr({"orvantikus: interner Fehler: ", e.what(), "\n"});
     return 1;
   }
   printerEndJob();

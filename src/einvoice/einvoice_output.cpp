@@ -1,10 +1,10 @@
 #include "einvoice/einvoice_output.h"
 
-#include <iostream>
 #include <thread>
 
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
+#include "services/messages.h"
 #include "services/printer.h"
 
 namespace orv {
@@ -56,7 +56,7 @@ void handOverEInvoice(const InvoiceSource& source) {
   std::string why_not, xml;
   const EInvoiceWriter* cii = writer(why_not);
   if (!cii || !cii->write_cii(build.invoice, xml, why_not)) {
-    std::cerr << "orvantikus: E-Rechnung nicht geschrieben: " << why_not << "\n";
+    writeToStderr({"orvantikus: E-Rechnung nicht geschrieben: ", why_not, "\n"});
     return;
   }
   printerAttachInvoiceXml(xml, einvoice_folder, placeXml);

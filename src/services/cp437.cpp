@@ -25,9 +25,27 @@ const std::unordered_map<char32_t, std::uint8_t>& reverseTable() {
   return table;
 }
 
+// Worked out once: every snapshot and every screen row written as text goes through it.
+const std::array<Cp437Utf8, 256>& utf8Table() {
+  static const auto table = [] {
+    std::array<Cp437Utf8, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      std::string u;
+      appendUtf8(u, kGlyphs[b]);
+      if (u.size() > 3) u = "?";  // never: every glyph of the code page is in the basic plane
+      for (std::size_t k = 0; k < u.size(); ++k) t[b].bytes[k] = u[k];
+      t[b].len = static_cast<std::uint8_t>(u.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+const Cp437Utf8* cp437Utf8Table() { return utf8Table().data(); }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
@@ -71,7 +89,8 @@ char32_t decodeUtf8(const std::string& s, std::size_t& i) {
 std::string cp437ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (unsigned char b : text) appendUtf8(out, cp437ToUnicode(b));
+  const Cp437Utf8* t = cp437Utf8Table();
+  for (unsigned char b : text) out.append(t[b].bytes, t[b].len);
   return out;
 }
 

@@ -15,6 +15,12 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t cp);
 
 // UTF-8 <-> code page 437 text. toCp437 gives nullopt when a character is missing.
 std::string cp437ToUtf8(const std::string& text);
+// The UTF-8 form of each code page 437 byte (at most three bytes, padded).
+struct Cp437Utf8 {
+  char bytes[4];
+  std::uint8_t len;
+};
+const Cp437Utf8* cp437Utf8Table();
 std::optional<std::string> utf8ToCp437(const std::string& utf8);
 // UTF-8 text from outside (a file, a rule's message) as code page 437 shows
 // it: a character it lacks becomes "?".

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <thread>
 #include <vector>
 
 #include "services/atomic_file.h"
+#include "services/messages.h"
 #include "services/sha256.h"
 
 namespace orv {
@@ -214,14 +214,14 @@ int runVerifyJournal(const std::string& dir) {
   const JournalVerdict v = verifyJournal(dir);
   const std::string path = dir + "/" + kJournalName;
   if (v.fits) {
-    std::cout << "Druckjournal " << path << ": " << v.lines << (v.lines == 1 ? " Zeile" : " Zeilen")
-              << ", alle stimmig.\n";
+    writeToStdout({"Druckjournal ", path, ": ", std::to_string(v.lines), (v.lines == 1 ? " Zeile" : " Zeilen"),
+                   ", alle stimmig.\n"});
     return 0;
   }
   if (v.bad_line == 0)
-    std::cout << "Druckjournal nicht prüfbar: " << v.why << ".\n";
+    writeToStdout({"Druckjournal nicht prüfbar: ", v.why, ".\n"});
   else
-    std::cout << "Druckjournal " << path << ", Zeile " << v.bad_line << " stimmt nicht: " << v.why << ".\n";
+    writeToStdout({"Druckjournal ", path, ", Zeile ", std::to_string(v.bad_line), " stimmt nicht: ", v.why, ".\n"});
   return 1;
 }
 

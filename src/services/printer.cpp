@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/cp437.h"
+#include "services/messages.h"
 #include "services/platform.h"
 
 namespace orv {
@@ -135,11 +135,11 @@ void setSimulatedPrinterState(PrinterState state) { ps.simulated = state; }
 void setPrintJobAuthorSource(std::string (*source)()) { ps.author_source = source; }
 std::string printJobAuthor() { return ps.author_source ? ps.author_source() : ""; }
 
-void sayNotReady(const std::string& cause) { std::cerr << "orvantikus: Drucker nicht bereit: " << cause << "\n"; }
+void sayNotReady(const std::string& cause) { writeToStderr({"orvantikus: Drucker nicht bereit: ", cause, "\n"}); }
 
 void sayFolderNotWritable(const std::string& dir) {
-  std::cerr << "orvantikus: Drucker nicht bereit: in den Ordner " << dir << " lässt sich nicht schreiben ("
-            << std::strerror(errno) << ")\n";
+  writeToStderr({"orvantikus: Drucker nicht bereit: in den Ordner ", dir, " lässt sich nicht schreiben (",
+                 std::strerror(errno), ")\n"});
 }
 
 }  // namespace orv

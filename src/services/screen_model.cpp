@@ -298,9 +298,16 @@ void ScreenModel::restoreArea(int x, int y, const AreaImage& img) {
 }
 
 std::string ScreenModel::rowText(int row) const {
-  std::string out;
-  for (int c = 1; c <= kCols; ++c) appendUtf8(out, cp437ToUnicode(at(c, row).ch));
-  return out;
+  // Each glyph is copied as four bytes and the end moved by its length.
+  const Cp437Utf8* t = cp437Utf8Table();
+  char buf[kCols * 3 + 1];
+  std::size_t n = 0;
+  for (int c = 1; c <= kCols; ++c) {
+    const Cp437Utf8& g = t[at(c, row).ch];
+    std::memcpy(buf + n, g.bytes, sizeof g.bytes);
+    n += g.len;
+  }
+  return std::string(buf, n);
 }
 
 bool ScreenModel::cellHasPixels(int col, int row) const {

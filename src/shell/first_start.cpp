@@ -5,15 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "flow/letterhead_file.h"
 #include "services/control.h"
+#include "services/messages.h"
 #include "services/printer.h"
 #include "shell/install.h"
 
@@ -26,16 +26,18 @@ bool isFolder(const std::string& path) {
 }
 
 bool makeFolders(const std::string& path, std::string& error) {
-  std::string cur = path[0] == '/' ? "/" : "";
-  std::stringstream ss(path);
-  std::string part;
-  while (std::getline(ss, part, '/')) {
-    if (part.empty()) continue;
-    cur += part + "/";
-    if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
-      error = cur + ": " + std::strerror(errno);
-      return false;
+  // Split by hand: a string stream would set up the C++ locale at every start.
+  std::string cur = !path.empty() && path[0] == '/' ? "/" : "";
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t end = std::min(path.find('/', at), path.size());
+    if (end > at) {
+      cur.append(path, at, end - at).push_back('/');
+      if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
+        error = cur + ": " + std::strerror(errno);
+        return false;
+      }
     }
+    at = end + 1;
   }
   return true;
 }
@@ -101,7 +103,7 @@ bool installOnFirstStart(const std::string& drive_c, std::string& error) {
     error = fk + ": " + f.what();
     return false;
   }
-  std::cerr << "orvantikus: Erster Start: die Daten wurden in " << fk << " angelegt.\n";
+  writeToStderr({"orvantikus: Erster Start: die Daten wurden in ", fk, " angelegt.\n"});
   return true;
 }
 

@@ -118,9 +118,12 @@ bool readKeyScript(const std::string& path, std::string& out) {
   if (fd < 0) return false;
   struct stat st {};
   // A plain file is read in one go into a buffer of its size; a pipe in blocks.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  // One byte more than the file holds tells at once that it has ended.
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (plain) out.reserve(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
-    if (out.capacity() - out.size() < 4096) out.reserve(out.capacity() * 2 + 65536);
+    if (out.capacity() == out.size() || (!plain && out.capacity() - out.size() < 4096))
+      out.reserve(out.capacity() * 2 + (plain ? 4096 : 65536));
     const std::size_t have = out.size();
     out.resize(out.capacity());
     const ssize_t r = ::read(fd, out.data() + have, out.size() - have);
@@ -192,7 +195,11 @@ bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::
 std::string snapshotText(const ScreenModel& s, int number) {
   std::string out = "--- snapshot " + std::to_string(number) + " cursor " + std::to_string(s.cursor_col) + "," +
                     std::to_string(s.cursor_row) + "\n";
-  for (int r = 1; r <= kRows; ++r) out += s.rowText(r) + "\n";
+  out.reserve(out.size() + kRows * (kCols * 3 + 1) + kRows * (kCols * 2 + 1));
+  for (int r = 1; r <= kRows; ++r) {
+    out += s.rowText(r);
+    out += '\n';
+  }
   static const char* hex = "0123456789abcdef";
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {

@@ -10,9 +10,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 
 #include "services/cp437.h"
+#include "services/messages.h"
 #include "services/printer.h"
 
 namespace orv {
@@ -85,7 +85,7 @@ void CollectingPrinter::finishAll() {
   endJob();
   for (const PrintJob& job : unwritten_) {
     if (writeJob(job)) continue;
-    std::cerr << "orvantikus: " << unwrittenWords(job) << " Sein Text:\n" << unwrittenText(job) << "\n";
+    writeToStderr({"orvantikus: ", unwrittenWords(job), " Sein Text:\n", unwrittenText(job), "\n"});
   }
   unwritten_.clear();
 }

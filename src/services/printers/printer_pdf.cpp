@@ -1,5 +1,6 @@
 #include "services/printers/printer_pdf.h"
 
+#include "services/messages.h"
 #include "services/sha256.h"
 
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 #include "services/atomic_file.h"
 #include "services/cp437.h"
@@ -132,7 +132,7 @@ class PdfPrinter : public CollectingPrinter {
     if (!journalUsable()) return false;
     if (!fontAvailable()) {
       if (renderer_)
-        std::cerr << "orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n";
+        writeToStderr({"orvantikus: Drucker nicht bereit: keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)\n"});
       return false;
     }
     return true;
@@ -150,7 +150,7 @@ class PdfPrinter : public CollectingPrinter {
     std::string why_not;
     renderer_ = pdfRenderer(why_not);
     if (!renderer_ && !told_missing_) {
-      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << why_not << "\n";
+      writeToStderr({"orvantikus: PDF-Drucker nicht bereit: ", why_not, "\n"});
       told_missing_ = true;
     }
     return renderer_;
@@ -175,7 +175,7 @@ class PdfPrinter : public CollectingPrinter {
   }
   void sayJournal(const std::string& why) {
     if (!why.empty() && why != told_journal_)
-      std::cerr << "orvantikus: PDF-Drucker nicht bereit: " << dir_ << "/" << kJournalName << " " << why << "\n";
+      writeToStderr({"orvantikus: PDF-Drucker nicht bereit: ", dir_, "/", kJournalName, " ", why, "\n"});
     told_journal_ = why;
   }
 
@@ -234,8 +234,7 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
   const std::string xml_columns =
       !embedded ? "" : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
   if (!appendJournalLine(journal, line, xml_columns))
-    std::cerr << "orvantikus: Eintrag ins Druckjournal " << dir_ << "/" << kJournalName << " fehlgeschlagen: " << line
-              << "\n";
+    writeToStderr({"orvantikus: Eintrag ins Druckjournal ", dir_, "/", kJournalName, " fehlgeschlagen: ", line, "\n"});
   ::close(journal);
   return true;
 }
@@ -320,7 +319,7 @@ bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t
     if (made)
       pdf = std::move(hybrid);
     else
-      std::cerr << "orvantikus: E-Rechnung nicht in das PDF eingebettet: " << why_plain << "\n";
+      writeToStderr({"orvantikus: E-Rechnung nicht in das PDF eingebettet: ", why_plain, "\n"});
     if (embedded) *embedded = made;
   }
   if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;

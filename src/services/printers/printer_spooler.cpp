@@ -10,10 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <iostream>
 
 #include "services/clock.h"
 #include "services/cp437.h"
+#include "services/messages.h"
 #include "services/printer.h"
 #include "services/printers/pdf_render.h"
 #include "services/printers/print_job.h"
