@@ -1,26 +1,44 @@
 #include "services/cp437.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace orv {
 namespace {
 
 using cp437_detail::kGlyphs;
 
-const std::unordered_map<char32_t, std::uint8_t>& reverseTable() {
+// Code point to byte, sorted by code point: a table without allocations,
+// built at the first text that is not plain ASCII (every start has one).
+using ReverseEntry = std::pair<char32_t, std::uint8_t>;
+const std::vector<ReverseEntry>& reverseTable() {
   static const auto table = [] {
-    std::unordered_map<char32_t, std::uint8_t> m;
-    for (int b = 255; b >= 1; --b) m[kGlyphs[b]] = static_cast<std::uint8_t>(b);
-    m[0x0020] = 0x20;
-    m[0x00A0] = 0xFF;
+    std::vector<ReverseEntry> m;
+    m.reserve(262);
+    // Later entries win: where two bytes show one glyph, the lower byte.
+    for (int b = 255; b >= 1; --b) m.emplace_back(kGlyphs[b], static_cast<std::uint8_t>(b));
+    m.emplace_back(0x0020, 0x20);
+    m.emplace_back(0x00A0, 0xFF);
     // The look-alikes, in the order of cp437_detail::kLookAlikes.
-    m[0x03B2] = 0xE1;  // Greek beta looks like sharp s
-    m[0x2205] = 0xED;  // empty set looks like phi
-    m[0x2211] = 0xE4;
-    m[0x25B6] = 0x10;
-    m[0x25C0] = 0x11;
-    return m;
+    m.emplace_back(0x03B2, 0xE1);  // Greek beta looks like sharp s
+    m.emplace_back(0x2205, 0xED);  // empty set looks like phi
+    m.emplace_back(0x2211, 0xE4);
+    m.emplace_back(0x25B6, 0x10);
+    m.emplace_back(0x25C0, 0x11);
+    // The last of equal code points is kept after a stable sort.
+    std::stable_sort(m.begin(), m.end(),
+                     [](const ReverseEntry& a, const ReverseEntry& b) { return a.first < b.first; });
+    std::vector<ReverseEntry> unique;
+    unique.reserve(m.size());
+    for (const auto& e : m) {
+      if (!unique.empty() && unique.back().first == e.first)
+        unique.back() = e;
+      else
+        unique.push_back(e);
+    }
+    return unique;
   }();
   return table;
 }
@@ -50,8 +68,8 @@ const Cp437Utf8* cp437Utf8Table() { return utf8Table().data(); }
 std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
   const auto& t = reverseTable();
-  auto it = t.find(c);
-  if (it == t.end()) return std::nullopt;
+  auto it = std::lower_bound(t.begin(), t.end(), c, [](const ReverseEntry& e, char32_t v) { return e.first < v; });
+  if (it == t.end() || it->first != c) return std::nullopt;
   return it->second;
 }
 

@@ -40,4 +40,29 @@ TEST(DosText, LiteralsAreConvertedOnce) {
 }
 
 }  // namespace
+// Every glyph of the code page goes back to its byte (the lowest where two
+// bytes show one), the look-alikes to the byte they stand for, and the UTF-8
+// table says what appendUtf8 says.
+TEST(Cp437, EveryGlyphGoesBackToItsByte) {
+  for (int b = 1; b < 256; ++b) {
+    const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(b));
+    int lowest = b;
+    for (int k = 1; k < b; ++k)
+      if (cp437ToUnicode(static_cast<std::uint8_t>(k)) == glyph) lowest = k;
+    const auto back = unicodeToCp437(glyph);
+    ASSERT_TRUE(back.has_value()) << b;
+    EXPECT_EQ(*back, glyph == U' ' ? 0x20 : glyph == U'\u00A0' ? 0xFF : lowest) << b;
+    std::string utf8;
+    appendUtf8(utf8, glyph);
+    const Cp437Utf8& g = cp437Utf8Table()[b];
+    EXPECT_EQ(std::string(g.bytes, g.len), utf8) << b;
+  }
+  EXPECT_EQ(unicodeToCp437(U'β'), 0xE1);
+  EXPECT_EQ(unicodeToCp437(U'∅'), 0xED);
+  EXPECT_EQ(unicodeToCp437(U'∑'), 0xE4);
+  EXPECT_EQ(unicodeToCp437(U'▶'), 0x10);
+  EXPECT_EQ(unicodeToCp437(U'◀'), 0x11);
+  EXPECT_FALSE(unicodeToCp437(U'€').has_value());
+}
+
 }  // namespace orv::test
