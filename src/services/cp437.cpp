@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -130,8 +131,15 @@ DosText dos(Utf8Literal literal) {
   const char* p = utf8;
   while (*p >= 0x20 && *p < 0x7F) ++p;
   if (*p == '\0') return std::string(utf8, static_cast<std::size_t>(p - utf8));
-  auto r = utf8ToCp437(utf8);
-  return r ? *r : std::string(utf8);
+  // A literal lives as long as the program: its text is converted once and
+  // kept by its address (menus and prompts are drawn again and again).
+  static std::unordered_map<const char*, std::string> converted;
+  auto [it, fresh] = converted.try_emplace(utf8);
+  if (fresh) {
+    auto r = utf8ToCp437(utf8);
+    it->second = r ? *r : std::string(utf8);
+  }
+  return it->second;
 }
 
 std::string utf8AsCp437(const std::string& utf8) {
