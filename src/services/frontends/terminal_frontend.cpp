@@ -38,7 +38,9 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 constexpr int kEscapeWaitMs = 30;
-constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
+// A terminal redraws the changed cells of a frame at once: 30 frames a second
+// show the title wipe as smoothly as more.
+constexpr auto kAnimateFrame = std::chrono::milliseconds(33);
 constexpr auto kAnimateStep = std::chrono::microseconds(1000);
 constexpr const char* kEnlarge = "Bitte vergrößern Sie das Terminalfenster auf mindestens 80 x 25 Zeichen.";
 

@@ -310,19 +310,32 @@ const GlyphScreen& ScreenRenderer::update(const ScreenModel& s, std::vector<int>
   if (!fresh && s.revision == st_->revision) return st_->glyphs;
   if (fresh) st_ = std::make_unique<State>();
   State& st = *st_;
+  // Rows whose text and pixels are as last drawn are passed over whole.
+  static_assert(sizeof(Cell) == 3);
+  std::array<bool, kRows> row_same{};
   bool ink_changed = false;
-  for (int i = 0; i < kCols * kRows; ++i)
-    if (fresh || s.pixels_changed[i] > st.revision || (s.cells[i].bg & 15) != (st.cells[i].bg & 15))
-      ink_changed = st.reinkCell(s, i) || ink_changed;
+  for (int r = 0; r < kRows; ++r) {
+    const int from = r * kCols;
+    std::uint64_t pixels_at = 0;
+    for (int i = from; i < from + kCols; ++i) pixels_at = std::max(pixels_at, s.pixels_changed[i]);
+    row_same[r] =
+        !fresh && pixels_at <= st.revision && std::memcmp(&s.cells[from], &st.cells[from], kCols * sizeof(Cell)) == 0;
+    if (row_same[r]) continue;
+    for (int i = from; i < from + kCols; ++i)
+      if (fresh || s.pixels_changed[i] > st.revision || (s.cells[i].bg & 15) != (st.cells[i].bg & 15))
+        ink_changed = st.reinkCell(s, i) || ink_changed;
+  }
   if (ink_changed) {
     st.rerun();
     st.relines();
-  } else {
-    st.lines_changed.fill(0);
   }
   for (int i = 0; i < kCols * kRows; ++i) {
+    if (!ink_changed && row_same[i / kCols]) {
+      i += kCols - 1;
+      continue;
+    }
     const Cell& cell = s.cells[i];
-    if (!fresh && !st.lines_changed[i] && cell == st.cells[i]) continue;
+    if (!fresh && !(ink_changed && st.lines_changed[i]) && cell == st.cells[i]) continue;
     GlyphCell g{cp437ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
                 static_cast<std::uint8_t>(cell.bg & 15)};
     if (blankText(cell.ch)) {
