@@ -319,6 +319,7 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   }
   ::close(slave);
   ::close(master);
+  if (!problem.empty()) spit(run + "-terminal.out", shown);  // what the terminal got, to look into
   finishSample(s, start, status, ru);
   return s;
 }
