@@ -294,7 +294,7 @@ struct TerminalFrontend::Impl {
   void clearTerminal();
   void paint(int col, int row, const GlyphCell& g);
   const std::string& look(std::uint8_t fg, std::uint8_t bg);
-  void appendColours(int fg, int bg);
+  void appendColours(std::string& to, int fg, int bg) const;
   void moveTo(int col, int row);
   void placeCursor(bool visible, int col, int row);
   void flush();
@@ -428,7 +428,7 @@ void TerminalFrontend::Impl::clearTerminal() {
     out += "\x1b[0m";
   } else {
     appendCapability(out, caps.sgr0);
-    if (mode != ColourMode::Mono) appendColours(COLOR_WHITE, COLOR_BLACK);
+    if (mode != ColourMode::Mono) appendColours(out, COLOR_WHITE, COLOR_BLACK);
   }
   if (mode == ColourMode::TrueColour || !caps.clear)
     out += "\x1b[H\x1b[2J";
@@ -438,16 +438,16 @@ void TerminalFrontend::Impl::clearTerminal() {
 }
 
 // The terminal's sequences for a foreground and a background colour number.
-void TerminalFrontend::Impl::appendColours(int fg, int bg) {
+void TerminalFrontend::Impl::appendColours(std::string& to, int fg, int bg) const {
   if (caps.setaf || caps.setab) {
-    appendCapability(out, caps.setaf ? tiparm(caps.setaf, fg) : nullptr);
-    appendCapability(out, caps.setab ? tiparm(caps.setab, bg) : nullptr);
+    appendCapability(to, caps.setaf ? tiparm(caps.setaf, fg) : nullptr);
+    appendCapability(to, caps.setab ? tiparm(caps.setab, bg) : nullptr);
     return;
   }
   // The older capabilities count colours as the palette does: red and blue swapped.
   auto swapped = [](int c) { return c < 16 ? ansiColour(static_cast<std::uint8_t>(c)) : c; };
-  appendCapability(out, caps.setf ? tiparm(caps.setf, swapped(fg)) : nullptr);
-  appendCapability(out, caps.setb ? tiparm(caps.setb, swapped(bg)) : nullptr);
+  appendCapability(to, caps.setf ? tiparm(caps.setf, swapped(fg)) : nullptr);
+  appendCapability(to, caps.setb ? tiparm(caps.setb, swapped(bg)) : nullptr);
 }
 
 // The sequence that sets the attributes and colours of a palette colour pair,
@@ -464,9 +464,7 @@ const std::string& TerminalFrontend::Impl::look(std::uint8_t fg, std::uint8_t bg
     l = buf;
     return l;
   }
-  std::string saved;
-  out.swap(saved);
-  appendCapability(out, caps.sgr0);
+  appendCapability(l, caps.sgr0);
   int f = -1, b = -1;
   bool bold = false, dim = false, reverse = false;
   switch (mode) {
@@ -487,12 +485,10 @@ const std::string& TerminalFrontend::Impl::look(std::uint8_t fg, std::uint8_t bg
       bold = fg & 8;
       break;
   }
-  if (reverse) appendCapability(out, caps.rev);
-  if (bold) appendCapability(out, caps.bold);
-  if (dim) appendCapability(out, caps.dim);
-  if (f >= 0) appendColours(f, b);
-  out.swap(saved);
-  l = std::move(saved);
+  if (reverse) appendCapability(l, caps.rev);
+  if (bold) appendCapability(l, caps.bold);
+  if (dim) appendCapability(l, caps.dim);
+  if (f >= 0) appendColours(l, f, b);
   return l;
 }
 
