@@ -265,19 +265,20 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   };
   // A user types once the main menu is up; a key typed into the title would be
   // taken ahead of the menu's first frame by a front end that skips drawing
-  // while input waits.
-  // The title lasts about three seconds.
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-       !exited && shown.find("Einstellung") == std::string::npos && std::chrono::steady_clock::now() < until;)
-    drainAndReap(10);
-  if (!exited && shown.find("Einstellung") == std::string::npos) {
-    problem = "the terminal never showed the main menu";
-    ::kill(pid, SIGKILL);
-    ::wait4(pid, &status, 0, &ru);
-    ::close(slave);
-    ::close(master);
-    finishSample(s, start, status, ru);
-    return s;
+  // while input waits. A program that sits waiting for a key with nothing new
+  // on the screen for a while will not show the menu anyway.
+  {
+    std::size_t shown_before = 0;
+    auto quiet_since = std::chrono::steady_clock::now();
+    for (auto until = quiet_since + std::chrono::seconds(20);
+         !exited && shown.find("Einstellung") == std::string::npos && std::chrono::steady_clock::now() < until;) {
+      drainAndReap(10);
+      const auto now = std::chrono::steady_clock::now();
+      if (shown.size() != shown_before || !waitingForKey(pid, slave)) quiet_since = now;
+      shown_before = shown.size();
+      // Longer than the title's pauses, which show nothing new either.
+      if (now - quiet_since > std::chrono::seconds(3)) break;
+    }
   }
   std::size_t typed = 0;
   long switches = -1;  // the program's sleeps counted just before the last key was typed
@@ -319,6 +320,7 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   }
   ::close(slave);
   ::close(master);
+  if (!problem.empty()) spit(run + "-terminal.out", shown);  // what the terminal got, to look into
   finishSample(s, start, status, ru);
   return s;
 }

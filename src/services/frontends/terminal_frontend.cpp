@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +29,8 @@
 // Last: curses defines macros (move, erase, refresh) that must not meet other headers.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+// From term.h, whose macros (lines, columns, bell) must not meet this file.
+extern "C" int tputs(const char*, int, int (*)(int));
 
 namespace orv {
 namespace {
@@ -37,7 +38,9 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 constexpr int kEscapeWaitMs = 30;
-constexpr auto kAnimateFrame = std::chrono::milliseconds(15);
+// A terminal redraws the changed cells of a frame at once: 30 frames a second
+// show the title wipe as smoothly as more.
+constexpr auto kAnimateFrame = std::chrono::milliseconds(33);
 constexpr auto kAnimateStep = std::chrono::microseconds(1000);
 constexpr const char* kEnlarge = "Bitte vergrößern Sie das Terminalfenster auf mindestens 80 x 25 Zeichen.";
 
@@ -192,6 +195,24 @@ bool hasCapability(const char* name) {
   return v && v != reinterpret_cast<char*>(-1) && *v;
 }
 
+// tputs appends here: padding and delays are done as curses does them.
+std::string* g_tputs_target = nullptr;
+extern "C" int appendOutputChar(int c) {
+  g_tputs_target->push_back(static_cast<char>(c));
+  return c;
+}
+// Appends a terminfo string (already parameterised) to `to`.
+void appendCapability(std::string& to, const char* str) {
+  if (!str || str == reinterpret_cast<char*>(-1)) return;
+  g_tputs_target = &to;
+  tputs(str, 1, appendOutputChar);
+  g_tputs_target = nullptr;
+}
+const char* capability(const char* name) {
+  const char* v = tigetstr(name);
+  return v && v != reinterpret_cast<char*>(-1) && *v ? v : nullptr;
+}
+
 }  // namespace
 
 void installTerminalSignals() {
@@ -251,19 +272,18 @@ struct TerminalFrontend::Impl {
   bool too_small = false, request_shown = false;
   std::chrono::microseconds animate_owed{};  // animation steps not yet slept
 
-  // Colour pairs of the curses modes, made when first needed.
-  struct Look {
-    bool valid = false;
-    attr_t attrs = 0;
-    int pair = 0;
-  };
-  std::array<Look, 256> looks{};
-  std::map<int, int> pairs;
-  int next_pair = 1;
-
-  // True-colour output goes out as escape sequences of our own.
+  // Every frame goes out as one write of the terminal's own sequences (from
+  // terminfo; true colour as xterm's): curses only starts the terminal and
+  // gives it back.
+  struct Caps {
+    const char *cup = nullptr, *civis = nullptr, *cnorm = nullptr, *sgr0 = nullptr, *bold = nullptr, *dim = nullptr,
+               *rev = nullptr, *setaf = nullptr, *setab = nullptr, *setf = nullptr, *setb = nullptr, *clear = nullptr;
+  } caps;
+  // The attribute sequence per palette colour pair (fg * 16 + bg), made when first needed.
+  std::array<std::string, 256> looks{};
+  std::array<bool, 256> looks_made{};
   std::string out;
-  int out_row = -1, out_col = -1, out_fg = -1, out_bg = -1;
+  int out_row = -1, out_col = -1, out_look = -1;
 
   bool start();
   void restore();
@@ -273,15 +293,18 @@ struct TerminalFrontend::Impl {
   void handleResize(bool force);
   void clearTerminal();
   void paint(int col, int row, const GlyphCell& g);
-  Look look(std::uint8_t fg, std::uint8_t bg);
-  int pairFor(int fg, int bg);
+  const std::string& look(std::uint8_t fg, std::uint8_t bg);
+  void appendColours(std::string& to, int fg, int bg) const;
+  void moveTo(int col, int row);
   void placeCursor(bool visible, int col, int row);
   void flush();
   void show(const ScreenModel& s);
   void showSizeRequest();
   void present();
 
+  bool stdin_ready = false;  // the last wait saw input: read without asking again
   void readAvailable();
+  void readReady();
   bool waitStdin(int ms);
   void waitForInput(int ms);
   void settleEscape();
@@ -320,6 +343,9 @@ bool TerminalFrontend::Impl::start() {
   typeahead(-1);  // curses must not read our input to cut updates short
   if (has_colors()) start_color();
   mode = chooseColourMode();
+  caps = Caps{capability("cup"),   capability("civis"), capability("cnorm"), capability("sgr0"),
+              capability("bold"),  capability("dim"),   capability("rev"),   capability("setaf"),
+              capability("setab"), capability("setf"),  capability("setb"),  capability("clear")};
   buildRestoreSequence();
   erase();
   refresh();
@@ -355,7 +381,10 @@ void TerminalFrontend::Impl::restore() {
   g_terminal_active = 0;
   flush();
   if (mouse) writeAll(kMouseOff, sizeof kMouseOff - 1);
-  if (mode == ColourMode::TrueColour) writeAll(std::string("\x1b[0m\x1b[?25h"));
+  std::string reset;
+  appendCapability(reset, mode == ColourMode::TrueColour ? "\x1b[0m" : caps.sgr0);
+  appendCapability(reset, mode == ColourMode::TrueColour ? "\x1b[?25h" : caps.cnorm);
+  writeAll(reset);
   curs_set(1);
   endwin();
   delscreen(term);
@@ -394,112 +423,109 @@ void TerminalFrontend::Impl::handleResize(bool force) {
 }
 
 void TerminalFrontend::Impl::clearTerminal() {
+  // In the colours curses clears with (its pair 0: white on black).
   if (mode == ColourMode::TrueColour) {
-    out += "\x1b[0m\x1b[2J";
-    out_row = out_col = out_fg = out_bg = -1;
+    out += "\x1b[0m";
   } else {
-    erase();
-    clearok(curscr, TRUE);
+    appendCapability(out, caps.sgr0);
+    if (mode != ColourMode::Mono) appendColours(out, COLOR_WHITE, COLOR_BLACK);
   }
+  if (mode == ColourMode::TrueColour || !caps.clear)
+    out += "\x1b[H\x1b[2J";
+  else
+    appendCapability(out, caps.clear);
+  out_row = out_col = out_look = -1;
 }
 
-int TerminalFrontend::Impl::pairFor(int fg, int bg) {
-  // Pair 0 is white on black as long as the default colours are not used.
-  if (fg == COLOR_WHITE && bg == COLOR_BLACK && mode != ColourMode::Xterm256) return 0;
-  int key = fg * 256 + bg;
-  if (auto it = pairs.find(key); it != pairs.end()) return it->second;
-  if (next_pair >= COLOR_PAIRS) return 0;  // the terminal has no more pairs
-  int pair = next_pair++;
-  init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
-  pairs[key] = pair;
-  return pair;
+// The terminal's sequences for a foreground and a background colour number.
+void TerminalFrontend::Impl::appendColours(std::string& to, int fg, int bg) const {
+  if (caps.setaf || caps.setab) {
+    appendCapability(to, caps.setaf ? tiparm(caps.setaf, fg) : nullptr);
+    appendCapability(to, caps.setab ? tiparm(caps.setab, bg) : nullptr);
+    return;
+  }
+  // The older capabilities count colours as the palette does: red and blue swapped.
+  auto swapped = [](int c) { return c < 16 ? ansiColour(static_cast<std::uint8_t>(c)) : c; };
+  appendCapability(to, caps.setf ? tiparm(caps.setf, swapped(fg)) : nullptr);
+  appendCapability(to, caps.setb ? tiparm(caps.setb, swapped(bg)) : nullptr);
 }
 
-// The curses attributes and pair for a palette colour pair.
-TerminalFrontend::Impl::Look TerminalFrontend::Impl::look(std::uint8_t fg, std::uint8_t bg) {
-  Look& l = looks[(fg & 15) * 16 + (bg & 15)];
-  if (l.valid) return l;
+// The sequence that sets the attributes and colours of a palette colour pair,
+// from a reset.
+const std::string& TerminalFrontend::Impl::look(std::uint8_t fg, std::uint8_t bg) {
+  const int key = (fg & 15) * 16 + (bg & 15);
+  std::string& l = looks[key];
+  if (looks_made[key]) return l;
+  looks_made[key] = true;
+  if (mode == ColourMode::TrueColour) {
+    char buf[64];
+    Rgb f = paletteRgb(fg), b = paletteRgb(bg);
+    std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r, b.g, b.b);
+    l = buf;
+    return l;
+  }
+  appendCapability(l, caps.sgr0);
   int f = -1, b = -1;
-  attr_t a = 0;
+  bool bold = false, dim = false, reverse = false;
   switch (mode) {
     case ColourMode::Xterm256: f = xterm256Colour(fg), b = xterm256Colour(bg); break;
     case ColourMode::Ansi16: f = ansiColour(fg), b = ansiColour(bg); break;
     case ColourMode::Ansi8:
       f = ansiColour(fg) & 7, b = ansiColour(bg) & 7;
-      if (fg & 8) a |= A_BOLD;
+      bold = fg & 8;
       // Bold black is black on many terminals: dark grey on black as dim white.
-      if (fg == 8 && b == COLOR_BLACK) f = COLOR_WHITE, a = A_DIM;
+      if (fg == 8 && b == COLOR_BLACK) f = COLOR_WHITE, bold = false, dim = true;
       // Two palette colours that fall together stay readable.
       if (f == b && fg != bg)
         f = (b == COLOR_WHITE || b == COLOR_YELLOW || b == COLOR_GREEN || b == COLOR_CYAN) ? COLOR_BLACK : COLOR_WHITE;
       break;
     case ColourMode::Mono:
     case ColourMode::TrueColour:
-      if (bg != 0) a |= A_REVERSE;
-      if (fg & 8) a |= A_BOLD;
+      reverse = bg != 0;
+      bold = fg & 8;
       break;
   }
-  l.attrs = a;
-  l.pair = f >= 0 ? pairFor(f, b) : 0;
-  l.valid = true;
+  if (reverse) appendCapability(l, caps.rev);
+  if (bold) appendCapability(l, caps.bold);
+  if (dim) appendCapability(l, caps.dim);
+  if (f >= 0) appendColours(l, f, b);
   return l;
+}
+
+void TerminalFrontend::Impl::moveTo(int col, int row) {
+  if (out_row == row && out_col == col) return;
+  appendCapability(out, tiparm(caps.cup, row - 1, col - 1));
+  out_row = row, out_col = col;
 }
 
 void TerminalFrontend::Impl::paint(int col, int row, const GlyphCell& g) {
   if (col > cols || row > rows) return;
   char32_t ch = ::wcwidth(static_cast<wchar_t>(g.glyph)) == 1 ? g.glyph : U'?';
-  if (mode == ColourMode::TrueColour) {
-    char buf[64];
-    if (out_row != row || out_col != col) {
-      std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
-      out += buf;
-    }
-    if (out_fg != g.fg || out_bg != g.bg) {
-      Rgb f = paletteRgb(g.fg), b = paletteRgb(g.bg);
-      std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r, b.g, b.b);
-      out += buf;
-      out_fg = g.fg, out_bg = g.bg;
-    }
-    appendUtf8(out, ch);
-    out_row = row;
-    out_col = col < cols ? col + 1 : -1;  // at the last column the terminal waits to wrap
-    return;
+  moveTo(col, row);
+  const int key = (g.fg & 15) * 16 + (g.bg & 15);
+  if (out_look != key) {
+    out += look(g.fg, g.bg);
+    out_look = key;
   }
-  Look l = look(g.fg, g.bg);
-  wchar_t wc[2] = {static_cast<wchar_t>(ch), L'\0'};
-  cchar_t cc;
-  setcchar(&cc, wc, l.attrs, static_cast<short>(l.pair), nullptr);
-  mvadd_wch(row - 1, col - 1, &cc);
+  appendUtf8(out, ch);
+  out_col = col < cols ? col + 1 : -1;  // at the last column the terminal waits to wrap
 }
 
 void TerminalFrontend::Impl::placeCursor(bool visible, int col, int row) {
   bool changed = !cursor_valid || visible != cursor_shown;
-  if (mode == ColourMode::TrueColour) {
-    if (changed) out += visible ? "\x1b[?25h" : "\x1b[?25l";
-    if (visible) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
-      out += buf;
-      out_row = out_col = -1;
-    }
-  } else {
-    bool hidden = !visible && curs_set(0) != ERR;
-    if (visible && changed) curs_set(1);
-    if (visible)
-      move(row - 1, col - 1);
-    else if (!hidden)
-      move(kRows - 1, kCols - 1);  // cannot hide it: park it in the corner
-  }
+  const char* hide = mode == ColourMode::TrueColour ? "\x1b[?25l" : caps.civis;
+  const char* show = mode == ColourMode::TrueColour ? "\x1b[?25h" : caps.cnorm;
+  if (changed) appendCapability(out, visible ? show : hide);
+  if (visible)
+    moveTo(col, row);
+  else if (!hide)
+    moveTo(kCols, kRows);  // cannot hide it: park it in the corner
   cursor_valid = true;
   cursor_shown = visible;
   cursor_col = col, cursor_row = row;
 }
 
 void TerminalFrontend::Impl::flush() {
-  if (mode != ColourMode::TrueColour) {
-    refresh();
-    return;
-  }
   if (!out.empty()) writeAll(out);
   out.clear();
 }
@@ -558,6 +584,7 @@ void TerminalFrontend::Impl::hangUp() {
 }
 
 void TerminalFrontend::Impl::readAvailable() {
+  stdin_ready = false;
   char buf[512];
   for (;;) {
     struct pollfd p {
@@ -575,6 +602,20 @@ void TerminalFrontend::Impl::readAvailable() {
   }
 }
 
+// What the last wait found waiting, in one read; the rest, if the buffer
+// filled, as readAvailable takes it.
+void TerminalFrontend::Impl::readReady() {
+  if (!stdin_ready) return;
+  stdin_ready = false;
+  char buf[512];
+  ssize_t n;
+  do n = ::read(STDIN_FILENO, buf, sizeof buf);
+  while (n < 0 && errno == EINTR);
+  if (n > 0) keys.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  if (n == 0 || (n < 0 && errno != EAGAIN)) hangUp();
+  if (n == static_cast<ssize_t>(sizeof buf)) readAvailable();
+}
+
 bool TerminalFrontend::Impl::waitStdin(int ms) {
   struct pollfd p {
     STDIN_FILENO, POLLIN, 0
@@ -587,7 +628,7 @@ bool TerminalFrontend::Impl::waitStdin(int ms) {
 void TerminalFrontend::Impl::waitForInput(int ms) {
   struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
   if (g_resized) return;
-  ::poll(p, g_wake[0] >= 0 ? 2 : 1, ms);
+  stdin_ready = ::poll(p, g_wake[0] >= 0 ? 2 : 1, ms) > 0 && p[0].revents != 0;
 }
 
 // An ESC (or an unfinished sequence) with nothing after it: wait a moment for
@@ -626,7 +667,9 @@ std::optional<InputEvent> TerminalFrontend::request(KeyWait wait) {
   bool waited = false;
   for (;;) {
     m.handleResize(false);
-    m.readAvailable();
+    // Input that came while the last key was handled is found by the wait
+    // after this frame: a key costs one wait, one read and one write.
+    m.readReady();
     m.settleEscape();
     if (m.too_small) {
       m.keys.clear();  // keys do not reach a screen the user cannot see

@@ -31,7 +31,7 @@ class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDev
   void discardTypeAhead() override;
   // Draws what changed since the last call.
   void show(const ScreenModel& screen) override;
-  // Presents at most every 15 ms and paces each call by about 1 ms.
+  // Presents at most every 33 ms and paces each call by about 1 ms.
   void animate(const ScreenModel& screen) override;
   void beep() override;
   void tone(int hertz, int ticks) override;

@@ -149,6 +149,16 @@ void forEachRun(const std::uint64_t* words, int nwords, int n, Emit emit) {
   }
 }
 
+// Whether the first n bits (the rest zero) hold kMinRun set bits in a row.
+bool hasRun(const std::uint64_t* words, int nwords) {
+  static_assert(kMinRun == 3);
+  for (int w = 0; w < nwords; ++w) {
+    const std::uint64_t next = w + 1 < nwords ? words[w + 1] : 0;
+    if (words[w] & (words[w] >> 1 | next << 63) & (words[w] >> 2 | next << 62)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The ink of the pixel layer (pixels drawn in a colour other than their
@@ -164,7 +174,11 @@ struct ScreenRenderer::State {
   std::vector<std::uint64_t> row_bits = std::vector<std::uint64_t>(kPixH * kRowWords, 0);
   std::vector<std::uint64_t> col_bits = std::vector<std::uint64_t>(kPixW * kColWords, 0);
   std::array<int, kCols * kRows> ink_count{};
-  std::array<std::array<std::uint16_t, 16>, kCols * kRows> colour_count{};
+  std::array<int, kCols* kRows> ink_colour = [] {  // the commonest ink colour of the cell, -1: none
+    std::array<int, kCols * kRows> a;
+    a.fill(-1);
+    return a;
+  }();
   std::vector<std::vector<Segment>> row_runs = std::vector<std::vector<Segment>>(kPixH);
   std::vector<std::vector<Segment>> col_runs = std::vector<std::vector<Segment>>(kPixW);
   std::vector<std::uint8_t> row_dirty = std::vector<std::uint8_t>(kPixH, 0);
@@ -177,60 +191,61 @@ struct ScreenRenderer::State {
   void rerun();
   void relines();
   std::uint8_t inkColour(int i, const Placement& p) const {
-    int best = -1, best_n = 0;
-    for (int c = 0; c < 16; ++c)
-      if (colour_count[i][c] > best_n) best = c, best_n = colour_count[i][c];
-    return best >= 0 ? static_cast<std::uint8_t>(best) : p.group_colour[i];
+    return ink_colour[i] >= 0 ? static_cast<std::uint8_t>(ink_colour[i]) : p.group_colour[i];
   }
 };
 
 // Gives whether any ink of the cell changed; marks its rows and columns.
 bool ScreenRenderer::State::reinkCell(const ScreenModel& s, int i) {
   const int x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
-  // Most cells hold no pixels and held no ink: eight pixels compared at once.
+  // Most cells hold no pixels and held no ink.
   static_assert(kCellW == sizeof(std::uint64_t));
-  if (ink_count[i] == 0) {
-    bool blank = true;
-    for (int y = y0; y < y0 + kCellH && blank; ++y) {
-      std::uint64_t row_bytes;
-      std::memcpy(&row_bytes, s.pixels.data() + y * kPixW + x0, sizeof row_bytes);
-      blank = row_bytes == ~0ull;
-    }
-    if (blank) return false;
-  }
-  const std::uint8_t bg = s.cells[i].bg & 15;
+  if (ink_count[i] == 0 && !s.cellHasPixels(i % kCols + 1, i / kCols + 1)) return false;
+  // A pixel row of the cell is eight bytes: looked at as one word, a byte at
+  // a time only where a pixel shows or changed.
+  constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = kLow * 0x80;
+  // The high bit of every byte of x that is zero.
+  auto zeroBytes = [](std::uint64_t x) { return ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh); };
+  const std::uint64_t bg = (s.cells[i].bg & 15) * kLow;
   bool any = false;
   int count = 0;
   std::array<std::uint16_t, 16> colours{};
   for (int y = y0; y < y0 + kCellH; ++y) {
-    const std::uint8_t* from = s.pixels.data() + y * kPixW + x0;
+    std::uint64_t p, old;
+    std::memcpy(&p, s.pixels.data() + y * kPixW + x0, sizeof p);
     std::uint8_t* to = ink.data() + y * kPixW + x0;
-    std::uint8_t row[kCellW];
-    for (int k = 0; k < kCellW; ++k) {
-      const std::uint8_t p = from[k];
-      row[k] = p == kNoPixel || (p & 15) == bg ? kNoPixel : static_cast<std::uint8_t>(p & 15);
-      if (row[k] != kNoPixel) ++count, ++colours[row[k]];
+    std::memcpy(&old, to, sizeof old);
+    if (p == ~0ull && old == ~0ull) continue;
+    const std::uint64_t colour = p & (kLow * 15);
+    const std::uint64_t none = zeroBytes(~p) | zeroBytes(colour ^ bg);
+    const std::uint64_t row = colour | (none >> 7) * 0xFF;
+    for (std::uint64_t shown = ~none & kHigh; shown; shown &= shown - 1) {
+      ++count;
+      ++colours[(row >> (__builtin_ctzll(shown) - 7)) & 15];
     }
-    if (std::memcmp(row, to, kCellW) == 0) continue;
+    if (row == old) continue;
     any = true;
     row_dirty[y] = 1;
-    for (int k = 0; k < kCellW; ++k) {
-      if (row[k] == to[k]) continue;
+    for (std::uint64_t diff = ~zeroBytes(row ^ old) & kHigh; diff; diff &= diff - 1) {
+      const int k = (__builtin_ctzll(diff) - 7) / 8;
       const int x = x0 + k;
       col_dirty[x] = 1;
       const std::uint64_t hbit = 1ull << (x % 64), vbit = 1ull << (y % 64);
-      if (row[k] == kNoPixel) {
+      if (((row >> (8 * k)) & 0xFF) == kNoPixel) {
         row_bits[y * kRowWords + x / 64] &= ~hbit;
         col_bits[x * kColWords + y / 64] &= ~vbit;
       } else {
         row_bits[y * kRowWords + x / 64] |= hbit;
         col_bits[x * kColWords + y / 64] |= vbit;
       }
-      to[k] = row[k];
     }
+    std::memcpy(to, &row, sizeof row);
   }
   ink_count[i] = count;
-  colour_count[i] = colours;
+  int best = -1, best_n = 0;
+  for (int c = 0; c < 16; ++c)
+    if (colours[c] > best_n) best = c, best_n = colours[c];
+  ink_colour[i] = best;
   return any;
 }
 
@@ -240,6 +255,8 @@ void ScreenRenderer::State::rerun() {
     if (!row_dirty[y]) continue;
     row_dirty[y] = 0;
     auto& runs = row_runs[y];
+    // Most changed rows only cross lines of the other direction.
+    if (runs.empty() && !hasRun(row_bits.data() + y * kRowWords, kRowWords)) continue;
     runs.clear();
     forEachRun(row_bits.data() + y * kRowWords, kRowWords, kPixW, [&](int a, int end) {
       if (end - a >= kMinRun) runs.push_back(Segment{y, a, end - 1, ink[y * kPixW + a]});
@@ -249,6 +266,7 @@ void ScreenRenderer::State::rerun() {
     if (!col_dirty[x]) continue;
     col_dirty[x] = 0;
     auto& runs = col_runs[x];
+    if (runs.empty() && !hasRun(col_bits.data() + x * kColWords, kColWords)) continue;
     runs.clear();
     forEachRun(col_bits.data() + x * kColWords, kColWords, kPixH, [&](int a, int end) {
       if (end - a >= kMinRun) runs.push_back(Segment{x, a, end - 1, ink[a * kPixW + x]});
@@ -292,19 +310,32 @@ const GlyphScreen& ScreenRenderer::update(const ScreenModel& s, std::vector<int>
   if (!fresh && s.revision == st_->revision) return st_->glyphs;
   if (fresh) st_ = std::make_unique<State>();
   State& st = *st_;
+  // Rows whose text and pixels are as last drawn are passed over whole.
+  static_assert(sizeof(Cell) == 3);
+  std::array<bool, kRows> row_same{};
   bool ink_changed = false;
-  for (int i = 0; i < kCols * kRows; ++i)
-    if (fresh || s.pixels_changed[i] > st.revision || (s.cells[i].bg & 15) != (st.cells[i].bg & 15))
-      ink_changed = st.reinkCell(s, i) || ink_changed;
+  for (int r = 0; r < kRows; ++r) {
+    const int from = r * kCols;
+    std::uint64_t pixels_at = 0;
+    for (int i = from; i < from + kCols; ++i) pixels_at = std::max(pixels_at, s.pixels_changed[i]);
+    row_same[r] =
+        !fresh && pixels_at <= st.revision && std::memcmp(&s.cells[from], &st.cells[from], kCols * sizeof(Cell)) == 0;
+    if (row_same[r]) continue;
+    for (int i = from; i < from + kCols; ++i)
+      if (fresh || s.pixels_changed[i] > st.revision || (s.cells[i].bg & 15) != (st.cells[i].bg & 15))
+        ink_changed = st.reinkCell(s, i) || ink_changed;
+  }
   if (ink_changed) {
     st.rerun();
     st.relines();
-  } else {
-    st.lines_changed.fill(0);
   }
   for (int i = 0; i < kCols * kRows; ++i) {
+    if (!ink_changed && row_same[i / kCols]) {
+      i += kCols - 1;
+      continue;
+    }
     const Cell& cell = s.cells[i];
-    if (!fresh && !st.lines_changed[i] && cell == st.cells[i]) continue;
+    if (!fresh && !(ink_changed && st.lines_changed[i]) && cell == st.cells[i]) continue;
     GlyphCell g{cp437ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
                 static_cast<std::uint8_t>(cell.bg & 15)};
     if (blankText(cell.ch)) {
