@@ -288,7 +288,15 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
     for (;;) {
       drainAndReap(0);
       if (exited) break;
-      if (waitingForKey(pid, slave) && (typed == 0 || voluntarySwitches(pid) != switches)) break;
+      if (waitingForKey(pid, slave) && (typed == 0 || voluntarySwitches(pid) != switches)) {
+        // Still so a moment later, with nothing new shown and no wake-up
+        // between: a short timed wait (a probe, a pause) passes by first.
+        const std::size_t shown_now = shown.size();
+        const long sleeps = voluntarySwitches(pid);
+        drainAndReap(3);
+        if (!exited && shown.size() == shown_now && voluntarySwitches(pid) == sleeps && waitingForKey(pid, slave))
+          break;
+      }
       drainAndReap(1);
     }
     if (exited) break;
