@@ -265,8 +265,9 @@ Sample runInTerminal(const std::string& binary, const std::string& run, const st
   };
   // A user types once the main menu is up; a key typed into the title would be
   // taken ahead of the menu's first frame by a front end that skips drawing
-  // while input waits.
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // while input waits. The start takes milliseconds; a program that shows no
+  // menu in seconds fails the run anyway, and must not hold up the checks.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
        !exited && shown.find("Einstellung") == std::string::npos && std::chrono::steady_clock::now() < until;)
     drainAndReap(10);
   std::size_t typed = 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "services/control.h"
@@ -35,6 +36,34 @@ const std::unordered_map<std::string, InputEvent>& namedKeys() {
     return k;
   }();
   return m;
+}
+
+// A key name as most script items are ("{RET}"), found without building
+// strings: the names with their events, compared without regard to case.
+const InputEvent* namedKey(const char* body, std::size_t len) {
+  struct Named {
+    char name[6];
+    std::size_t len;
+    InputEvent event;
+  };
+  static const std::vector<Named> table = [] {
+    std::vector<Named> t;
+    for (const auto& [name, event] : namedKeys()) {
+      if (name.size() > 5) continue;  // left to the full parse
+      Named n{};
+      std::memcpy(n.name, name.data(), name.size());
+      n.len = name.size();
+      n.event = event;
+      t.push_back(n);
+    }
+    return t;
+  }();
+  if (len == 0 || len > 5) return nullptr;
+  char upper[5];
+  for (std::size_t k = 0; k < len; ++k) upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(body[k])));
+  for (const Named& n : table)
+    if (n.len == len && std::memcmp(n.name, upper, len) == 0) return &n.event;
+  return nullptr;
 }
 
 bool parseNumbers(const std::string& s, char sep, int& a, int& b, int& c) {
@@ -143,6 +172,12 @@ ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& i
     }
     auto close = utf8.find('}', i);
     if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", ScriptStep::Bad;
+    if (const InputEvent* key = namedKey(utf8.data() + i + 1, close - i - 1)) {
+      item = ScriptItem{};
+      item.event = *key;
+      i = close + 1;
+      return ScriptStep::Item;
+    }
     item = ScriptItem{};
     if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return ScriptStep::Bad;
     i = close + 1;
