@@ -162,6 +162,18 @@ double parseNumber(const std::string& s, bool& found) {
   if (magnitude > 310) return negative ? -largest : largest;
   if (magnitude < -330) return zero;
 
+  // Up to 15 digits are exact in a double, and so is 10^k up to k = 22: one
+  // multiplication or division rounds once, to the correctly rounded value
+  // that the conversion below gives.
+  if (count - first <= 15 && scale >= -22 && scale <= 22) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::int64_t whole = 0;
+    for (std::size_t k = first; k < count; ++k) whole = whole * 10 + (digits[k] - '0');
+    const auto m = static_cast<double>(whole);
+    const double value = scale >= 0 ? m * kTens[scale] : m / kTens[-scale];
+    return negative ? -value : value;
+  }
   char* end = digits + count;
   *end++ = 'e';
   end = std::to_chars(end, digits + sizeof digits, scale).ptr;
