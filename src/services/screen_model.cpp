@@ -70,9 +70,7 @@ void ScreenModel::putText(const std::string& text) {
     }
     const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
     const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
-    const auto inked_run = inked_.begin() + static_cast<std::ptrdiff_t>(at0);
-    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) ==
-                           inked_run + static_cast<std::ptrdiff_t>(n)) {
+    if (!any_inked_ || !std::memchr(inked_.data() + at0, 1, n)) {
       for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
     } else {
       for (std::size_t k = 0; k < n; ++k)

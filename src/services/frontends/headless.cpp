@@ -60,7 +60,8 @@ const InputEvent* namedKey(const char* body, std::size_t len) {
   }();
   if (len == 0 || len > 5) return nullptr;
   char upper[5];
-  for (std::size_t k = 0; k < len; ++k) upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(body[k])));
+  // The script is read in the C locale, where only a to z have upper cases.
+  for (std::size_t k = 0; k < len; ++k) upper[k] = body[k] >= 'a' && body[k] <= 'z' ? body[k] - 'a' + 'A' : body[k];
   for (const Named& n : table)
     if (n.len == len && std::memcmp(n.name, upper, len) == 0) return &n.event;
   return nullptr;
