@@ -20,12 +20,54 @@ struct Digits {
   int exp10 = 0;
 };
 
-Digits fifteenDigits(double magnitude) {
+using Wide = unsigned __int128;
+
+constexpr std::array<Wide, 23> kTensWide = [] {
+  std::array<Wide, 23> t{};
+  Wide p = 1;
+  for (auto& x : t) x = p, p *= 10;
+  return t;
+}();
+
+// The 17 significant digits of a magnitude of the usual sizes, correctly
+// rounded (ties to even) as the conversion below gives them: its exact value
+// m * 2^e scaled by a power of ten in 128-bit integers. False outside them.
+bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  if (biased == 0 || biased == 0x7FF) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // magnitude = m / 2^shift
+  if (shift <= 0 || shift >= 120) return false;
+  // floor(log10(2) * binary exponent), or one less than the decimal exponent.
+  int e10 = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt, ++e10) {
+    const int scale = 16 - e10;
+    if (scale < 0 || scale > 22) return false;
+    const Wide n = Wide{m} * kTensWide[static_cast<std::size_t>(scale)];
+    Wide q = n >> shift;
+    if (q >= kTensWide[17]) continue;
+    if (q < kTensWide[16]) return false;
+    const Wide rest = n & ((Wide{1} << shift) - 1), half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    if (q == kTensWide[17]) {
+      q = kTensWide[16];
+      ++e10;
+    }
+    digits = static_cast<std::uint64_t>(q);
+    exponent = e10;
+    return true;
+  }
+  return false;
+}
+
+// The same digits by the library conversion, for any magnitude.
+void sciDigits(double magnitude, Digits& d) {
   char buf[40];
   // A correctly rounded 17-digit conversion, d.dddddddddddddddde+XX, the same
   // text as printf's "%.16e" without its multi-precision arithmetic.
   const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 16).ptr;
-  Digits d;
   d.digits[0] = buf[0];
   std::memcpy(d.digits + 1, buf + 2, 16);
   // The exponent after "e": a sign and two or three digits.
@@ -33,7 +75,10 @@ Digits fifteenDigits(double magnitude) {
   int exp = 0;
   for (const char* q = e + 1; q < end; ++q) exp = exp * 10 + (*q - '0');
   d.exp10 = (*e == '-' ? -exp : exp) + 1;
+}
 
+// Rounded to 15 digits by the 16th alone, without trailing zeros.
+void roundToFifteen(Digits& d) {
   d.len = 15;
   if (d.digits[15] >= '5') {
     int i = 14;
@@ -50,6 +95,19 @@ Digits fifteenDigits(double magnitude) {
     }
   }
   while (d.len > 1 && d.digits[d.len - 1] == '0') --d.len;
+}
+
+Digits fifteenDigits(double magnitude) {
+  Digits d;
+  std::uint64_t q = 0;
+  int e10 = 0;
+  if (seventeenDigits(magnitude, q, e10)) {
+    for (int k = 16; k >= 0; --k, q /= 10) d.digits[k] = static_cast<char>('0' + q % 10);
+    d.exp10 = e10 + 1;
+  } else {
+    sciDigits(magnitude, d);
+  }
+  roundToFifteen(d);
   return d;
 }
 
