@@ -41,30 +41,29 @@ const std::unordered_map<std::string, InputEvent>& namedKeys() {
 // A key name as most script items are ("{RET}"), found without building
 // strings: the names with their events, compared without regard to case.
 const InputEvent* namedKey(const char* body, std::size_t len) {
-  struct Named {
-    char name[6];
-    std::size_t len;
-    InputEvent event;
-  };
-  static const std::vector<Named> table = [] {
-    std::vector<Named> t;
-    for (const auto& [name, event] : namedKeys()) {
-      if (name.size() > 5) continue;  // left to the full parse
-      Named n{};
-      std::memcpy(n.name, name.data(), name.size());
-      n.len = name.size();
-      n.event = event;
-      t.push_back(n);
+  // A name of up to seven characters packed into one number, upper-cased in
+  // the C locale (the script's), where only a to z have upper cases.
+  auto packed = [](const char* name, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = name[k] >= 'a' && name[k] <= 'z' ? static_cast<char>(name[k] - 'a' + 'A') : name[k];
+      v = v << 8 | static_cast<unsigned char>(c);
     }
+    return v << 3 | n;  // with its length, so that no byte of it goes unseen
+  };
+  using Named = std::pair<std::uint64_t, InputEvent>;
+  static const std::vector<Named> table = [&] {
+    std::vector<Named> t;
+    for (const auto& [name, event] : namedKeys())
+      if (name.size() <= 7) t.emplace_back(packed(name.data(), name.size()), event);
+    std::sort(t.begin(), t.end(), [](const Named& x, const Named& y) { return x.first < y.first; });
     return t;
   }();
-  if (len == 0 || len > 5) return nullptr;
-  char upper[5];
-  // The script is read in the C locale, where only a to z have upper cases.
-  for (std::size_t k = 0; k < len; ++k) upper[k] = body[k] >= 'a' && body[k] <= 'z' ? body[k] - 'a' + 'A' : body[k];
-  for (const Named& n : table)
-    if (n.len == len && std::memcmp(n.name, upper, len) == 0) return &n.event;
-  return nullptr;
+  if (len == 0 || len > 7) return nullptr;
+  const std::uint64_t want = packed(body, len);
+  auto it =
+      std::lower_bound(table.begin(), table.end(), want, [](const Named& n, std::uint64_t v) { return n.first < v; });
+  return it != table.end() && it->first == want ? &it->second : nullptr;
 }
 
 bool parseNumbers(const std::string& s, char sep, int& a, int& b, int& c) {
