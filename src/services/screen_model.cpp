@@ -57,20 +57,6 @@ void ScreenModel::putChar(std::uint8_t ch) {
   }
 }
 
-// Cells of one colour pair from bytes of text, the bulk of every screen: each
-// cell but the last stored as a word whose fourth byte the next one overwrites.
-void ScreenModel::putRun(std::size_t at, const char* text, std::size_t n, std::uint8_t f, std::uint8_t b) {
-  static_assert(sizeof(Cell) == 3);
-  auto* out = reinterpret_cast<unsigned char*>(cells.data() + at);
-  const std::uint32_t pair = static_cast<std::uint32_t>(f) << 8 | static_cast<std::uint32_t>(b) << 16;
-  std::size_t k = 0;
-  for (; k + 1 < n; ++k) {
-    const std::uint32_t word = static_cast<unsigned char>(text[k]) | pair;
-    std::memcpy(out + 3 * k, &word, sizeof word);
-  }
-  if (k < n) cells[at + k] = Cell{static_cast<std::uint8_t>(text[k]), f, b};
-}
-
 // A run of text in one row at a time; only cells that may hold pixels take
 // the cell-by-cell way.
 void ScreenModel::putText(const std::string& text) {
@@ -85,7 +71,7 @@ void ScreenModel::putText(const std::string& text) {
     const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
     const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
     if (!any_inked_ || !std::memchr(inked_.data() + at0, 1, n)) {
-      putRun(at0, text.data() + i, n, f, b);
+      for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
     } else {
       for (std::size_t k = 0; k < n; ++k)
         setCell(cursor_col + static_cast<int>(k), cursor_row, static_cast<std::uint8_t>(text[i + k]), f, b);

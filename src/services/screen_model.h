@@ -74,7 +74,6 @@ struct ScreenModel {
   void settleCells(int c1, int c2, int r1, int r2);
   bool straightLine(int x1, int y1, int x2, int y2);
   void markPixels(int c1, int c2, int r1, int r2);  // cells from 0, inclusive
-  void putRun(std::size_t at, const char* text, std::size_t n, std::uint8_t f, std::uint8_t b);
 
   std::array<std::uint8_t, kCols * kRows> inked_{};  // the cell may hold pixels
   bool any_inked_ = false;
