@@ -11,7 +11,18 @@ namespace orv {
 void ScreenModel::clear() {
   cells.fill(Cell{' ', 0, 0});
   if (any_inked_) {
-    std::fill(pixels.begin(), pixels.end(), kNoPixel);
+    // Only cells marked as inked hold pixels: a page of frames wipes a few
+    // hundred cells, not the whole layer.
+    const auto marked = static_cast<std::size_t>(std::count(inked_.begin(), inked_.end(), 1));
+    if (marked > inked_.size() / 4) {
+      std::fill(pixels.begin(), pixels.end(), kNoPixel);
+    } else {
+      for (std::size_t i = 0; i < inked_.size(); ++i) {
+        if (!inked_[i]) continue;
+        const std::size_t x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
+        for (std::size_t y = y0; y < y0 + kCellH; ++y) std::memset(pixels.data() + y * kPixW + x0, kNoPixel, kCellW);
+      }
+    }
     inked_.fill(0);
     any_inked_ = false;
     pixels_changed.fill(revision + 1);
