@@ -45,10 +45,34 @@ void noSuchItemAlert() { alert(1, dos("Mahndatenzeile existiert nicht!"), 1, dos
 // so that the amount keeps its column and the customer number its blank.
 std::string currencyTag() { return padRight(" " + currencyLabel() + "=", 5); }
 
-// The common part of every line that names an item, after "Nr." and the slot.
-std::string itemDetails(const DunningRecord& rec) {
-  return " vom " + rec.invoice_date + " Rechn.Nr." + fourDigitNumber(rec.invoice_number) + " Kdn.Nr." +
-         fourDigitNumber(rec.customer_number) + currencyTag() + shownAmount(rec.amount);
+// The common part of every line that names an item, after "Nr." and the slot;
+// built in one string, as every listed line needs it.
+void appendItemDetails(std::string& out, const DunningRecord& rec) {
+  out += " vom ";
+  out += rec.invoice_date;
+  out += " Rechn.Nr.";
+  out += fourDigitPrefix(rec.invoice_number);
+  out += integerText(rec.invoice_number);
+  out += " Kdn.Nr.";
+  out += fourDigitPrefix(rec.customer_number);
+  out += integerText(rec.customer_number);
+  out += currencyTag();
+  out += shownAmount(rec.amount);
+}
+
+// "Nr.", the slot and the item, then the dunning count in the given frame.
+std::string listLine(const char* head, std::int32_t slot, const DunningRecord& rec, const char* count_head,
+                     const char* count_tail) {
+  std::string out;
+  out.reserve(96);
+  out += head;
+  out += slotPrefix(slot);
+  out += integerText(slot);
+  appendItemDetails(out, rec);
+  out += count_head;
+  out += integerText(rec.dunning_count);
+  out += count_tail;
+  return out;
 }
 
 // Hint screen and the two questions; ENDE leaves for the main menu.
@@ -252,16 +276,17 @@ std::string slotPrefix(std::int32_t slot) {
 std::string fourDigitNumber(std::int32_t n) { return fourDigitPrefix(n) + integerText(n); }
 
 std::string screenListLine(std::int32_t slot, const DunningRecord& rec) {
-  return " Nr." + slotPrefix(slot) + integerText(slot) + itemDetails(rec) + "...(M=" + integerText(rec.dunning_count) +
-         ")";
+  return listLine(" Nr.", slot, rec, "...(M=", ")");
 }
 
 std::string printerListLine(std::int32_t slot, const DunningRecord& rec) {
-  return "Nr." + slotPrefix(slot) + integerText(slot) + itemDetails(rec) + "...M=" + integerText(rec.dunning_count);
+  return listLine("Nr.", slot, rec, "...M=", "");
 }
 
 std::string reminderItemLine(std::int32_t slot, const DunningRecord& rec) {
-  return "Nr." + integerText(slot) + itemDetails(rec);
+  std::string out = "Nr." + integerText(slot);
+  appendItemDetails(out, rec);
+  return out;
 }
 
 std::string remindedSoFarText(std::uint16_t dunning_count) {

@@ -27,8 +27,16 @@ int dayNumber(const std::string& date) {
 int twoDigitYear(const std::string& date) { return numberIn(rightText(date, 2)); }
 
 double overdueDifference(const std::string& invoice_date, const std::string& today) {
-  double difference = static_cast<double>(dayNumber(today)) - dayNumber(invoice_date);
-  if (difference > -340 && twoDigitYear(today) > twoDigitYear(invoice_date)) difference = difference * difference;
+  // Every item of a listing is tested against the same day: its numbers once.
+  static std::string last_today;
+  static int today_day = 0, today_year = 0;
+  if (today != last_today || last_today.empty()) {
+    today_day = dayNumber(today);
+    today_year = twoDigitYear(today);
+    last_today = today;
+  }
+  double difference = static_cast<double>(today_day) - dayNumber(invoice_date);
+  if (difference > -340 && today_year > twoDigitYear(invoice_date)) difference = difference * difference;
   return difference;
 }
 

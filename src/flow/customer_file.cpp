@@ -23,8 +23,11 @@ std::array<std::string*, 11> fieldsOf(CustomerRecord& r) {
 }
 
 RecordFile openCustomerFile() {
-  std::vector<FieldSpec> specs;
-  for (int w : kWidths) specs.push_back({w});
+  static const std::vector<FieldSpec> specs = [] {
+    std::vector<FieldSpec> v;
+    for (int w : kWidths) v.push_back({w});
+    return v;
+  }();
   return RecordFile(kCustomerFile, kCustomerRecordLen, specs);
 }
 

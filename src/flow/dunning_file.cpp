@@ -27,7 +27,8 @@ std::uint32_t getLittleEndian(const std::string& in, std::size_t at, int bytes) 
 // The whole slot is one byte field: the record layout is built and taken
 // apart here, not by the field transfers.
 RecordFile openDunningFile() {
-  return RecordFile(kDunningFile, kDunningRecordLen, {{kDunningRecordLen, FieldKind::Bytes}});
+  static const std::vector<FieldSpec> kLayout = {{kDunningRecordLen, FieldKind::Bytes}};
+  return RecordFile(kDunningFile, kDunningRecordLen, kLayout);
 }
 
 DunningRecord freeSlotRecord() {

@@ -5,7 +5,10 @@
 
 namespace orv {
 namespace {
-RecordFile openLines(const std::string& path) { return RecordFile(path, kLineRecordLen, {{10}, {50}, {9}}); }
+// One layout for every opening: a line record is opened per line.
+const std::vector<FieldSpec> kLineLayout = {{10}, {50}, {9}};
+
+RecordFile openLines(const std::string& path) { return RecordFile(path, kLineRecordLen, kLineLayout); }
 }  // namespace
 
 std::string documentFile() { return document().mode == DocumentMode::Normal ? kWorkingFile : document().loaded_file; }

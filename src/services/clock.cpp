@@ -123,6 +123,16 @@ void setClockTo(const CivilTime& t) { clock_state.offset_ms = toMs(t) - deviceNo
 
 std::string dateText() {
   CivilTime t = clockNow();
+  // Asked once per listed item: the usual date without printf.
+  if (t.day >= 0 && t.day <= 99 && t.month >= 0 && t.month <= 99 && t.year >= 0 && t.year <= 9999) {
+    std::string text = "00.00.0000";
+    auto digit = [](int v) { return static_cast<char>('0' + v % 10); };
+    text[0] = digit(t.day / 10), text[1] = digit(t.day);
+    text[3] = digit(t.month / 10), text[4] = digit(t.month);
+    text[6] = digit(t.year / 1000), text[7] = digit(t.year / 100), text[8] = digit(t.year / 10),
+    text[9] = digit(t.year);
+    return text;
+  }
   char b[32];
   std::snprintf(b, sizeof b, "%02d.%02d.%04d", t.day, t.month, t.year);
   return b;

@@ -342,6 +342,32 @@ bool maskMatches(const std::string& mask, const std::string& name) {
   return part(mb, nb) && part(me, ne);
 }
 
+namespace {
+
+bool no_null_statx = false;
+
+// Is fd a plain file, and how long is it? Asked at every data file opening:
+// statx without a path name (newer kernels) spares the name look-up that
+// fstat's empty path costs, which is most of the call.
+bool plainFile(int fd, long long& size) {
+  if (!no_null_statx) {
+    struct statx sx {};
+    if (::syscall(SYS_statx, fd, nullptr, AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &sx) == 0 &&
+        (sx.stx_mask & (STATX_TYPE | STATX_SIZE)) == (STATX_TYPE | STATX_SIZE)) {
+      size = static_cast<long long>(sx.stx_size);
+      return S_ISREG(sx.stx_mode);
+    }
+    if (errno != EFAULT && errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
+    no_null_statx = true;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  size = st.st_size;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 // A file of a drive whose folders are not kept gets a folder descriptor of its own.
 static void ownFolderUnlessDataDrive(OpenedFile& f, int drive) {
   if (drive == 3 || f.dir_fd < 0) return;
@@ -363,12 +389,10 @@ static int openPlainBeneath(int dir_fd, const std::string& name, int flags, mode
     if (errno == ELOOP || errno == ENXIO || errno == EISDIR) fail("not a plain file");
     return fd;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!plainFile(fd, size)) {
     ::close(fd);
     fail("not a plain file");
   }
-  size = st.st_size;
   return fd;
 }
 
@@ -464,11 +488,11 @@ OpenedFile openDataFile(const std::string& dos_path, int flags) {
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const int fd = static_cast<int>(::syscall(SYS_openat2, drive_roots[3], known->host_path.c_str(), &how, sizeof how));
     if (fd < 0 && errno == ENOSYS) no_openat2 = true;
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    long long size = 0;
+    if (fd >= 0 && plainFile(fd, size)) {
       OpenedFile f;
       f.fd = fd;
-      f.size = st.st_size;
+      f.size = size;
       f.name = known->name;
       return f;
     }

@@ -23,9 +23,18 @@ std::optional<InputEvent> request(KeyWait w) {
   return keys->request(w);
 }
 
-// Shows the line at its start cell and puts the cursor on the editing position.
-// A line that runs past row 25 scrolls the screen, moving its start up.
-void showLine(int& col, int& row, const std::string& text, int pos, std::size_t shown_before) {
+// What the line editor last put on screen: the text from the line's start
+// cell, in the colours it had then. Nothing else writes the screen while a
+// line is edited, so those cells still hold it.
+struct ShownLine {
+  std::string text;
+  std::uint8_t fg = 0, bg = 0;
+};
+
+// Shows the line at its start cell and puts the cursor on the editing position;
+// only the cells from the first change on are written again. A line that runs
+// past row 25 scrolls the screen, moving its start up (and what was shown with it).
+void showLine(int& col, int& row, const std::string& text, int pos, std::size_t shown_before, ShownLine& was) {
   auto& s = screen();
   std::size_t shown = std::max(shown_before, text.size());
   int end_index = (row - 1) * kCols + (col - 1) + static_cast<int>(shown) + 1;
@@ -34,9 +43,23 @@ void showLine(int& col, int& row, const std::string& text, int pos, std::size_t 
     --row;
     end_index -= kCols;
   }
-  s.moveCursor(col, row);
-  s.putText(text);
-  for (std::size_t k = text.size(); k < shown; ++k) s.putChar(' ');
+  // Cells before shown_before hold what was shown; the rest were never written.
+  std::size_t same = 0;
+  if (was.fg == s.fg && was.bg == s.bg) {
+    const std::size_t kept = std::min({was.text.size(), text.size(), shown_before});
+    while (same < kept && was.text[same] == text[same]) ++same;
+  }
+  const int from = (row - 1) * kCols + (col - 1) + static_cast<int>(same);
+  s.moveCursor(from % kCols + 1, from / kCols + 1);
+  if (same == 0) {
+    s.putText(text);
+  } else if (same < text.size()) {
+    s.putText(text.substr(same));
+  }
+  for (std::size_t k = std::max(text.size(), same); k < shown; ++k) s.putChar(' ');
+  was.text = text;
+  was.fg = s.fg;
+  was.bg = s.bg;
   int at = (row - 1) * kCols + (col - 1) + pos;
   if (at >= kCols * kRows) at = kCols * kRows - 1;
   s.moveCursor(at % kCols + 1, at / kCols + 1);
@@ -49,6 +72,7 @@ std::string editLine(bool section_sign = false) {
   LineEdit ed;
   ed.section_sign = section_sign;
   std::size_t shown = 0;
+  ShownLine was;
   s.cursor_visible = true;
   for (;;) {
     auto ev = request(KeyWait::Block);
@@ -58,7 +82,7 @@ std::string editLine(bool section_sign = false) {
     if (ev->ch == 0 && ev->scan == kScanIns) kb.insert_toggle = !kb.insert_toggle;
     if (r == LineEdit::Result::Beep) beep();
     shown = std::max(shown, before);
-    showLine(col, row, ed.text, ed.pos, shown);
+    showLine(col, row, ed.text, ed.pos, shown, was);
     shown = ed.text.size();
     if (r == LineEdit::Result::Done) break;
   }

@@ -2,11 +2,6 @@
 
 namespace orv {
 
-Platform& platform() {
-  static Platform p;
-  return p;
-}
-
 void present() {
   auto& p = platform();
   if (p.display) p.display->show(p.screen);

@@ -16,7 +16,11 @@ struct Platform {
   PrinterDevice* printer = nullptr;
 };
 
-Platform& platform();
+// Inline: the screen is reached through it for every key and every text.
+inline Platform& platform() {
+  static Platform p;
+  return p;
+}
 inline ScreenModel& screen() { return platform().screen; }
 
 // Shows the current screen model on the display, if it changed.

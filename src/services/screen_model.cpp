@@ -11,16 +11,17 @@ namespace orv {
 void ScreenModel::clear() {
   cells.fill(Cell{' ', 0, 0});
   if (any_inked_) {
-    // Cell by cell where few hold pixels (the menu after the title wipe).
-    const auto inked = static_cast<int>(std::count(inked_.begin(), inked_.end(), 1));
-    if (inked > kCols * kRows / 4) {
+    // Only cells marked as inked hold pixels: a page of frames wipes a few
+    // hundred cells, not the whole layer.
+    const auto marked = static_cast<std::size_t>(std::count(inked_.begin(), inked_.end(), 1));
+    if (marked > inked_.size() / 4) {
       std::fill(pixels.begin(), pixels.end(), kNoPixel);
     } else {
-      for (int i = 0; i < kCols * kRows; ++i)
-        if (inked_[i]) {
-          const int x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
-          for (int y = y0; y < y0 + kCellH; ++y) std::fill_n(pixels.begin() + y * kPixW + x0, kCellW, kNoPixel);
-        }
+      for (std::size_t i = 0; i < inked_.size(); ++i) {
+        if (!inked_[i]) continue;
+        const std::size_t x0 = (i % kCols) * kCellW, y0 = (i / kCols) * kCellH;
+        for (std::size_t y = y0; y < y0 + kCellH; ++y) std::memset(pixels.data() + y * kPixW + x0, kNoPixel, kCellW);
+      }
     }
     inked_.fill(0);
     any_inked_ = false;
@@ -80,9 +81,7 @@ void ScreenModel::putText(const std::string& text) {
     }
     const std::size_t n = std::min(text.size() - i, static_cast<std::size_t>(kCols - cursor_col + 1));
     const auto at0 = static_cast<std::size_t>((cursor_row - 1) * kCols + (cursor_col - 1));
-    const auto inked_run = inked_.begin() + static_cast<std::ptrdiff_t>(at0);
-    if (!any_inked_ || std::find(inked_run, inked_run + static_cast<std::ptrdiff_t>(n), 1) ==
-                           inked_run + static_cast<std::ptrdiff_t>(n)) {
+    if (!any_inked_ || !std::memchr(inked_.data() + at0, 1, n)) {
       for (std::size_t k = 0; k < n; ++k) cells[at0 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), f, b};
     } else {
       for (std::size_t k = 0; k < n; ++k)

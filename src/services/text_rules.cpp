@@ -30,25 +30,8 @@ unsigned char upperOf(unsigned char c) {
 // far out is beyond the double range anyway.
 constexpr std::int64_t kExponentCap = 1'000'000;
 
-}  // namespace
-
-std::string upperCase(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(upperOf(static_cast<unsigned char>(c)));
-  return out;
-}
-
-double fractionPart(double x) {
-  double whole;
-  return std::modf(x, &whole);
-}
-
-double parseNumber(const std::string& s) {
-  bool found;
-  return parseNumber(s, found);
-}
-
-double parseNumber(const std::string& s, bool& found) {
+// Any number text, however many digits it has.
+double parseLongNumber(const std::string& s, bool& found) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n && s[i] == ' ') ++i;
@@ -101,6 +84,101 @@ double parseNumber(const std::string& s, bool& found) {
   const std::string slice = digits + "e" + std::to_string(scale);
   double value = 0.0;
   const auto result = std::from_chars(slice.data(), slice.data() + slice.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = magnitude > 0 ? largest : 0.0;
+  } else if (std::isinf(value)) {
+    value = largest;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string upperCase(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(upperOf(static_cast<unsigned char>(c)));
+  return out;
+}
+
+double fractionPart(double x) {
+  double whole;
+  return std::modf(x, &whole);
+}
+
+double parseNumber(const std::string& s) {
+  bool found;
+  return parseNumber(s, found);
+}
+
+double parseNumber(const std::string& s, bool& found) {
+  // The usual short number without building strings; the same steps as the
+  // long form, which takes over for a mantissa of more digits.
+  constexpr std::size_t kShort = 40;
+  char digits[kShort + 24];
+  std::size_t count = 0;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  std::int64_t shift = 0;
+  while (i < n && isDigit(s[i])) {
+    if (count == kShort) return parseLongNumber(s, found);
+    digits[count++] = s[i++];
+  }
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && isDigit(s[i])) {
+      if (count == kShort) return parseLongNumber(s, found);
+      digits[count++] = s[i++];
+      --shift;
+    }
+  }
+  found = count > 0;
+  if (!found) return 0.0;
+
+  std::int64_t exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    bool exp_negative = false;
+    if (j < n && (s[j] == '+' || s[j] == '-')) exp_negative = s[j++] == '-';
+    if (j < n && isDigit(s[j])) {
+      while (j < n && isDigit(s[j])) {
+        if (exponent < kExponentCap) exponent = exponent * 10 + (s[j] - '0');
+        ++j;
+      }
+      if (exp_negative) exponent = -exponent;
+    }
+  }
+
+  const double zero = negative ? -0.0 : 0.0;
+  std::size_t first = 0;
+  while (first < count && digits[first] == '0') ++first;
+  if (first == count) return zero;
+
+  const std::int64_t scale = exponent + shift;
+  const std::int64_t magnitude = static_cast<std::int64_t>(count - first) + scale;
+  const double largest = std::numeric_limits<double>::max();
+  if (magnitude > 310) return negative ? -largest : largest;
+  if (magnitude < -330) return zero;
+
+  // Up to 15 digits are exact in a double, and so is 10^k up to k = 22: one
+  // multiplication or division rounds once, to the correctly rounded value
+  // that the conversion below gives.
+  if (count - first <= 15 && scale >= -22 && scale <= 22) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::int64_t whole = 0;
+    for (std::size_t k = first; k < count; ++k) whole = whole * 10 + (digits[k] - '0');
+    const auto m = static_cast<double>(whole);
+    const double value = scale >= 0 ? m * kTens[scale] : m / kTens[-scale];
+    return negative ? -value : value;
+  }
+  char* end = digits + count;
+  *end++ = 'e';
+  end = std::to_chars(end, digits + sizeof digits, scale).ptr;
+  double value = 0.0;
+  const auto result = std::from_chars(digits + first, end, value);
   if (result.ec == std::errc::result_out_of_range) {
     value = magnitude > 0 ? largest : 0.0;
   } else if (std::isinf(value)) {

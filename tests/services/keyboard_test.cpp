@@ -111,6 +111,40 @@ TEST(Inputs, LineAtTheBottomScrollsWhenItWraps) {
   EXPECT_EQ(screen().rowText(24).substr(0, 5), "zzzz ");
 }
 
+// However the line was edited, the screen shows it as typed: what a shorter
+// line left is blanked, cells the line never reached keep what they held.
+TEST(Inputs, EditedLineShowsAsTyped) {
+  struct Case {
+    const char* keys;
+    const char* row;
+  } cases[] = {
+      {"abcd{LEFT}{LEFT}{BS}x{RET}", "##axcd####"},
+      {"abcdef{HOME}{DEL}{DEL}{DEL}{RET}", "##def   ##"},
+      {"abc{ESC}xy{RET}", "##xy #####"},
+      {"abc{HOME}{INS}xy{INS}{RET}", "##xyc#####"},
+      {"ab{LEFT}{RIGHT}{END}{RET}", "##ab######"},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    printAt(1, 3);
+    say(std::string(80, '#'));
+    printAt(3, 3);
+    fp.type(c.keys);
+    inputLine();
+    EXPECT_EQ(screen().rowText(3).substr(0, 10), c.row) << c.keys;
+  }
+}
+
+TEST(Inputs, LineEditedAfterItScrolledTheScreen) {
+  FakePlatform fp;
+  printAt(75, 25);
+  fp.type(std::string(10, 'z') + "{HOME}{DEL}{RET}");
+  EXPECT_EQ(inputLine(), std::string(9, 'z'));
+  // The sixth key scrolled the line's start up to row 24, the Return once more.
+  EXPECT_EQ(screen().rowText(23).substr(74), "zzzzzz");
+  EXPECT_EQ(screen().rowText(24).substr(0, 5), "zzz  ");
+}
+
 TEST(Keys, PollGivesTwoCharactersForKeysWithoutACode) {
   FakePlatform fp;
   fp.type("a{LEFT}{F1}");

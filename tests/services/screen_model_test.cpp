@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orv {
 namespace {
 
@@ -104,6 +106,37 @@ TEST(ScreenModel, SaveAndRestoreWholeCells) {
   s.clear();
   s.restoreArea(32, 56 + 14, img);
   EXPECT_EQ(s.rowText(6).substr(4, 5), "Hallo");
+}
+
+// Whatever was drawn, a few frames or a layer full of lines, clearing leaves
+// no pixel behind.
+TEST(ScreenModel, ClearingWipesEveryPixel) {
+  struct Case {
+    const char* name;
+    void (*draw)(ScreenModel&);
+  } cases[] = {
+      {"boxes", [](ScreenModel& s) { s.drawBox(8, 8, 632, 32), s.drawBox(600, 300, 700, 400); }},
+      {"slant", [](ScreenModel& s) { s.drawLine(3, 340, 637, 5); }},
+      {"restored",
+       [](ScreenModel& s) {
+         s.drawBox(100, 100, 200, 150);
+         AreaImage img = s.saveArea(96, 98, 207, 153);
+         s.clear();
+         s.restoreArea(400, 200, img);
+       }},
+      {"full",
+       [](ScreenModel& s) {
+         for (int y = 0; y < kPixH; y += 3) s.drawLine(0, y, kPixW - 1, y);
+       }},
+  };
+  for (const auto& c : cases) {
+    ScreenModel s;
+    s.clear();
+    s.setColors(5, 0);
+    c.draw(s);
+    s.clear();
+    EXPECT_EQ(std::count(s.pixels.begin(), s.pixels.end(), kNoPixel), kPixW * kPixH) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "services/control.h"
@@ -35,6 +36,34 @@ const std::unordered_map<std::string, InputEvent>& namedKeys() {
     return k;
   }();
   return m;
+}
+
+// A key name as most script items are ("{RET}"), found without building
+// strings: the names with their events, compared without regard to case.
+const InputEvent* namedKey(const char* body, std::size_t len) {
+  // A name of up to seven characters packed into one number, upper-cased in
+  // the C locale (the script's), where only a to z have upper cases.
+  auto packed = [](const char* name, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = name[k] >= 'a' && name[k] <= 'z' ? static_cast<char>(name[k] - 'a' + 'A') : name[k];
+      v = v << 8 | static_cast<unsigned char>(c);
+    }
+    return v << 3 | n;  // with its length, so that no byte of it goes unseen
+  };
+  using Named = std::pair<std::uint64_t, InputEvent>;
+  static const std::vector<Named> table = [&] {
+    std::vector<Named> t;
+    for (const auto& [name, event] : namedKeys())
+      if (name.size() <= 7) t.emplace_back(packed(name.data(), name.size()), event);
+    std::sort(t.begin(), t.end(), [](const Named& x, const Named& y) { return x.first < y.first; });
+    return t;
+  }();
+  if (len == 0 || len > 7) return nullptr;
+  const std::uint64_t want = packed(body, len);
+  auto it =
+      std::lower_bound(table.begin(), table.end(), want, [](const Named& n, std::uint64_t v) { return n.first < v; });
+  return it != table.end() && it->first == want ? &it->second : nullptr;
 }
 
 bool parseNumbers(const std::string& s, char sep, int& a, int& b, int& c) {
@@ -146,6 +175,12 @@ ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& i
     }
     auto close = utf8.find('}', i);
     if (close == std::string::npos) return error = "nicht geschlossenes { im Tastenskript", ScriptStep::Bad;
+    if (const InputEvent* key = namedKey(utf8.data() + i + 1, close - i - 1)) {
+      item = ScriptItem{};
+      item.event = *key;
+      i = close + 1;
+      return ScriptStep::Item;
+    }
     item = ScriptItem{};
     if (!parseToken(utf8.substr(i + 1, close - i - 1), item, error)) return ScriptStep::Bad;
     i = close + 1;
