@@ -31,6 +31,26 @@ unsigned char upperOf(unsigned char c) {
 constexpr std::int64_t kExponentCap = 1'000'000;
 
 // Any number text, however many digits it has.
+// The exponent after a number's digits at i (E, e, D or d, a sign, digits);
+// 0 where none follows. An exponent letter without digits is not part of the number.
+std::int64_t exponentAt(const std::string& s, std::size_t i) {
+  const std::size_t n = s.size();
+  std::int64_t exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    bool exp_negative = false;
+    if (j < n && (s[j] == '+' || s[j] == '-')) exp_negative = s[j++] == '-';
+    if (j < n && isDigit(s[j])) {
+      while (j < n && isDigit(s[j])) {
+        if (exponent < kExponentCap) exponent = exponent * 10 + (s[j] - '0');
+        ++j;
+      }
+      if (exp_negative) exponent = -exponent;
+    }
+  }
+  return exponent;
+}
+
 double parseLongNumber(const std::string& s, bool& found) {
   const std::size_t n = s.size();
   std::size_t i = 0;
@@ -53,20 +73,7 @@ double parseLongNumber(const std::string& s, bool& found) {
   found = !digits.empty();
   if (!found) return 0.0;
 
-  std::int64_t exponent = 0;
-  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    std::size_t j = i + 1;
-    bool exp_negative = false;
-    if (j < n && (s[j] == '+' || s[j] == '-')) exp_negative = s[j++] == '-';
-    // An exponent letter without digits is not part of the number.
-    if (j < n && isDigit(s[j])) {
-      while (j < n && isDigit(s[j])) {
-        if (exponent < kExponentCap) exponent = exponent * 10 + (s[j] - '0');
-        ++j;
-      }
-      if (exp_negative) exponent = -exponent;
-    }
-  }
+  const std::int64_t exponent = exponentAt(s, i);
 
   const double zero = negative ? -0.0 : 0.0;
   const auto first = digits.find_first_not_of('0');
@@ -137,19 +144,7 @@ double parseNumber(const std::string& s, bool& found) {
   found = count > 0;
   if (!found) return 0.0;
 
-  std::int64_t exponent = 0;
-  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    std::size_t j = i + 1;
-    bool exp_negative = false;
-    if (j < n && (s[j] == '+' || s[j] == '-')) exp_negative = s[j++] == '-';
-    if (j < n && isDigit(s[j])) {
-      while (j < n && isDigit(s[j])) {
-        if (exponent < kExponentCap) exponent = exponent * 10 + (s[j] - '0');
-        ++j;
-      }
-      if (exp_negative) exponent = -exponent;
-    }
-  }
+  const std::int64_t exponent = exponentAt(s, i);
 
   const double zero = negative ? -0.0 : 0.0;
   std::size_t first = 0;
