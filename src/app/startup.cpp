@@ -75,7 +75,7 @@ bool lockOrRefuse(const std::string& drive_c) {
 // The front ends chosen; the one in use is also in platform().
 struct FrontEnds {
   std::unique_ptr<HeadlessFrontend> headless;
-  std::unique_ptr<TerminalFrontend> terminal;
+  std::unique_ptr<TerminalDevices> terminal;
   std::unique_ptr<WindowFrontend> window;
 };
 

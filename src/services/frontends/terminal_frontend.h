@@ -18,7 +18,15 @@ namespace orv {
 // more than once.
 void installTerminalSignals();
 
-class TerminalFrontend : public KeyDevice, public DisplayDevice, public SoundDevice {
+// What the program holds of the terminal front end: keys, screen and sound.
+// Nothing of it lives only in the module (the class below does), so the
+// program links without the module's symbols.
+class TerminalDevices : public KeyDevice, public DisplayDevice, public SoundDevice {
+ public:
+  ~TerminalDevices() override = default;
+};
+
+class TerminalFrontend : public TerminalDevices {
  public:
   ~TerminalFrontend() override;
   TerminalFrontend(const TerminalFrontend&) = delete;
@@ -54,12 +62,12 @@ std::unique_ptr<TerminalFrontend> makeTerminalFrontend();
 // Loads the module and starts the terminal front end; nullptr with a message
 // on standard error as makeTerminalFrontend, or when the module or curses is
 // missing. The module stays loaded for the rest of the run.
-std::unique_ptr<TerminalFrontend> loadTerminalFrontend();
+std::unique_ptr<TerminalDevices> loadTerminalFrontend();
 
 // The module's one entry point: a started terminal front end (to be deleted
 // by its owner), or nullptr.
 inline constexpr const char* kTerminalModuleName = "orvantikus-terminal.so";
 inline constexpr const char* kTerminalModuleEntry = "orvOpenTerminal";
-using OpenTerminalFn = TerminalFrontend* (*)();
+using OpenTerminalFn = TerminalDevices* (*)();
 
 }  // namespace orv

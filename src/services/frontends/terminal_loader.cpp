@@ -6,14 +6,14 @@
 
 namespace orv {
 
-std::unique_ptr<TerminalFrontend> loadTerminalFrontend() {
+std::unique_ptr<TerminalDevices> loadTerminalFrontend() {
   std::string error;
   auto open = reinterpret_cast<OpenTerminalFn>(moduleSymbol(kTerminalModuleName, kTerminalModuleEntry, error));
   if (!open) {
     std::fprintf(stderr, "orvantikus: das Terminal ist nicht ladbar: %s\n", error.c_str());
     return nullptr;
   }
-  return std::unique_ptr<TerminalFrontend>(open());
+  return std::unique_ptr<TerminalDevices>(open());
 }
 
 }  // namespace orv
