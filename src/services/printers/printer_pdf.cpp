@@ -341,4 +341,10 @@ std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) { return s
 // it then refused; neither is ours to free. The suppressions have to be in
 // the program, where the sanitizer looks for them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:new_prescr\n"; }
+// The runtime of GCC 12 takes a dynamic TLS block of a loaded module for one
+// with a glibc 2.19 header whenever its address falls on that offset in a
+// page, and the leak check at exit then reads through a wild range and
+// crashes; which block lands there changes with the libraries loaded. Its
+// interception of __tls_get_addr is therefore off.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
