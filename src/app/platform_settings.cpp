@@ -1,10 +1,11 @@
 #include "app/platform_settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include "services/host_files.h"
 
 namespace orv {
 namespace {
@@ -17,21 +18,6 @@ std::string trim(const std::string& s) {
 
 bool knownKey(const std::string& key) { return key == "printer" || key == "currency" || key == "einvoice"; }
 
-// The whole file; empty where it cannot be read. Read by hand, as a C++ file
-// stream would set up the locale at every start.
-std::string readSmallFile(const std::string& path) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return text;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 }  // namespace
 
 PlatformSettings readPlatformSettings(const std::string& path) {
@@ -42,7 +28,8 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     s.error = path + ": keine Datei";
     return s;
   }
-  const std::string text = readSmallFile(path);
+  // Read by hand: a C++ file stream would set up the locale at every start.
+  const std::string text = readPlainFile(path, SIZE_MAX, true);
   std::size_t at = 0;
   for (int n = 1; at < text.size(); ++n) {
     const std::size_t end = std::min(text.find('\n', at), text.size());

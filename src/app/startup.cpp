@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "services/frontends/real_time.h"
 #include "services/frontends/terminal_frontend.h"
 #include "services/frontends/window_frontend.h"
+#include "services/host_files.h"
 #include "services/instance_lock.h"
 #include "services/journal.h"
 #include "services/messages.h"
@@ -38,17 +38,11 @@
 namespace orv {
 namespace {
 
+// The folders the program keeps its data and output in; one that cannot be
+// made shows at its first use.
 void makeFolders(const std::string& path) {
-  // Split by hand: a string stream would set up the C++ locale at every start.
-  std::string cur = !path.empty() && path[0] == '/' ? "/" : "";
-  for (std::size_t at = 0; at < path.size();) {
-    std::size_t end = std::min(path.find('/', at), path.size());
-    if (end > at) {
-      cur.append(path, at, end - at).push_back('/');
-      ::mkdir(cur.c_str(), 0755);
-    }
-    at = end + 1;
-  }
+  std::string error;
+  makeFolderPath(path, error);
 }
 
 std::string parentOf(const std::string& dir) {

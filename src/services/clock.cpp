@@ -1,14 +1,11 @@
 #include "services/clock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "services/atomic_file.h"
+#include "services/host_files.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
 
@@ -95,16 +92,10 @@ void initClock(const std::string& offset_file, const CivilTime* start) {
     return;
   }
   // Only a plain file holds the offset: a FIFO there must not stop the start.
-  const int fd = ::open(offset_file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  char buf[32] = {};
-  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const ssize_t n = plain ? ::read(fd, buf, sizeof buf - 1) : -1;
-  ::close(fd);
-  char* end = buf;
-  const long long days = n > 0 ? std::strtoll(buf, &end, 10) : 0;
-  if (end != buf) clock_state.offset_ms = days * kDayMs;
+  const std::string text = readPlainFile(offset_file, 31);
+  char* end = nullptr;
+  const long long days = std::strtoll(text.c_str(), &end, 10);
+  if (end != text.c_str()) clock_state.offset_ms = days * kDayMs;
 }
 
 CivilTime clockNow() {

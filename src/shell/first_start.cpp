@@ -1,18 +1,13 @@
 #include "shell/first_start.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "flow/letterhead_file.h"
 #include "services/control.h"
+#include "services/host_files.h"
 #include "services/messages.h"
 #include "services/printer.h"
 #include "shell/install.h"
@@ -25,39 +20,6 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool makeFolders(const std::string& path, std::string& error) {
-  // Split by hand: a string stream would set up the C++ locale at every start.
-  std::string cur = !path.empty() && path[0] == '/' ? "/" : "";
-  for (std::size_t at = 0; at < path.size();) {
-    std::size_t end = std::min(path.find('/', at), path.size());
-    if (end > at) {
-      cur.append(path, at, end - at).push_back('/');
-      if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = cur + ": " + std::strerror(errno);
-        return false;
-      }
-    }
-    at = end + 1;
-  }
-  return true;
-}
-
-// At most `max` bytes of a plain file; nothing of a FIFO, device or link,
-// whose opening could wait for good or lead out of the folder.
-std::string readRegularFile(const std::string& path, std::size_t max) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return "";
-  struct stat st {};
-  std::string out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    out.resize(max);
-    ssize_t n = ::pread(fd, out.data(), max, 0);
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  }
-  ::close(fd);
-  return out;
-}
-
 std::string trim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r");
   auto e = s.find_last_not_of(" \t\r");
@@ -65,7 +27,7 @@ std::string trim(const std::string& s) {
 }
 
 bool firstLineIsNumber(const std::string& path) {
-  std::string text = readRegularFile(path, 256);
+  std::string text = readPlainFile(path, 256);
   std::string line = trim(text.substr(0, text.find('\n')));
   if (line.empty()) return false;
   for (char c : line)
@@ -80,7 +42,7 @@ std::string g_author_fk;
 std::string letterheadAuthor() {
   auto path = findFileNoCase(g_author_fk, "BRIEF.RDM");
   if (!path) return "";
-  std::string record = readRegularFile(*path, kLetterheadRecordLen + 20);
+  std::string record = readPlainFile(*path, kLetterheadRecordLen + 20);
   if (record.size() < kLetterheadRecordLen + 20) return "";
   std::string field = record.substr(kLetterheadRecordLen, 20);
   return trim(field);
@@ -96,7 +58,7 @@ void takeJobAuthorFromLetterhead(const std::string& fk) {
 bool installOnFirstStart(const std::string& drive_c, std::string& error) {
   if (isFolder(drive_c) && findFileNoCase(drive_c, "FK")) return true;
   std::string fk = drive_c + "/FK";
-  if (!makeFolders(fk, error)) return false;
+  if (!makeFolderPath(fk, error)) return false;
   try {
     installData(fk);
   } catch (const Failure& f) {

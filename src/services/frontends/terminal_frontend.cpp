@@ -112,6 +112,14 @@ void catchStop() {
   ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
+// Wakes a key request asleep in poll; safe in a signal handler.
+void wakeTheWait() {
+  if (g_wake[1] < 0) return;
+  char c = 'w';
+  if (::write(g_wake[1], &c, 1) < 0) {
+  }  // a full pipe already holds a wake-up
+}
+
 // Stopped, the shell gets its terminal back (mouse reporting off too); once
 // continued, the program's modes return at once and the screen is drawn anew.
 extern "C" void onStop(int) {
@@ -125,11 +133,7 @@ extern "C" void onStop(int) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
     g_resumed = 1;
     g_resized = 1;
-    if (g_wake[1] >= 0) {
-      char c = 'w';
-      if (::write(g_wake[1], &c, 1) < 0) {
-      }  // a full pipe already holds a wake-up
-    }
+    wakeTheWait();
   }
   errno = saved;
 }
@@ -137,11 +141,7 @@ extern "C" void onStop(int) {
 extern "C" void onResize(int) {
   int saved = errno;
   g_resized = 1;
-  if (g_wake[1] >= 0) {
-    char c = 'w';
-    if (::write(g_wake[1], &c, 1) < 0) {
-    }  // a full pipe already holds a wake-up
-  }
+  wakeTheWait();
   errno = saved;
 }
 
