@@ -25,9 +25,13 @@ ALLOWED = {
     "printing": SUBSYSTEM | {"einvoice"},
     "dunning": SUBSYSTEM,
     "einvoice": SUBSYSTEM,
+    # Received e-invoices (the inbox and its screens) and the books of the
+    # issued ones (the tax adviser's export): subsystems of the e-invoice menu.
+    "inbox": SUBSYSTEM | {"einvoice"},
+    "books": SUBSYSTEM,
     # App starts the program: it alone reaches every room, the back ends too.
     "app": {"services", "services/frontends", "services/printers", "flow", "shell", "customers",
-            "entry", "printing", "dunning", "einvoice"},
+            "entry", "printing", "dunning", "einvoice", "inbox", "books"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "customers/address_manager.h"
+#include "books/entries.h"
 #include "customers/entries.h"
 #include "dunning/dunning_management.h"
 #include "dunning/entries.h"
@@ -10,6 +11,7 @@
 #include "flow/main_menu.h"
 #include "flow/printing_state.h"
 #include "flow/settings_file.h"
+#include "inbox/entries.h"
 #include "printing/entries.h"
 #include "printing/totals.h"
 #include "shell/entries.h"
@@ -44,6 +46,12 @@ FlowEntries flow_entries{
     .start_letter = runStartLetter,
     .dunning_management = runDunningManagement,
     .load_saved_document = runLoadSavedDocument,
+    .einvoice_menu = runEInvoiceMenu,
+    .inbox_screen = runInboxScreen,
+    .cancel_invoice_screen = runCancelInvoiceScreen,
+    .outgoing_book = runOutgoingBook,
+    .turnover_chart = runTurnoverChart,
+    .datev_export_screen = runDatevExportScreen,
 };
 
 }  // namespace

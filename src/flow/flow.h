@@ -17,6 +17,7 @@ struct FlowEntries {
   Entry letter_body;
   Entry address_manager, delete_saved_documents, show_free_space, settings_editor;
   Entry start_invoice, start_offer, start_letter, dunning_management, load_saved_document;
+  Entry einvoice_menu, inbox_screen, cancel_invoice_screen, outgoing_book, turnover_chart, datev_export_screen;
 };
 FlowEntries& flowEntries();
 
@@ -41,5 +42,13 @@ inline void startOffer() { flowEntries().start_offer(); }                       
 inline void startLetter() { flowEntries().start_letter(); }                     // B  entry
 inline void dunningManagement() { flowEntries().dunning_management(); }         // M  dunning
 inline void loadSavedDocument() { flowEntries().load_saved_document(); }        // L  shell
+inline void eInvoiceMenu() { flowEntries().einvoice_menu(); }                   // U  shell, only with e-invoicing on
+
+// The entries of the e-invoice menu (key U).
+inline void inboxScreen() { flowEntries().inbox_screen(); }                    // inbox: received e-invoices
+inline void cancelInvoiceScreen() { flowEntries().cancel_invoice_screen(); }   // printing: a cancellation
+inline void outgoingBook() { flowEntries().outgoing_book(); }                  // books: the issued invoices
+inline void turnoverChart() { flowEntries().turnover_chart(); }                // books: turnover per month
+inline void datevExportScreen() { flowEntries().datev_export_screen(); }       // books: DATEV export
 
 }  // namespace orv

@@ -8,5 +8,6 @@ void runPrintStart();
 void runDocumentHeader();
 void runPositionList();
 void runPrintTotals();
+void runCancelInvoiceScreen();  // e-invoice menu: cancelling an issued invoice
 
 }  // namespace orv

@@ -13,6 +13,7 @@ void runDeleteSavedDocuments();
 void runShowFreeSpace();
 void runSettingsEditor();
 void runLoadSavedDocument();
+void runEInvoiceMenu();
 
 // Key I of the menu, the shell's own.
 void infoAlert();

@@ -17,6 +17,7 @@
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
+#include "einvoice/einvoice_output.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
 
@@ -41,6 +42,11 @@ constexpr MenuRow kMenuTable[] = {
     {'Q', quit},           {'L', loadSavedDocument},
 };
 
+// Key U and its row exist only while e-invoicing is on.
+void eInvoiceMenuIfOn() {
+  if (eInvoicingOn()) eInvoiceMenu();
+}
+
 void drawMenuScreen() {
   clearScreen();
   tone(300, 3);
@@ -48,6 +54,7 @@ void drawMenuScreen() {
   setColors(20, 3);
   sayAt(1, 1, dos("E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden"), true);
   sayAt(1, 2, dos("F= Freier Platz  I= Infos      Q= Ende      D= Kundendt. K= Rechn./Angeb.löschen"), true);
+  if (eInvoicingOn()) sayAt(1, 3, dos("U= E-Rechnungen"), true);
   setColors(8, 0);
   drawBox(50, 90, 590, 190);
   drawBox(55, 95, 585, 185);
@@ -116,6 +123,7 @@ void runMainMenu() {
     char k = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
     for (const auto& row : kMenuTable)
       if (row.key == k) row.function();
+    if (k == 'U') eInvoiceMenuIfOn();
   }
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// The register of issued invoices: every printed invoice, credit note and
+// cancellation as one value, built from the typed line records at the totals
+// (never from printed text). With e-invoicing on it is appended to the
+// register file in C:\FK\ and fsynced before the print job ends; the
+// e-invoice, a cancellation and the tax adviser's export read it from there.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+inline constexpr const char* kRegisterPath = "C:\\FK\\REGISTER.RDM";
+
+enum class IssuedKind { Invoice, CreditNote, Cancellation };
+
+struct IssuedLine {
+  std::string date;             // the line's date field as typed (UTF-8, trimmed)
+  std::string text;             // the item's text; following text-only lines joined by '\n'
+  bool priced = false;          // a line with quantity and price (else text only)
+  std::int64_t quantity = 0;    // hundredths, as typed (two decimals at most)
+  std::string unit;             // the unit text as stored ("Stk", "qm.", ... or "")
+  std::int64_t price = 0;       // cents, as typed
+  std::int64_t amount = 0;      // cents: the line amount as printed
+};
+
+struct IssuedPayment {
+  std::string text;             // the payment's date text as printed (UTF-8)
+  std::int64_t amount = 0;      // cents
+};
+
+struct IssuedVat {
+  int percent = 0;
+  std::int64_t net = 0, vat = 0;  // cents
+};
+
+struct IssuedInvoice {
+  std::string number;           // as printed ("27-00042")
+  std::string date;             // DD.MM.YYYY, the program's date at printing
+  IssuedKind kind = IssuedKind::Invoice;
+  bool copy = false;            // a reprint of an issued invoice ("Zweitschrift")
+  std::int64_t customer_number = 0;  // 0 for a typed address
+  std::string name, street, plz_ort; // UTF-8
+  std::vector<IssuedLine> lines;
+  std::vector<IssuedVat> vat;   // one entry per rate (the program uses one rate per document)
+  std::int64_t net = 0, vat_total = 0, gross = 0;  // cents
+  std::vector<IssuedPayment> payments;
+  std::vector<std::string> note;  // the payment note's printed lines (UTF-8), none for no note
+  int discount_percent = 0, discount_days = 0;  // the note's Skonto, 0 for none
+  std::int64_t due = 0;         // cents: gross less payments (negative for a credit note)
+  std::string einvoice_file;    // the e-invoice's file name ("" for none)
+  std::string einvoice_sha256;  // hex
+  std::string cancels;          // for a cancellation: the number it cancels
+  std::string cancels_date;     // and that invoice's date (DD.MM.YYYY)
+  std::string reason;           // for a cancellation: the reason typed ("" none)
+};
+
+// Every whole record of the register, in the order written (a torn last
+// record, as a kill may leave, is not read). Missing file: none.
+std::vector<IssuedInvoice> readRegister();
+
+// The issued original (not a copy) of this number as printed, if any.
+std::optional<IssuedInvoice> findIssued(const std::string& number);
+
+// The number of the cancellation that cancels this number ("" for none).
+std::string cancelledBy(const std::string& number);
+
+// Appends one record and fsyncs it (and the folder where the file was made);
+// a torn record left by an earlier kill is cut off first. Throws Failure
+// when the record cannot be written whole.
+void appendToRegister(const IssuedInvoice& issued);
+
+}  // namespace orv
