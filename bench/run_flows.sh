@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints the figures of the README's "Benchmarks":
+# Runs every benchmark and prints the figures of doc/benchmarks.md:
 #   bench/run_flows.sh [BUILD_DIR] [--quick] [--skip-flows] [--skip-idle] [--skip-window]
 #                      [--baseline BASE_BUILD_DIR] [--terminal-runs N]
 # BUILD_DIR (default: build) must hold a build with the benchmarks
