@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/datev_command.h"
 #include "app/options.h"
 #include "app/platform_settings.h"
 #include "app/subsystems.h"
+#include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
 #include "services/atomic_file.h"
@@ -272,6 +274,16 @@ void startClock(const Options& o) {
   initClock(parentOf(o.drive_c) + "/date-offset", have_start ? &start : nullptr);
 }
 
+// --export-datev: under the data folders' lock like every run, with the
+// program's clock for the file's creation time; installs nothing.
+int exportDatev(const Options& o) {
+  setDriveFolder(3, o.drive_c);
+  makeFolders(o.drive_c);
+  if (!lockOrRefuse(o.drive_c)) return 2;
+  startClock(o);
+  return runDatevExportCommand(o, readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName));
+}
+
 // The top loop until the program ends; then the devices are let go.
 int run(FrontEnds& f) {
   auto& p = platform();
@@ -300,9 +312,11 @@ int runProgram(int argc, char** argv) {
   noteProgramStart();
   Options o;
   if (auto end = parse(argc, argv, o)) return *end;
+  if (o.export_datev) return exportDatev(o);
   if (auto end = setUpDrives(o)) return *end;
   std::string ui = chosenUi(o);
   const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
+  setBooksPlatform({conf.path, conf.error, conf.values, parentOf(o.drive_c) + "/export"});
   auto printer = choosePrinter(o, conf);
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
