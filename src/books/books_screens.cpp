@@ -343,7 +343,9 @@ std::string askFolder() {
   for (;;) {
     drawTitle(dos(" DATEV-Export"));
     sayAt(2, 3, dos("In welchen Ordner kommt die Datei?"));
-    sayAt(2, 5, dos("Vorgabe: ") + utf8AsCp437(fallback));
+    // A long folder shows its end, where its name is.
+    const std::string shown = utf8AsCp437(fallback);
+    sayAt(2, 5, dos("Vorgabe: ") + (shown.size() > 68 ? "..." + shown.substr(shown.size() - 65) : shown));
     footer(dos("leer = Vorgabe"));
     std::string folder = trimmed(cp437ToUtf8(typedAt(7, dos("Ordner: "))));
     if (folder.empty()) {
