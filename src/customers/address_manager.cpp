@@ -12,6 +12,7 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/dialogs.h"
+#include "services/document_job.h"
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -224,7 +225,9 @@ void printLabels() {
     sayAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
     alert(3, dos("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, dos(" O K "));
     printerSetJobTitle("Adressaufkleber");
-    if (!printLabelsFrom(n)) return;
+    const bool to_the_end = printLabelsFrom(n);
+    endDocumentJob();
+    if (!to_the_end) return;
   }
 }
 
