@@ -199,5 +199,156 @@ TEST(ZugferdCustomer, TheBuyersTermsInTheHybridPdf) {
   EXPECT_EQ(terms["BT-55"], "AT");
 }
 
+const std::string kSmallInvoice = kForCustomerThree + lineKeys({"", "Montage", "2", "1", "45,5"});
+const std::string kPrinted = payments({}) + noNote() + kEnd;
+
+// What an XRechnung lacks is said before printing; ZURÜCK stays in the help
+// mode, Drucken prints the paper and writes no e-invoice.
+struct MissingCase {
+  const char* name;
+  std::string kerech;   // KERECH.RDM
+  std::string seller;   // ERECH.RDM
+  const char* missing;  // a line of the alert
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+std::string sellerWithout(const std::string& line) {
+  std::string s = kSeller;
+  s.replace(s.find(line + "\r\n"), line.size(), "");
+  return s;
+}
+
+class MissingXRechnungData : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingXRechnungData, IsSaidBeforePrintingAndNoEInvoiceWritten) {
+  const MissingCase& c = GetParam();
+  E2E e;
+  prepare(e, 19, 27, c.kerech);
+  e.writeFk("ERECH.RDM", c.seller);
+  const std::string xml_dir = e.root() + "/xml";
+  const std::string keys =
+      kSmallInvoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) + pickButton(1) + kPrinted;
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 2u);
+  const std::string alert = e.snaps[0].all();
+  EXPECT_NE(alert.find("E-Rechnung nicht möglich:"), std::string::npos) << alert;
+  EXPECT_NE(alert.find(c.missing), std::string::npos) << alert;
+  EXPECT_EQ(e.snaps[1].all().find("E-Rechnung"), std::string::npos) << e.snaps[1].all();
+  EXPECT_NE(utf8(e.printer).find("Gesamtbetrag"), std::string::npos);
+  EXPECT_TRUE(filesIn(xml_dir, ".xml").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Customers, MissingXRechnungData,
+    testing::Values(
+        MissingCase{"NoLeitwegId", "3;;einkauf@koeln.example;XRECHNUNG;;\r\n", kSeller, "Leitweg-ID fehlt"},
+        MissingCase{"NoBuyerEmail", std::string("3;") + kLeitwegId + ";;XRECHNUNG;;\r\n", kSeller,
+                    "E-Mail des Kunden fehlt"},
+        MissingCase{"SellerWithoutContact", kXRechnungLine, sellerWithout("Erika Müller"), "Ansprechpartner fehlt"},
+        MissingCase{"SellerWithoutPhone", kXRechnungLine, sellerWithout("+49 30 123456"), "Telefon fehlt"},
+        MissingCase{"SellerWithoutEmail", kXRechnungLine, sellerWithout("rechnung@example.de"), "E-Mail fehlt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged KERECH.RDM stops no invoice: its damaged lines count as empty,
+// are named once on standard error, and a sound line after them is read.
+struct DamagedCase {
+  const char* name;
+  std::string kerech;
+  bool xrechnung;  // customer 3's sound line follows the damage
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedCustomerEInvoiceFile : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedCustomerEInvoiceFile, StopsNoInvoice) {
+  const DamagedCase& c = GetParam();
+  E2E e;
+  prepare(e, 19, 27, c.kerech);
+  const std::string xml_dir = e.root() + "/xml";
+  ASSERT_EQ(e.run(kSmallInvoice + printKeys(1) + kPrinted, "14.07.1995", "09:00:00",
+                  {"--currency", "EUR", "--einvoice", xml_dir}),
+            0)
+      << e.stderr_text;
+  EXPECT_NE(utf8(e.printer).find("Gesamtbetrag"), std::string::npos);
+  const auto names = filesIn(xml_dir, ".xml");
+  ASSERT_EQ(names.size(), 1u) << e.stderr_text;
+  const std::string xml = fileBytes(xml_dir + "/" + names[0]);
+  EXPECT_EQ(xml.find(std::string("<ram:BuyerReference>") + kLeitwegId) != std::string::npos, c.xrechnung) << xml;
+  const auto said = e.stderr_text.find("KERECH.RDM: Zeile");
+  EXPECT_NE(said, std::string::npos) << e.stderr_text;
+  EXPECT_EQ(e.stderr_text.find("KERECH.RDM", said + 1), std::string::npos) << e.stderr_text;
+  EXPECT_EQ(e.readFk("KERECH.RDM"), c.kerech);
+}
+
+std::string megabyte() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (1u << 20); ++i) bytes += static_cast<char>((i * 7919) % 251);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedCustomerEInvoiceFile,
+    testing::Values(DamagedCase{"BinaryLine", std::string("\x00\xff\xfe\x01;;;;;\r\n", 11) + kXRechnungLine, true},
+                    DamagedCase{"OverlongLine", "3;" + std::string(5000, 'A') + ";;;;\r\n" + kXRechnungLine, true},
+                    DamagedCase{"WrongFieldCountBadFormatBadCountry",
+                                "3;a;b\r\n3;r;e;PDF;;\r\n3;r;e;;Deutschland;\r\n" + kXRechnungLine, true},
+                    DamagedCase{"OneMegabyteOfBinary", megabyte(), false},
+                    DamagedCase{"OneMegabyteLineBeforeTheSoundOne",
+                                std::string(1u << 20, 'x') + "\r\n" + kXRechnungLine, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The address manager's stage after the address: the stored fields shown,
+// each typed anew, a refused value named in an alert and asked again.
+TEST(CustomerEInvoiceStage, ShowsRefusesAndStores) {
+  E2E e;
+  customer_data::installFive(e);
+  e.writeFk("KERECH.RDM", "1;Auftrag 17;;;;\r\n3;Bestellung 4711;einkauf@schulz.example;ZUGFERD;;\r\n");
+  struct Field {
+    std::string refused, alert, accepted;
+  };
+  const Field fields[] = {{"04011000-1234512345-07", "Leitweg-ID: Prüfziffer stimmt nicht", kLeitwegId},
+                          {"einkauf.koeln.example", "E-Mail: ohne @", "einkauf@koeln.example"},
+                          {"PDF", "Format: Z (ZUGFeRD) oder X (XRechnung)", "x"},
+                          {"Ö1", "Land: zwei Buchstaben", "at"},
+                          {"DE123456789", "USt-IdNr.: beginnt mit AT", "ATU 1234 5678"}};
+  std::string keys =
+      "d1"
+      "3{RET}0{SNAP}1{RET}";
+  for (const Field& f : fields) keys += f.refused + "{RET}{SNAP}" + pickButton(1) + f.accepted + "{RET}";
+  // A new address: its stage follows, left unchanged.
+  keys += "{SNAP}2Herrn{RET}Hans Meier{RET}Weg 1{RET}12345 Ort{RET}1{SNAP}0{RET}{SNAP}0q";
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", e.root() + "/xml"}), 0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 9u);
+  EXPECT_EQ(e.snaps[0].block(1, 11), R"( E-Rechnung: Daten des Kunden Nr. 3
+
+Leitweg-ID / Referenz......= Bestellung 4711
+E-Mail.....................= einkauf@schulz.example
+Format.....................= ZUGFeRD
+Land.......................=
+USt-IdNr...................=
+
+Format: Z = ZUGFeRD, X = XRechnung (für Behörden, mit Leitweg-ID)
+
+...diese Daten ändern???  (1=JA 0=NEIN) = ?)");
+  for (int i = 0; i < 5; ++i) EXPECT_NE(e.snaps[1 + i].all().find(fields[i].alert), std::string::npos) << i;
+  EXPECT_NE(e.snaps[6].all().find("Kundenkartei -Adressenverwaltung-"), std::string::npos) << e.snaps[6].all();
+  EXPECT_NE(e.snaps[7].all().find("E-Rechnung: Daten des Kunden Nr. 6"), std::string::npos) << e.snaps[7].all();
+  EXPECT_NE(e.snaps[8].all().find("Karteiinhalt = 6 Adressen"), std::string::npos) << e.snaps[8].all();
+  EXPECT_EQ(e.readFk("KERECH.RDM"),
+            std::string("1;Auftrag 17;;;;\r\n3;") + kLeitwegId + ";einkauf@koeln.example;XRECHNUNG;AT;ATU12345678\r\n");
+}
+
+// Without e-invoicing the address manager goes back to its main screen, as it always did.
+TEST(CustomerEInvoiceStage, NotShownWhenOff) {
+  E2E e;
+  customer_data::installFive(e);
+  ASSERT_EQ(e.run("d13{RET}0{SNAP}0q", "14.07.1995", "09:00:00", {"--currency", "EUR"}), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 1u);
+  EXPECT_EQ(e.snaps[0].all().find("E-Rechnung"), std::string::npos) << e.snaps[0].all();
+  EXPECT_NE(e.snaps[0].all().find("Kundenkartei -Adressenverwaltung-"), std::string::npos) << e.snaps[0].all();
+  EXPECT_FALSE(e.existsFk("KERECH.RDM"));
+}
+
 }  // namespace
 }  // namespace orv::test
