@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "customers/einvoice_data_stage.h"
 #include "customers/entries.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -59,6 +61,11 @@ void storeEntry() {
   transferTo(documentStart);
 }
 
+// While e-invoicing is on, the customer's e-invoice data follows the address.
+void eInvoiceDataStage() {
+  if (eInvoicingOn()) customerEInvoiceStage(state.customer_number);
+}
+
 void entryForm() {
   sayAt(1, 10, dos(" Anrede.....----------"));
   sayAt(1, 11, dos(" Name.......----------------------------"));
@@ -73,7 +80,10 @@ void entryForm() {
   printAt(13, 14);
   state.plz_ort = inputLine();
   sayAt(1, 20, dos(" Sind alle Angaben richtig?       1= JA  0= NEIN          "));
-  if (waitForKey("10") == '1') storeEntry();
+  if (waitForKey("10") == '1') {
+    storeEntry();
+    eInvoiceDataStage();
+  }
 }
 
 void changeOrNewStart() {
@@ -103,7 +113,10 @@ void changeAddress() {
   sayAt(1, 14, " PLZ/Ort...." + r.plz_ort);
   setColors(15, 0);
   sayAt(1, 20, dos(" Sollen die Angaben geändert werden?  1= JA  0= NEIN    "));
-  if (waitForKey("10") == '1') entryForm();
+  if (waitForKey("10") == '1')
+    entryForm();
+  else
+    eInvoiceDataStage();
 }
 
 void newAddress() {
