@@ -18,9 +18,9 @@ ALLOWED = {
     "services/printers": {"services"},
     "flow": {"services"},
     # The e-invoice room is a library of the subsystems that print invoices
-    # and edit the seller data; it names none of them.
+    # and edit the seller's and the customers' e-invoice data; it names none of them.
     "shell": SUBSYSTEM | {"einvoice"},
-    "customers": SUBSYSTEM,
+    "customers": SUBSYSTEM | {"einvoice"},
     "entry": SUBSYSTEM | {"einvoice"},
     "printing": SUBSYSTEM | {"einvoice"},
     "dunning": SUBSYSTEM,

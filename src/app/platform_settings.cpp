@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdint>
 
+#include "app/setting_values.h"
 #include "services/host_files.h"
 
 namespace orv {
@@ -39,8 +39,14 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     return s;
   }
   // Read by hand: a C++ file stream would set up the locale at every start.
-  const std::string text = readPlainFile(path, SIZE_MAX, true);
-  std::size_t at = 0;
+  const std::string text = readPlainFile(path, kMaxPlatformSettingsBytes + 1, true);
+  if (text.size() > kMaxPlatformSettingsBytes) {
+    s.refusal = path + ": größer als 64 KiB, keine Einstellungsdatei";
+    s.error = s.refusal;
+    return s;
+  }
+  // An editor's byte order mark is no part of the first key.
+  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   for (int n = 1; at < text.size(); ++n) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     const std::string t = trim(text.substr(at, end - at));
@@ -54,7 +60,7 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     const std::string key = trim(t.substr(0, eq));
     s.values[key] = trim(t.substr(eq + 1));
     if (!knownKey(key))
-      s.unknown.push_back(path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + key +
+      s.unknown.push_back(path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + escapedForMessage(key) +
                           "\" wird übergangen (bekannt: printer, currency, einvoice, datev-...)");
   }
   return s;

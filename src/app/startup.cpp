@@ -12,6 +12,7 @@
 #include "app/datev_command.h"
 #include "app/options.h"
 #include "app/platform_settings.h"
+#include "app/setting_values.h"
 #include "app/subsystems.h"
 #include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
@@ -68,6 +69,11 @@ bool lockOrRefuse(const std::string& drive_c) {
   return false;
 }
 
+int refused(const std::string& why) {
+  writeToStderr({"orvantikus: ", why, "\n"});
+  return 2;
+}
+
 // The front ends chosen; the one in use is also in platform().
 struct FrontEnds {
   std::unique_ptr<HeadlessFrontend> headless;
@@ -91,9 +97,14 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     writeToStdout({"ORVANTIKUS PC 3.0\n"});
     return 0;
   }
+  if (auto why = folderPathRefusal("--verify-journal", o.verify_journal); !why.empty()) return refused(why);
   if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
+  for (const auto& [what, path] : {std::pair{"--drive-c", &o.drive_c}, std::pair{"--drive-a", &o.drive_a},
+                                   std::pair{"--drive-b", &o.drive_b}, std::pair{"--printer", &o.printer},
+                                   std::pair{"--einvoice", &o.einvoice}})
+    if (auto why = folderPathRefusal(what, *path); !why.empty()) return refused(why);
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
     setDriveFolder(3, o.drive_c);
@@ -154,6 +165,7 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
     return nullptr;
   }
   for (const auto& line : conf.unknown) writeToStderr({"orvantikus: ", line, "\n"});
+  if (auto why = folderPathRefusal("printer", printer_spec); !why.empty()) return refused(why), nullptr;
   // pdf: and dir: without a folder mean the print-job folder.
   if (printer_spec.empty()) printer_spec = "pdf:";
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
@@ -184,7 +196,9 @@ bool chooseCurrency(const Options& o, const PlatformSettings& conf) {
 }
 
 // E-invoicing: the command line, else the platform settings; "on" is the
-// folder in the data home. Only in EUR. False after saying why.
+// folder in the data home, and a folder is named by an absolute path or one
+// beginning "./", so that a mistyped switch never becomes a folder. Only in
+// EUR. False after saying why.
 bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   std::string error;
   std::string choice = o.einvoice;
@@ -192,8 +206,16 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
     writeToStderr({"orvantikus: ", error, "\n"});
     return false;
   }
-  if (choice.empty() || choice == "off") return true;
-  if (choice == "on") choice = dataHome() + "/einvoice";
+  const std::optional<bool> on = switchValue(choice);
+  if (choice.empty() || on == false) return true;
+  if (on == true) {
+    choice = dataHome() + "/einvoice";
+  } else if (choice[0] != '/' && choice.compare(0, 2, "./") != 0) {
+    writeToStderr({"orvantikus: einvoice: on, off oder ein Ordner (absolut oder mit ./ davor) erwartet, nicht ",
+                   escapedForMessage(choice), "\n"});
+    return false;
+  }
+  if (auto why = folderPathRefusal("einvoice", choice); !why.empty()) return refused(why), false;
   if (currency() != Currency::EUR) {
     writeToStderr({"orvantikus: E-Rechnungen gibt es nur in Euro: dazu gehört currency = EUR in ", conf.path,
                    " (oder --currency EUR)\n"});
@@ -220,10 +242,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
   auto& p = platform();
   if (ui == "headless") {
     std::string text;
-    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
-      writeToStderr({"orvantikus: Tastenskript nicht lesbar: ", o.keys, "\n"});
-      return 2;
-    }
+    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text, error)) return refused(error);
     if (!checkKeyScript(text, error)) {
       writeToStderr({"orvantikus: ", error, "\n"});
       return 2;
@@ -316,6 +335,7 @@ int runProgram(int argc, char** argv) {
   if (auto end = setUpDrives(o)) return *end;
   std::string ui = chosenUi(o);
   const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
+  if (!conf.refusal.empty()) return refused(conf.refusal);
   setBooksPlatform({conf.path, conf.error, conf.values, parentOf(o.drive_c) + "/export"});
   auto printer = choosePrinter(o, conf);
   if (!printer) return 2;

@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "customers/einvoice_data_stage.h"
 #include "customers/entries.h"
+#include "einvoice/einvoice_output.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -12,6 +14,7 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/dialogs.h"
+#include "services/document_job.h"
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
@@ -58,6 +61,11 @@ void storeEntry() {
   transferTo(documentStart);
 }
 
+// While e-invoicing is on, the customer's e-invoice data follows the address.
+void eInvoiceDataStage() {
+  if (eInvoicingOn()) customerEInvoiceStage(state.customer_number);
+}
+
 void entryForm() {
   sayAt(1, 10, dos(" Anrede.....----------"));
   sayAt(1, 11, dos(" Name.......----------------------------"));
@@ -72,7 +80,10 @@ void entryForm() {
   printAt(13, 14);
   state.plz_ort = inputLine();
   sayAt(1, 20, dos(" Sind alle Angaben richtig?       1= JA  0= NEIN          "));
-  if (waitForKey("10") == '1') storeEntry();
+  if (waitForKey("10") == '1') {
+    storeEntry();
+    eInvoiceDataStage();
+  }
 }
 
 void changeOrNewStart() {
@@ -102,7 +113,10 @@ void changeAddress() {
   sayAt(1, 14, " PLZ/Ort...." + r.plz_ort);
   setColors(15, 0);
   sayAt(1, 20, dos(" Sollen die Angaben geändert werden?  1= JA  0= NEIN    "));
-  if (waitForKey("10") == '1') entryForm();
+  if (waitForKey("10") == '1')
+    entryForm();
+  else
+    eInvoiceDataStage();
 }
 
 void newAddress() {
@@ -224,7 +238,9 @@ void printLabels() {
     sayAt(35, 6, "...mit " + integerText(state.label_empty_lines) + " Freizeilen");
     alert(3, dos("Ist Ihr Drucker betriebsbereit und|genügend Papier eingelegt?"), 1, dos(" O K "));
     printerSetJobTitle("Adressaufkleber");
-    if (!printLabelsFrom(n)) return;
+    const bool to_the_end = printLabelsFrom(n);
+    endDocumentJob();
+    if (!to_the_end) return;
   }
 }
 

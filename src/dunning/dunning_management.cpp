@@ -13,6 +13,7 @@
 #include "services/cp437.h"
 #include "services/currency.h"
 #include "services/dialogs.h"
+#include "services/document_job.h"
 #include "services/keyboard.h"
 #include "services/number_text.h"
 #include "services/printer.h"
@@ -133,6 +134,7 @@ void listSlots() {
       printAt(2, state.list_row + 1);
       say(dos("DATEIENDE ERREICHT !"));
       state.list_row = kFirstListRow;
+      if (state.to_printer) endDocumentJob();
       return;
     }
     DunningRecord rec = readDunningSlot(state.current_slot);
@@ -301,6 +303,8 @@ std::string remindedSoFarText(std::uint16_t dunning_count) {
 bool isFreeSlot(const DunningRecord& rec) { return rec.invoice_date == kFreeSlotDate; }
 
 void runDunningManagement() {
+  // A list left before its end (a reminder's slot answered with 0) is complete as printed.
+  endDocumentJob();
   askWhatToList();
   drawListScreen();
   listSlots();

@@ -13,8 +13,8 @@
 #include "services/cp437.h"
 #include "services/currency.h"
 #include "services/dialogs.h"
+#include "services/document_job.h"
 #include "services/number_text.h"
-#include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
 
@@ -40,6 +40,7 @@ const char* levelLine(int level) {
   DunningRecord rec = readDunningSlot(dunning.reminder_slot);
   printLines(reminderLines(dunning.reminder_level, rec, settings().dunningFee));
   if (rec.customer_number >= 1) countReminder(rec.customer_number);
+  endDocumentJob();
   transferTo(dunningManagement);
 }
 
@@ -51,7 +52,7 @@ const char* levelLine(int level) {
     if (isLetterTextEnd(line)) break;
     printText(Target::Printer, line, true);
   }
-  handOverPrintJob();
+  endDocumentJob();
   alert(3, dos("Alle Daten an den|Drucker übergeben!"), 1, dos("RETURN"));
   restartProgram();
 }

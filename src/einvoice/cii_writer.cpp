@@ -13,6 +13,8 @@ constexpr const char* kRam = "urn:un:unece:uncefact:data:standard:ReusableAggreg
 constexpr const char* kUdt = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
 constexpr const char* kQdt = "urn:un:unece:uncefact:data:standard:QualifiedDataType:100";
 constexpr const char* kGuideline = "urn:cen.eu:en16931:2017";
+constexpr const char* kXRechnungGuideline = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+constexpr const char* kPeppolBilling = "urn:fdc:peppol.eu:2018:poacc:billing:01:1.0";
 
 const xmlChar* x(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
@@ -103,6 +105,17 @@ void address(Writer& w, const EInvoiceAddress& a) {
   w.close();
 }
 
+// An electronic address (BT-34, BT-49): the e-mail, scheme EM.
+void electronicAddress(Writer& w, const std::string& email) {
+  if (email.empty()) return;
+  w.open("ram:URIUniversalCommunication");
+  w.open("ram:URIID");
+  w.attribute("schemeID", "EM");
+  w.text(email);
+  w.close();
+  w.close();
+}
+
 void taxRegistration(Writer& w, const char* scheme, const std::string& id) {
   if (id.empty()) return;
   w.open("ram:SpecifiedTaxRegistration");
@@ -168,6 +181,7 @@ void seller(Writer& w, const EInvoiceSeller& s) {
     w.close();
   }
   address(w, s.address);
+  electronicAddress(w, s.email);
   taxRegistration(w, "FC", s.tax_number);
   taxRegistration(w, "VA", s.vat_id);
   w.close();
@@ -178,6 +192,8 @@ void buyer(Writer& w, const EInvoiceBuyer& b) {
   w.optional("ram:ID", b.id);
   w.element("ram:Name", b.name);
   address(w, b.address);
+  electronicAddress(w, b.email);
+  taxRegistration(w, "VA", b.vat_id);
   w.close();
 }
 
@@ -244,9 +260,15 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
   w.attribute("xmlns:qdt", kQdt);
   w.attribute("xmlns:udt", kUdt);
 
+  const bool xrechnung = inv.specification == EInvoiceSpecification::XRechnung;
   w.open("rsm:ExchangedDocumentContext");
+  if (xrechnung) {
+    w.open("ram:BusinessProcessSpecifiedDocumentContextParameter");
+    w.element("ram:ID", kPeppolBilling);
+    w.close();
+  }
   w.open("ram:GuidelineSpecifiedDocumentContextParameter");
-  w.element("ram:ID", kGuideline);
+  w.element("ram:ID", xrechnung ? kXRechnungGuideline : kGuideline);
   w.close();
   w.close();
 
@@ -264,6 +286,7 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
   w.open("rsm:SupplyChainTradeTransaction");
   for (const auto& line : inv.lines) lineItem(w, inv, line);
   w.open("ram:ApplicableHeaderTradeAgreement");
+  w.optional("ram:BuyerReference", inv.buyer_reference);
   seller(w, inv.seller);
   buyer(w, inv.buyer);
   w.close();

@@ -33,7 +33,7 @@ struct EInvoiceSeller {
   std::string name;
   EInvoiceAddress address;
   std::string vat_id, tax_number;         // either may be ""
-  std::string contact, phone, email;      // all "" for no contact
+  std::string contact, phone, email;      // all "" for no contact; the e-mail is also BT-34
   std::string iban, bic, account_holder;  // iban "" for no payment instructions
 };
 
@@ -41,10 +41,17 @@ struct EInvoiceBuyer {
   std::string id;  // the customer number, "" for a typed address
   std::string name;
   EInvoiceAddress address;
+  std::string vat_id;  // BT-48, "" for none
+  std::string email;   // BT-49 (scheme EM), "" for none
 };
+
+// The specification an e-invoice follows (BT-24), with its business process (BT-23).
+enum class EInvoiceSpecification { En16931, XRechnung };
 
 struct EInvoice {
   std::string number;  // as printed after "Nr.: "
+  EInvoiceSpecification specification = EInvoiceSpecification::En16931;
+  std::string buyer_reference;  // BT-10, "" for none
   EInvoiceDate issue_date, delivery_date, due_date;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document

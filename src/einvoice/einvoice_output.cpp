@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "einvoice/buyer_einvoice_data.h"
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
@@ -46,7 +47,8 @@ void prepareEInvoiceWriter() {
 
 std::string eInvoiceBlocker(int vat_percent) {
   if (!eInvoicingOn()) return "";
-  return missingSellerData(readSellerData(), vat_percent);
+  const SellerData seller = readSellerData();
+  return withXRechnungReasons(missingSellerData(seller, vat_percent), seller);
 }
 
 void handOverEInvoice(const InvoiceSource& source) {
@@ -59,7 +61,9 @@ void handOverEInvoice(const InvoiceSource& source) {
     writeToStderr({"orvantikus: E-Rechnung nicht geschrieben: ", why_not, "\n"});
     return;
   }
-  printerAttachInvoiceXml(xml, einvoice_folder, placeXml);
+  // An XRechnung goes to the portals as the XML alone: the PDF stays a plain one.
+  printerAttachInvoiceXml(xml, einvoice_folder, placeXml,
+                          build.invoice.specification != EInvoiceSpecification::XRechnung);
 }
 
 bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "einvoice/buyer_einvoice_data.h"
 #include "flow/description_layout.h"
 #include "services/clock.h"
 #include "services/cp437.h"
@@ -290,6 +291,7 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   if (src.customer_number >= 1) inv.buyer.id = integerText(toInt32(src.customer_number));
   inv.buyer.name = readable(src.name);
   inv.buyer.address = addressOf(src.street, src.plz_ort);
+  for (auto& line : applyBuyerEInvoiceData(inv, src.buyer_data, src.seller)) missing.push_back(line);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
 
   std::string seller_missing = missingSellerData(src.seller, src.vat_percent);

@@ -8,6 +8,7 @@
 
 #include "einvoice/einvoice.h"
 #include "einvoice/seller_data.h"
+#include "flow/customer_einvoice_data.h"
 #include "flow/working_file.h"
 
 namespace orv {
@@ -35,6 +36,7 @@ struct InvoiceSource {
   PaymentNoteChoice note;
   std::int32_t dunning_delay_days = 0;
   SellerData seller;
+  CustomerEInvoiceData buyer_data;  // the stored customer's (KERECH.RDM)
 };
 
 struct EInvoiceBuild {

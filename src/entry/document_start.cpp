@@ -210,8 +210,8 @@ void showAddress() {
 
 void readNumbering(std::int32_t& last_invoice, std::int32_t& last_offer) {
   openFile(FileMode::Input, 1, kNumberingFile);
-  last_invoice = readInteger(1);
-  last_offer = readInteger(1);
+  last_invoice = readCounter(1);
+  last_offer = readCounter(1);
   closeFile(1);
   // The program never stores a negative number: the file is damaged.
   if (last_invoice < 0 || last_offer < 0) fail("numbering file damaged");

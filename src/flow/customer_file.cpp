@@ -82,6 +82,7 @@ void storeAddress(std::int32_t n, const std::string& anrede, const std::string& 
   std::int32_t count = readAddressCount();
   // New customers get the next number only, so the file never has gaps.
   if (n < 1 || n > static_cast<std::int64_t>(count) + 1) fail("no customer number");
+  if (n > kMaxCustomerNumber) fail("customer file full");
   {
     RecordFile file = openCustomerFile();
     const int ch = file.channel();

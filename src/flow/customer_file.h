@@ -9,6 +9,9 @@ namespace orv {
 inline constexpr const char* kCustomerFile = "c:\\fk\\kartei.rdm";
 inline constexpr const char* kAddressCounterFile = "C:\\FK\\ADN";
 inline constexpr int kCustomerRecordLen = 146;
+// No customer record is written beyond this one: a number near the 32-bit end
+// would make a file of hundreds of gigabytes, almost all of it a hole.
+inline constexpr std::int32_t kMaxCustomerNumber = 100000;
 
 // Eleven text fields, code page 437, blank padded to their widths.
 struct CustomerRecord {

@@ -1,7 +1,5 @@
 #include "flow/dunning_file.h"
 
-#include <limits>
-
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/files.h"
@@ -84,7 +82,7 @@ DunningRecord readDunningSlot(std::int32_t n) {
 }
 
 void writeDunningSlot(std::int32_t n, const DunningRecord& rec) {
-  if (n < 1) fail("no such dunning slot");
+  if (n < 1 || n > kMaxDunningSlot) fail("no such dunning slot");
   RecordFile file = openDunningFile();
   setBytes(file.channel(), 0, dunningRecordBytes(rec));
   putRecord(file.channel(), n);
@@ -112,7 +110,7 @@ std::int32_t addDunningRecord(std::int32_t invoice_number, const std::string& to
     RecordFile file = openDunningFile();
     const int ch = file.channel();
     for (;; ++slot) {
-      if (slot == std::numeric_limits<std::int32_t>::max()) fail("dunning slots at their end");
+      if (slot > kMaxDunningSlot) fail("dunning slots at their end");
       // A slot that cannot be read lies beyond the end: the entry is appended there.
       bool beyond_end = false;
       withHandler([&] { getRecord(ch, slot); }, [&] { beyond_end = true; });
@@ -160,7 +158,7 @@ std::int32_t listOccupiedSlotsBeyondCount() {
   {
     RecordFile file = openDunningFile();
     const int ch = file.channel();
-    for (std::int64_t next = std::int64_t{count} + 1; next <= INT32_MAX; ++next) {
+    for (std::int64_t next = std::int64_t{count} + 1; next <= kMaxDunningSlot; ++next) {
       const auto n = static_cast<std::int32_t>(next);
       bool beyond_end = false;
       withHandler([&] { getRecord(ch, n); }, [&] { beyond_end = true; });

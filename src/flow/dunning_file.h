@@ -10,6 +10,9 @@ inline constexpr const char* kSlotCounterFile = "C:\\FK\\MDN";
 inline constexpr int kDunningRecordLen = 31;
 inline constexpr const char* kFreeSlotDate = "--.--.----";
 inline constexpr std::size_t kDunningAmountWidth = 9;
+// No slot is written beyond this one: a slot number near the 32-bit end would
+// make a file of gigabytes, almost all of it a hole.
+inline constexpr std::int32_t kMaxDunningSlot = 100000;
 
 struct DunningRecord {
   std::string invoice_date;  // 10, dd.mm.yyyy or "--.--.----"

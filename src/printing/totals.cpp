@@ -114,6 +114,7 @@ void handOverInvoice(double vat) {
   source.note = totals_state.note;
   source.dunning_delay_days = settings().dunningDelayDays;
   source.seller = readSellerData();
+  source.buyer_data = readCustomerEInvoiceData(toInt32(doc.customer_number));
   handOverEInvoice(source);
 }
 

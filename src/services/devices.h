@@ -94,8 +94,9 @@ class PrinterDevice {
   // A spooler learns whether it takes a job only when the job is handed over.
   virtual bool isSpooler() const { return false; }
   // The current job's e-invoice XML, to be written into the folder `xml_dir`
-  // (absolute) when the job ends; a printer that can embeds it in the job.
-  virtual void attachInvoiceXml(const std::string& /*xml*/, const std::string& /*xml_dir*/) {}
+  // (absolute) when the job ends; a printer that can embeds it in the job
+  // where `embed` says so.
+  virtual void attachInvoiceXml(const std::string& /*xml*/, const std::string& /*xml_dir*/, bool /*embed*/) {}
   // The file name of the job ended last, without its extension; "" for a
   // printer whose jobs have no file name.
   virtual std::string lastJobName() const { return ""; }

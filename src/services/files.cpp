@@ -165,18 +165,42 @@ RecordFile::~RecordFile() { closeFile(channel_); }
 
 bool channelOpen(int channel) { return channel >= 1 && channel <= kMaxChannels && channels[channel].open; }
 
+namespace {
+
+// The next line of an input channel, without its line end; a last line
+// without one is past the end.
+std::string nextLine(Channel& c) {
+  auto lf = c.data.find('\n', c.pos);
+  if (lf == std::string::npos) fail("read past end of file");
+  std::string line = c.data.substr(c.pos, lf - c.pos);
+  c.pos = lf + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::int32_t readCounter(int channel) {
+  Channel& c = openChannel(channel, FileMode::Input);
+  if (c.rest) fail("counter damaged");
+  const std::string line = nextLine(c);
+  auto first = line.find_first_not_of(' ');
+  const auto last = line.find_last_not_of(' ');
+  if (first != std::string::npos && line[first] == '-') ++first;
+  if (first == std::string::npos || first > last) fail("counter damaged");
+  for (std::size_t i = first; i <= last; ++i)
+    if (line[i] < '0' || line[i] > '9') fail("counter damaged");
+  // The value as every number of the file is read (a long one at the 32-bit end).
+  return toInt32(parseNumber(line));
+}
+
 std::int32_t readInteger(int channel) {
   Channel& c = openChannel(channel, FileMode::Input);
   std::string item;
   if (c.rest) {
     item = takeItem(*c.rest, c.rest);
   } else {
-    // A line counts only with its line end; a last line without one is past the end.
-    auto lf = c.data.find('\n', c.pos);
-    if (lf == std::string::npos) fail("read past end of file");
-    std::string line = c.data.substr(c.pos, lf - c.pos);
-    c.pos = lf + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string line = nextLine(c);
     item = takeItem(line, c.rest);
   }
   bool found = false;
@@ -275,7 +299,7 @@ std::int32_t readCounterFile(const std::string& dos_path) {
   openFile(FileMode::Input, ch, dos_path);
   std::int32_t value = 0;
   try {
-    value = readInteger(ch);
+    value = readCounter(ch);
   } catch (...) {
     closeFile(ch);
     throw;

@@ -31,6 +31,10 @@ bool channelOpen(int channel);
 int freeChannel();
 // Reads the one integer of a counter file, on a free channel closed again after.
 std::int32_t readCounterFile(const std::string& dos_path);
+// A counter's line: digits only (blanks around them, a minus allowed), as the
+// program writes it; anything else (a second number, a comma, a letter) fails
+// as damaged, as the start's check of the installation calls it.
+std::int32_t readCounter(int channel);
 
 std::int32_t readInteger(int channel);
 void writeInteger(int channel, std::int32_t value);

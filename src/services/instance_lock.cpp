@@ -1,11 +1,15 @@
 #include "services/instance_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "services/control.h"
@@ -21,12 +25,49 @@ constexpr const char* kLockName = ".orvantikus.lock";
 // as long as the process.
 std::vector<int> held_locks;
 
+// The id in the lock file, when it is whole (digits and the line end) and
+// names a living process; 0 otherwise.
 long readPid(int fd) {
   char buf[24];
-  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
   long pid = 0;
-  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (buf[i] - '0');
-  return pid;
+  ssize_t i = 0;
+  for (; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (buf[i] - '0');
+  if (i == 0 || i >= n || buf[i] != '\n') return 0;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? pid : 0;
+}
+
+// The holder of the flock on the open file `fd`, as the kernel lists it.
+long pidFromLockList(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  FILE* f = std::fopen("/proc/locks", "re");
+  if (!f) return 0;
+  long found = 0;
+  char line[256];
+  while (!found && std::fgets(line, sizeof line, f)) {
+    char kind[16] = "";
+    long pid = 0;
+    unsigned maj = 0, min = 0;
+    unsigned long long ino = 0;
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &maj, &min, &ino) == 5 &&
+        std::strcmp(kind, "FLOCK") == 0 && ino == st.st_ino && maj == major(st.st_dev) && min == minor(st.st_dev))
+      found = pid;
+  }
+  std::fclose(f);
+  return found;
+}
+
+// Who holds the lock: the id the holder writes into the lock file just after
+// taking it (so asked again briefly while the file is still empty or holds an
+// ended program's id), else the kernel's list of locks.
+long holderPid(int lock_fd, bool lock_file) {
+  for (int tries = 0; lock_file && tries < 40; ++tries) {
+    if (const long pid = readPid(lock_fd)) return pid;
+    ::usleep(5000);
+  }
+  return pidFromLockList(lock_fd);
 }
 
 enum class Locked { Yes, Busy, Unlockable };
@@ -47,7 +88,7 @@ Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
   if (target < 0) return Locked::Unlockable;
   if (::flock(target, LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
-    if (busy && fd >= 0) other_pid = readPid(fd);
+    if (busy) other_pid = holderPid(target, fd >= 0);
     ::close(target);
     return busy ? Locked::Busy : Locked::Unlockable;
   }

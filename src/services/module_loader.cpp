@@ -1,6 +1,7 @@
 #include "services/module_loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,13 +13,25 @@
 namespace orv {
 namespace {
 
+// The program's own folder: /proc/self/exe, else the file the dynamic linker
+// loaded this code from. "" when neither says; never the working folder,
+// where anyone may have put a file of the modules' names.
 std::string executableDir() {
   std::string path(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return ".";
-  path.resize(static_cast<std::size_t>(n));
+  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
+    path.resize(static_cast<std::size_t>(n));
+  } else {
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<void*>(&moduleSymbol), &info) || !info.dli_fname) return "";
+    char* real = ::realpath(info.dli_fname, nullptr);
+    if (!real) return "";
+    path = real;
+    std::free(real);
+  }
   auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos || path[0] != '/') return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // $ORV_MODULE_DIR, beside the executable (the build folder), then the library
@@ -27,9 +40,18 @@ std::string executableDir() {
 std::vector<std::string> moduleDirs() {
   std::vector<std::string> dirs;
   if (const char* dir = std::getenv("ORV_MODULE_DIR"); dir && *dir) dirs.push_back(dir);
-  dirs.push_back(executableDir());
-  dirs.push_back(executableDir() + "/../lib/orvantikus");
+  if (const std::string own = executableDir(); !own.empty()) {
+    dirs.push_back(own);
+    dirs.push_back(own + "/../lib/orvantikus");
+  }
   return dirs;
+}
+
+// Only a plain file is a module: a FIFO of that name would hold the start for
+// good in dlopen's read.
+bool plainFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -44,7 +66,7 @@ void* moduleSymbol(const std::string& file_name, const std::string& symbol, std:
     std::string path, tried;
     for (const auto& dir : moduleDirs()) {
       tried += (tried.empty() ? "" : ", ") + dir;
-      if (::access((dir + "/" + file_name).c_str(), F_OK) == 0) {
+      if (plainFile(dir + "/" + file_name)) {
         path = dir + "/" + file_name;
         break;
       }

@@ -120,11 +120,11 @@ bool printerSpoolerDown() {
   return p && p->isSpooler() && ps.simulated == PrinterState::Ready && !p->ready();
 }
 
-void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place) {
+void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place, bool embed) {
   if (!platform().printer || !ps.in_job) return;
   ps.invoice_xml = xml;
   ps.place_xml = place;
-  platform().printer->attachInvoiceXml(xml, xml_dir);
+  platform().printer->attachInvoiceXml(xml, xml_dir, embed);
 }
 
 void setHybridPdfMaker(HybridPdfMaker maker) { ps.hybrid = maker; }

@@ -33,9 +33,11 @@ std::string printJobAuthor();
 // the job ends, `place` gets the XML and the job's file name with ".xml" (a
 // printer without job files: a name of the same form from the job's start);
 // it gives false when that name is taken, and is then asked with the next
-// sequence number.
+// sequence number. `embed` false keeps a PDF printer's job a plain PDF (the
+// journal still names the XML).
 using InvoiceXmlPlacer = bool (*)(const std::string& name, const std::string& xml);
-void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place);
+void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place,
+                             bool embed = true);
 // Makes a printer's PDF a hybrid one with the XML embedded; set at start-up
 // when e-invoicing is on (the printers do not know who does it).
 using HybridPdfMaker = bool (*)(const std::string& pdf, const std::string& xml, std::string& hybrid,

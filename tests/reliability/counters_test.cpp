@@ -25,9 +25,19 @@ const CounterCase kCounterCases[] = {
     {"NUM", "-5\r\n7\r\n", "invoice", kGlobalAlert},
     {"NUM", "41\r\n-1\r\n", "offer", kGlobalAlert},
     {"NUM", "abc\r\n7\r\n", "invoice", kGlobalAlert},
+    // Damaged as the start calls them: never read as the number they begin with.
+    {"NUM", "0 17\r\n7\r\n", "invoice", kGlobalAlert},
+    {"NUM", "0 17\r\n", "invoice", kGlobalAlert},
+    {"NUM", "41\r\n7 1\r\n", "offer", kGlobalAlert},
+    {"NUM", "41,5\r\n7\r\n", "invoice", kGlobalAlert},
+    {"NUM", "+41\r\n7\r\n", "invoice", kGlobalAlert},
     {"ADN", "2147483647\r\n", "addresses", "F e h l e r"},
     {"ADN", "-1\r\n", "addresses", "F e h l e r"},
     {"ADN", "abc\r\n", "addresses", "F e h l e r"},
+    {"ADN", "0 17\r\n", "addresses", "F e h l e r"},
+    // Beyond what a customer file may hold: no record written far out in a hole.
+    {"ADN", "2147483646\r\n", "addresses", "F e h l e r"},
+    {"ADN", "100000\r\n", "addresses", "F e h l e r"},
     {"MDN", "-5\r\n", "invoice", kGlobalAlert, {"NUM", "KARTEI.RDM"}},
     {"MDN", "abc\r\n", "invoice", kGlobalAlert, {"NUM", "KARTEI.RDM"}},
 };

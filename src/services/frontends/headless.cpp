@@ -141,27 +141,40 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
 
 }  // namespace
 
-bool readKeyScript(const std::string& path, std::string& out) {
+bool readKeyScript(const std::string& path, std::string& out, std::string& why_not) {
   out.clear();
   const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return why_not = "Tastenskript nicht lesbar: " + path, false;
   struct stat st {};
   // A plain file is read in one go into a buffer of its size; a pipe in blocks.
   // One byte more than the file holds tells at once that it has ended.
   const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (plain) out.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  if (plain) out.reserve(std::min(static_cast<std::size_t>(st.st_size), kMaxKeyScriptBytes) + 1);
+  bool ok = true;
   for (;;) {
     if (out.capacity() == out.size() || (!plain && out.capacity() - out.size() < 4096))
-      out.reserve(out.capacity() * 2 + (plain ? 4096 : 65536));
+      out.reserve(std::min(out.capacity() * 2 + (plain ? 4096 : 65536), kMaxKeyScriptBytes + 1));
     const std::size_t have = out.size();
     out.resize(out.capacity());
     const ssize_t r = ::read(fd, out.data() + have, out.size() - have);
     out.resize(have + static_cast<std::size_t>(std::max<ssize_t>(r, 0)));
+    // A typed script never holds a NUL byte: a device or a binary file is no script.
+    if (r > 0 && std::memchr(out.data() + have, '\0', static_cast<std::size_t>(r))) {
+      why_not = "Tastenskript ist kein Text (Nullbyte): " + path;
+      ok = false;
+      break;
+    }
+    if (out.size() > kMaxKeyScriptBytes) {
+      why_not = "Tastenskript zu groß (mehr als 16 MiB): " + path;
+      ok = false;
+      break;
+    }
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;  // a file that cannot be read further gives what it gave so far
   }
   if (fd != 0) ::close(fd);
-  return true;
+  if (!ok) out.clear();
+  return ok;
 }
 
 ScriptStep nextScriptItem(const std::string& utf8, std::size_t& i, ScriptItem& item, std::string& error) {

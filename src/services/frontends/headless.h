@@ -1,6 +1,7 @@
 #pragma once
 // The headless front end: keys from a script, snapshots to a file, a virtual
 // clock that moves only by pauses, tones and {WAIT}.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,13 @@ struct ScriptItem {
   PrinterState printer = PrinterState::Ready;
 };
 
-// Reads a key script file whole ("-": standard input). Gives false when it cannot be opened.
-bool readKeyScript(const std::string& path, std::string& out);
+// A script longer than this is no typed one.
+inline constexpr std::size_t kMaxKeyScriptBytes = 16u << 20;
+
+// Reads a key script file whole ("-": standard input). Gives false, with the
+// German reason, when it cannot be opened, is larger than the limit or holds
+// a NUL byte (no text).
+bool readKeyScript(const std::string& path, std::string& out, std::string& why_not);
 // Parses a key script (UTF-8). Gives false and an error text for a bad script.
 bool parseKeyScript(const std::string& utf8, std::vector<ScriptItem>& out, std::string& error);
 bool checkKeyScript(const std::string& utf8, std::string& error);

@@ -233,9 +233,15 @@ void installTerminalSignals() {
   const bool on_alt = ::sigaltstack(&ss, nullptr) == 0;
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = on_alt ? SA_ONSTACK : 0;
+  // Every signal whose default action ends the program.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                  SIGVTALRM, SIGPROF, SIGXCPU})
+                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO,
+#ifdef SIGSTKFLT
+                  SIGSTKFLT,
+#endif
+                 })
     ::sigaction(sig, &sa, nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
   catchStop();
   sigemptyset(&sa.sa_mask);

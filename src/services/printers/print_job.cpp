@@ -68,9 +68,10 @@ bool CollectingPrinter::endJob() {
   return false;
 }
 
-void CollectingPrinter::attachInvoiceXml(const std::string& xml, const std::string& xml_dir) {
+void CollectingPrinter::attachInvoiceXml(const std::string& xml, const std::string& xml_dir, bool embed) {
   if (!job_) return;
   job_->invoice_xml = xml;
+  job_->embed_xml = embed;
   job_->xml_dir = xml_dir;
 }
 

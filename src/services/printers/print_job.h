@@ -21,6 +21,7 @@ struct PrintJob {
   CivilTime start;
   std::string invoice_xml;  // the job's e-invoice, embedded where the printer can ("" for none)
   std::string xml_dir;      // where the e-invoice's file goes
+  bool embed_xml = true;    // false: the XML goes beside a plain job only
 };
 
 // The job's bytes as UTF-8 text; with form feeds, one at each new sheet that
@@ -40,7 +41,7 @@ class CollectingPrinter : public PrinterDevice {
   void newSheet() override;
   void setJobTitle(const std::string& title) override { title_ = title; }
   bool endJob() override;
-  void attachInvoiceXml(const std::string& xml, const std::string& xml_dir) override;
+  void attachInvoiceXml(const std::string& xml, const std::string& xml_dir, bool embed) override;
   std::string lastJobName() const override { return last_job_name_; }
 
  protected:

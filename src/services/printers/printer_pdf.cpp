@@ -215,8 +215,8 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
   ::fchmod(fd, 0666 & ~mask);
   std::string why_not;
   bool embedded = false;
-  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not, job.invoice_xml,
-                        &embedded);
+  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not,
+                        job.embed_xml ? job.invoice_xml : "", &embedded);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
@@ -231,8 +231,10 @@ bool PdfPrinter::writeJob(const PrintJob& job) {
   std::string line =
       journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title, pdf_hash, sha256Hex(job.bytes));
   line.pop_back();
+  const bool beside = !job.embed_xml && !job.invoice_xml.empty();  // the XML alone, the PDF plain
   const std::string xml_columns =
-      !embedded ? "" : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
+      !embedded && !beside ? ""
+                           : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
   if (!appendJournalLine(journal, line, xml_columns))
     writeToStderr({"orvantikus: Eintrag ins Druckjournal ", dir_, "/", kJournalName, " fehlgeschlagen: ", line, "\n"});
   ::close(journal);

@@ -2,13 +2,17 @@
 #include "services/atomic_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "services/clock.h"
@@ -81,10 +85,12 @@ class SpoolerPrinter : public CollectingPrinter {
     std::string out;
     // Read in the C locale: the words are compared.
     runCapturing(lpstat, {"lpstat", "-r"}, "", out, true);
+    if (out.rfind("keine Antwort nach ", 0) == 0) return cause = "lpstat: " + out, false;
     if (out.find("not running") != std::string::npos) return cause = "der Druckspooler (cupsd) läuft nicht", false;
     if (queue_.empty()) return true;
     std::string printer = queue_.substr(0, queue_.find('/'));  // without an instance name
     if (runCapturing(lpstat, {"lpstat", "-p", printer}, "", out, false)) return true;
+    if (out.rfind("keine Antwort nach ", 0) == 0) return cause = "lpstat: " + out, false;
     cause = "der Druckspooler kennt die Warteschlange " + printer + " nicht";
     if (!firstLine(out).empty()) cause += " (" + firstLine(out) + ")";
     return false;
@@ -116,6 +122,7 @@ class SpoolerPrinter : public CollectingPrinter {
     if (pdf_) args.insert(args.end(), {"-o", "document-format=application/pdf"});
     std::string out;
     if (runCapturing(lp, args, doc, out, false)) return true;
+    if (out.rfind("keine Antwort nach ", 0) == 0) return cause = "lp: " + out, false;
     cause = "lp hat den Druckauftrag \"" + title + "\" abgelehnt";
     if (!firstLine(out).empty()) cause += ": " + firstLine(out);
     return false;
@@ -125,7 +132,42 @@ class SpoolerPrinter : public CollectingPrinter {
   bool pdf_;
 };
 
+// Waits for the child `pid` to end, at most `seconds`, asleep on its process
+// descriptor (no polling); true when it ended. Where the kernel has no process
+// descriptors, it is waited for without a limit, as before.
+bool endsInTime(pid_t pid, int seconds) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ended = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    struct pollfd p {fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left));
+    if (n > 0) {
+      ended = true;
+      break;
+    }
+    if (n < 0 && errno != EINTR) {
+      ended = true;  // cannot wait with a limit: waitpid decides
+      break;
+    }
+  }
+  ::close(fd);
+  return ended;
+}
+
 }  // namespace
+
+int spoolerTimeoutSeconds() {
+  const char* text = std::getenv("ORV_LP_TIMEOUT");
+  if (!text || !*text) return 30;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  return *end == '\0' && v >= 1 && v <= 3600 ? static_cast<int>(v) : 30;
+}
 
 bool validQueueName(const std::string& queue) {
   if (queue.empty() || queue[0] == '-') return false;
@@ -185,14 +227,29 @@ bool runCapturing(const std::string& path, const std::vector<std::string>& args,
   if (c_locale) env_text.push_back("LC_ALL=C");
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
+  // A process group of its own, so that a program that never returns goes
+  // with everything it started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), env.data());
+  int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in);
   bool ok = rc == 0;
+  const bool timed_out = ok && !endsInTime(pid, spoolerTimeoutSeconds());
+  if (timed_out) ::kill(-pid, SIGKILL);
   int status = 0;
   while (ok && ::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) ok = false;
+  }
+  if (timed_out) {
+    ::close(out);
+    const int limit = spoolerTimeoutSeconds();
+    output = "keine Antwort nach " + std::to_string(limit) + (limit == 1 ? " Sekunde" : " Sekunden") + ", abgebrochen";
+    return false;
   }
   if (::lseek(out, 0, SEEK_SET) == 0) {
     char buf[4096];

@@ -23,8 +23,13 @@ std::string findOnPath(const std::string& name);
 bool runWithInput(const std::string& path, const std::vector<std::string>& args, const std::string& input);
 // The same, with the program's standard output and error in `output` (the
 // first 64 KiB); c_locale runs it with LC_ALL=C so that its words can be read.
+// A program that has not ended after spoolerTimeoutSeconds() is killed (with
+// what it started) and counts as failed, `output` then naming the limit.
 bool runCapturing(const std::string& path, const std::vector<std::string>& args, const std::string& input,
                   std::string& output, bool c_locale);
+
+// How long lp and lpstat may take: $ORV_LP_TIMEOUT seconds (1 to 3600), else 30.
+int spoolerTimeoutSeconds();
 
 // The printer for "lp" (queue "") and "lp:QUEUE" (pdf: `lp -o
 // document-format=application/pdf`, the job as the pdf: printer draws it) and

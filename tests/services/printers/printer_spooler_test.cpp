@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,26 @@ TEST_F(Spooler, ASpoolerThatIsDownNeverLeadsToTheProgramErrorAlert) {
             std::string::npos)
       << e.stderr_text;
   EXPECT_EQ(log(), "");
+}
+
+// An lp that never returns (and a program it started) is ended after the
+// time limit: the not-ready alert, the limit named on standard error, and the
+// program goes on.
+TEST_F(Spooler, AnLpThatNeverReturnsIsEndedAtTheTimeLimit) {
+  script("lp", "cat > /dev/null\nsleep 600 &\nsleep 600\n");
+  ::setenv("ORV_LP_TIMEOUT", "1", 1);
+  E2E e;
+  const auto start = std::chrono::steady_clock::now();
+  e.run(documentKeys('r', numberedLineKeys(1)) + "2{RET}{RET}{RET}{RET}{SNAP}{RET}", "14.07.1995", "09:00:00",
+        {"--printer", "lp"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::unsetenv("ORV_LP_TIMEOUT");
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Ihr Drucker ist nicht betriebsbereit"), std::string::npos) << e.snaps[0].all();
+  EXPECT_NE(e.stderr_text.find("orvantikus: Drucker nicht bereit: lp: keine Antwort nach 1 Sekunde, abgebrochen\n"),
+            std::string::npos)
+      << e.stderr_text;
+  EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 TEST(SpoolerSpec, QueueNamesThatReachLpAsTheyStand) {
