@@ -6,6 +6,7 @@
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
 #include "services/printer.h"
+#include "services/sha256.h"
 
 namespace orv {
 namespace {
@@ -49,17 +50,18 @@ std::string eInvoiceBlocker(int vat_percent) {
   return missingSellerData(readSellerData(), vat_percent);
 }
 
-void handOverEInvoice(const InvoiceSource& source) {
-  if (!eInvoicingOn()) return;
-  const EInvoiceBuild build = buildEInvoice(source);
-  if (!build.missing.empty()) return;
+std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days) {
+  if (!eInvoicingOn()) return "";
+  const EInvoiceBuild build = buildEInvoice(issued, seller, dunning_delay_days);
+  if (!build.missing.empty()) return "";
   std::string why_not, xml;
   const EInvoiceWriter* cii = writer(why_not);
   if (!cii || !cii->write_cii(build.invoice, xml, why_not)) {
     writeToStderr({"orvantikus: E-Rechnung nicht geschrieben: ", why_not, "\n"});
-    return;
+    return "";
   }
   printerAttachInvoiceXml(xml, einvoice_folder, placeXml);
+  return sha256Hex(xml);
 }
 
 bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not) {
