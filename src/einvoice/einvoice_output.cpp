@@ -7,6 +7,7 @@
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
 #include "services/printer.h"
+#include "services/sha256.h"
 
 namespace orv {
 namespace {
@@ -51,19 +52,21 @@ std::string eInvoiceBlocker(int vat_percent) {
   return withXRechnungReasons(missingSellerData(seller, vat_percent), seller);
 }
 
-void handOverEInvoice(const InvoiceSource& source) {
-  if (!eInvoicingOn()) return;
-  const EInvoiceBuild build = buildEInvoice(source);
-  if (!build.missing.empty()) return;
+std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days,
+                             const CustomerEInvoiceData& buyer) {
+  if (!eInvoicingOn()) return "";
+  const EInvoiceBuild build = buildEInvoice(issued, seller, dunning_delay_days, buyer);
+  if (!build.missing.empty()) return "";
   std::string why_not, xml;
   const EInvoiceWriter* cii = writer(why_not);
   if (!cii || !cii->write_cii(build.invoice, xml, why_not)) {
     writeToStderr({"orvantikus: E-Rechnung nicht geschrieben: ", why_not, "\n"});
-    return;
+    return "";
   }
   // An XRechnung goes to the portals as the XML alone: the PDF stays a plain one.
   printerAttachInvoiceXml(xml, einvoice_folder, placeXml,
                           build.invoice.specification != EInvoiceSpecification::XRechnung);
+  return sha256Hex(xml);
 }
 
 bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not) {

@@ -21,11 +21,13 @@ std::string eInvoiceBlocker(int vat_percent);
 // invoice is complete. Nothing while e-invoicing is off.
 void prepareEInvoiceWriter();
 
-// The invoice printed whole: its e-invoice goes with the print job (the XML
-// file beside it, embedded by a PDF printer). Nothing when e-invoicing is off
-// or the invoice cannot make a complete one; said on standard error when the
+// The invoice printed whole: its e-invoice, built from the issued invoice,
+// goes with the print job (the XML file beside it, embedded by a PDF
+// printer); gives the XML's SHA-256. Nothing ("") when e-invoicing is off or
+// the invoice cannot make a complete one; said on standard error when the
 // XML cannot be written.
-void handOverEInvoice(const InvoiceSource& source);
+std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days,
+                             const CustomerEInvoiceData& buyer);
 
 // The printers' hybrid PDF maker (services/printer.h): the e-invoice module's,
 // with the sRGB profile found on this system.

@@ -4,6 +4,7 @@
 
 #include "einvoice/buyer_einvoice_data.h"
 #include "flow/description_layout.h"
+#include "flow/invoice_register.h"
 #include "services/clock.h"
 #include "services/cp437.h"
 #include "services/number_text.h"
@@ -18,72 +19,14 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+std::string rightTrimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 // A text as the reader sees it: the glyphs of code page 437 (those of the
 // bytes below 20h too), so no control character reaches the XML.
 std::string readable(const std::string& cp437) { return trimmed(cp437ToUtf8(cp437)); }
-
-// Hundredths of a printed two-decimal value ("-1234.56").
-std::int64_t hundredths(const std::string& text) {
-  std::int64_t whole = 0, cents = 0;
-  bool negative = false, point = false;
-  int decimals = 0;
-  for (char c : text) {
-    if (c == '-')
-      negative = true;
-    else if (c == '.')
-      point = true;
-    else if (c >= '0' && c <= '9') {
-      if (!point)
-        whole = whole * 10 + (c - '0');
-      else if (decimals < 2)
-        cents = cents * 10 + (c - '0'), ++decimals;
-    }
-  }
-  for (; decimals < 2; ++decimals) cents *= 10;
-  std::int64_t v = whole * 100 + cents;
-  return negative ? -v : v;
-}
-
-// The printed form of an amount, in hundredths, so the XML holds what the paper shows.
-std::int64_t printedCents(double v) { return hundredths(formatAmount(v, 2)); }
-
-// The value whose last character stands at position `end` of the description
-// (positions from 1), and where it starts.
-std::string valueEndingAt(const std::string& d, int end, int& start) {
-  int i = end;
-  while (i >= 1 && i <= static_cast<int>(d.size()) && d[static_cast<std::size_t>(i - 1)] != ' ') --i;
-  start = i + 1;
-  return start > end ? "" : d.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
-}
-
-bool isNumberText(const std::string& s) {
-  bool found = false;
-  parseNumber(s, found);
-  return found && s.find_first_not_of("-0123456789.") == std::string::npos;
-}
-
-struct ParsedLine {
-  bool priced = false;
-  std::string text;  // code page 437, untrimmed
-  std::string quantity, unit, price;
-};
-
-ParsedLine parseDescription(const std::string& description) {
-  std::string d = padRight(description, kDescriptionLen);
-  ParsedLine p;
-  int quantity_start = 0, price_start = 0;
-  p.quantity = valueEndingAt(d, kQuantityEnd, quantity_start);
-  p.price = valueEndingAt(d, kPriceEnd, price_start);
-  p.priced = isNumberText(p.quantity) && isNumberText(p.price);
-  if (!p.priced) {
-    p.text = d;
-    return p;
-  }
-  // A long price may cover the columns of an empty unit.
-  p.unit = price_start > kUnitStart + 2 ? midText(d, kUnitStart, 3) : "   ";
-  p.text = leftText(d, std::min(kMaxDescriptionText, quantity_start - 1));
-  return p;
-}
 
 void addLine(std::string& joined, const std::string& line) {
   if (line.empty()) return;
@@ -113,8 +56,8 @@ bool later(const EInvoiceDate& a, const EInvoiceDate& b) {
 
 EInvoiceAddress addressOf(const std::string& street, const std::string& plz_ort) {
   EInvoiceAddress a;
-  a.street = readable(street);
-  splitPostcodeCity(readable(plz_ort), a.postcode, a.city);
+  a.street = trimmed(street);
+  splitPostcodeCity(trimmed(plz_ort), a.postcode, a.city);
   a.country = "DE";
   return a;
 }
@@ -145,13 +88,13 @@ EInvoiceSeller sellerOf(const SellerData& s) {
   return out;
 }
 
-std::string paymentTerms(const PaymentNoteChoice& note) {
-  if (!note.printed) return "";
+std::string paymentTerms(const IssuedInvoice& issued) {
+  if (issued.note.empty()) return "";
   std::string terms;
-  for (const auto& line : note.lines) terms += cp437ToUtf8(line) + "\n";
-  if (note.percent == 0) return terms;
+  for (const auto& line : issued.note) terms += line + "\n";
+  if (issued.discount_percent == 0) return terms;
   // Last, and ended by a line feed, as receivers read the discount.
-  return terms + discountTermsLine(note.days, note.percent) + "\n";
+  return terms + discountTermsLine(issued.discount_days, issued.discount_percent) + "\n";
 }
 
 }  // namespace
@@ -195,68 +138,83 @@ void splitPostcodeCity(const std::string& text, std::string& postcode, std::stri
   city = trimmed(t.substr(digits));
 }
 
-std::string unitCode(const std::string& unit_text) {
-  static const struct {
-    const char* text;
-    const char* code;
-  } kCodes[] = {{"Stk", "H87"}, {"lfm", "MTR"}, {"qm.", "MTK"}, {"qbm", "MTQ"}, {"mtr", "MTR"}, {"Std", "HUR"}};
-  for (const auto& c : kCodes)
-    if (unit_text == c.text) return c.code;
-  return "C62";
-}
-
 std::string discountTermsLine(int days, int percent) {
   return "#SKONTO#TAGE=" + std::to_string(days) + "#PROZENT=" + std::to_string(percent) + ".00#";
 }
 
-EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
+IssuedInvoice issuedInvoiceOf(const InvoiceSource& src) {
+  IssuedInvoice r;
+  r.number = readable(src.number);
+  r.date = src.date;
+  r.copy = src.copy;
+  r.customer_number = src.customer_number >= 1 ? toInt32(src.customer_number) : 0;
+  r.name = rightTrimmed(cp437ToUtf8(src.name));
+  r.street = rightTrimmed(cp437ToUtf8(src.street));
+  r.plz_ort = rightTrimmed(cp437ToUtf8(src.plz_ort));
+  r.lines = issuedLines(src.records);
+  // Net, gross and the amount due as the totals add and print them.
+  double net = 0;
+  for (const LineRecord& rec : src.records)
+    if (rec.position != kDeletionMark && rec.position != kEndMarker) net += parseNumber(rec.amount);
+  const double gross = net + src.vat;
+  double amount_due = gross;
+  for (std::size_t i = 0; i < src.partial_payments.size(); ++i) {
+    const double paid = src.partial_payments[i];
+    amount_due -= paid;
+    r.payments.push_back({i < src.payment_dates.size() ? cp437ToUtf8(src.payment_dates[i]) : "", amountCents(paid)});
+  }
+  r.net = amountCents(net);
+  r.vat_total = amountCents(src.vat);
+  r.gross = amountCents(gross);
+  r.due = amountCents(amount_due);
+  r.vat.push_back({src.vat_percent, r.net, r.vat_total});
+  if (src.note.printed) {
+    for (const auto& line : src.note.lines) r.note.push_back(cp437ToUtf8(line));
+    r.discount_percent = src.note.percent;
+    r.discount_days = src.note.days;
+    r.thirty_day_line = src.note.thirty_day_line;
+  }
+  return r;
+}
+
+EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, std::int32_t dunning_delay_days,
+                            const CustomerEInvoiceData& buyer) {
   EInvoiceBuild out;
   EInvoice& inv = out.invoice;
   std::vector<std::string> missing;
-  inv.number = readable(src.number);
+  inv.number = trimmed(src.number);
   if (inv.number.empty()) missing.push_back("Rechnungsnummer fehlt");
   if (!readDate(src.date, inv.issue_date)) {
     missing.push_back("Rechnungsdatum ungültig");
     inv.issue_date = {1970, 1, 1};
   }
 
-  // The lines, and the net amount added up as the position list adds it.
-  double net = 0;
   bool line_dated = false;  // else the invoice date is the delivery date
   std::string notes;
-  for (const LineRecord& rec : src.records) {
-    if (rec.position == kDeletionMark) continue;
-    const double amount = parseNumber(rec.amount);
-    net += amount;
+  for (const IssuedLine& l : src.lines) {
     EInvoiceDate date;
-    if (lineDate(rec.position, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
+    if (lineDate(l.date, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
       inv.delivery_date = date;
       line_dated = true;
     }
-    ParsedLine p = parseDescription(rec.description);
-    const std::int64_t cents = printedCents(amount);
-    if (!p.priced && cents != 0) {
-      // An amount without quantity and price: one of it, so the totals still agree.
-      p.priced = true;
-      p.quantity = "1.00";
-      p.price = formatAmount(amount < 0 ? -amount : amount, 2);
-      p.unit.clear();
-    }
-    if (!p.priced) {
-      addLine(inv.lines.empty() ? notes : inv.lines.back().description, readable(p.text));
+    const std::string text = trimmed(l.text);
+    if (!l.priced && l.amount == 0) {
+      addLine(inv.lines.empty() ? notes : inv.lines.back().description, text);
       continue;
     }
     EInvoiceLine line;
     line.id = static_cast<int>(inv.lines.size()) + 1;
-    line.name = readable(p.text);
+    line.name = text;
     if (line.name.empty()) line.name = "Position " + std::to_string(line.id);
-    line.unit_code = unitCode(p.unit);
-    line.amount = cents;
-    std::int64_t quantity = hundredths(p.quantity), price = hundredths(p.price);
+    line.amount = l.amount;
+    // An amount without quantity and price: one of it, so the totals still agree.
+    std::int64_t quantity = l.priced ? l.quantity : 100, price = l.priced ? l.price : l.amount;
+    line.unit_code = unitCode(l.priced ? l.unit : "");
+    const bool signs_differ = (quantity < 0) != (price < 0);
     if (quantity < 0) quantity = -quantity;
     if (price < 0) price = -price;
     // The price stays positive; a credit shows in the quantity.
-    const bool negative = cents < 0 || (cents == 0 && (hundredths(p.quantity) < 0) != (hundredths(p.price) < 0));
+    const bool negative = l.amount < 0 || (l.amount == 0 && signs_differ);
     line.quantity = negative ? -quantity : quantity;
     line.net_price = price;
     inv.lines.push_back(line);
@@ -265,39 +223,39 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 
-  // Totals as printed: net and VAT, less the partial payments.
-  const double vat = src.vat;
-  const double gross = net + vat;
-  double amount_due = gross;
-  for (double paid : src.partial_payments) amount_due -= paid;
-  inv.net = printedCents(net);
-  inv.vat = printedCents(vat);
-  inv.gross = printedCents(gross);
-  inv.due = printedCents(amount_due);
-  inv.has_prepaid = !src.partial_payments.empty();
+  inv.net = src.net;
+  inv.vat = src.vat_total;
+  inv.gross = src.gross;
+  inv.due = src.due;
+  inv.has_prepaid = !src.payments.empty();
   inv.prepaid = inv.has_prepaid ? inv.gross - inv.due : 0;
-  inv.vat_percent = src.vat_percent;
-  inv.vat_category = src.vat_percent == 0 ? "E" : "S";
-  if (src.vat_percent == 0) inv.exemption_reason = src.seller[SellerField::ExemptionText];
+  const int vat_percent = src.vat.empty() ? 0 : src.vat.front().percent;
+  inv.vat_percent = vat_percent;
+  inv.vat_category = vat_percent == 0 ? "E" : "S";
+  if (vat_percent == 0) inv.exemption_reason = seller[SellerField::ExemptionText];
 
   // Payment terms and due date.
-  inv.payment_terms = paymentTerms(src.note);
-  int due_days = src.dunning_delay_days;
-  if (src.note.printed) due_days = src.note.thirty_day_line ? 30 : src.note.days;
+  inv.payment_terms = paymentTerms(src);
+  int due_days = dunning_delay_days;
+  if (!src.note.empty()) due_days = src.thirty_day_line ? 30 : src.discount_days;
   inv.due_date = addDays(inv.issue_date, due_days);
 
   // The parties.
-  inv.seller = sellerOf(src.seller);
-  if (src.customer_number >= 1) inv.buyer.id = integerText(toInt32(src.customer_number));
-  inv.buyer.name = readable(src.name);
+  inv.seller = sellerOf(seller);
+  if (src.customer_number >= 1) inv.buyer.id = std::to_string(src.customer_number);
+  inv.buyer.name = trimmed(src.name);
   inv.buyer.address = addressOf(src.street, src.plz_ort);
-  for (auto& line : applyBuyerEInvoiceData(inv, src.buyer_data, src.seller)) missing.push_back(line);
+  for (auto& line : applyBuyerEInvoiceData(inv, buyer, seller)) missing.push_back(line);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
 
-  std::string seller_missing = missingSellerData(src.seller, src.vat_percent);
+  std::string seller_missing = missingSellerData(seller, vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;
   if (!seller_missing.empty()) out.missing += (out.missing.empty() ? "" : "|") + seller_missing;
   return out;
+}
+
+EInvoiceBuild buildEInvoice(const InvoiceSource& source) {
+  return buildEInvoice(issuedInvoiceOf(source), source.seller, source.dunning_delay_days, source.buyer_data);
 }
 
 std::vector<LineRecord> documentRecords(const std::string& dos_path) {

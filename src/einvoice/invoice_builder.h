@@ -9,6 +9,8 @@
 #include "einvoice/einvoice.h"
 #include "einvoice/seller_data.h"
 #include "flow/customer_einvoice_data.h"
+#include "flow/description_layout.h"  // unitCode
+#include "flow/invoice_register.h"
 #include "flow/working_file.h"
 
 namespace orv {
@@ -31,8 +33,10 @@ struct InvoiceSource {
   double customer_number = 0;         // 0 for a typed address
   std::string name, street, plz_ort;  // the address texts (code page 437)
   std::int32_t vat_percent = 0;
-  double vat = 0;                        // as printed (vatAmount of the net amount)
-  std::vector<double> partial_payments;  // the amounts as typed, in order
+  double vat = 0;                          // as printed (vatAmount of the net amount)
+  std::vector<double> partial_payments;    // the amounts as typed, in order
+  std::vector<std::string> payment_dates;  // and their date texts as typed (code page 437)
+  bool copy = false;                       // a reprint of an issued invoice
   PaymentNoteChoice note;
   std::int32_t dunning_delay_days = 0;
   SellerData seller;
@@ -46,6 +50,15 @@ struct EInvoiceBuild {
   std::string missing;
 };
 
+// The invoice as the register keeps it: every value as printed, the lines
+// from the line records through the one description layout.
+IssuedInvoice issuedInvoiceOf(const InvoiceSource& source);
+// The e-invoice of an issued invoice, with the seller data, the settings'
+// dunning delay (the due date where no note gives the terms) and the
+// customer's e-invoice data.
+EInvoiceBuild buildEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days,
+                            const CustomerEInvoiceData& buyer = {});
+// The same for an invoice as printed: buildEInvoice(issuedInvoiceOf(source), ...).
 EInvoiceBuild buildEInvoice(const InvoiceSource& source);
 
 // The records of a document file up to its end marker (readLineRecord).
@@ -58,8 +71,6 @@ bool lineDate(const std::string& text, int reference_year, EInvoiceDate& out);
 EInvoiceDate addDays(const EInvoiceDate& date, int days);
 // "PLZ und Ort": the leading digits are the postcode, the rest the city.
 void splitPostcodeCity(const std::string& text, std::string& postcode, std::string& city);
-// The unit code for a unit text of the description ("Stk" H87, ..., none C62).
-std::string unitCode(const std::string& unit_text);
 // The discount line German receivers read in the payment terms.
 std::string discountTermsLine(int days, int percent);
 

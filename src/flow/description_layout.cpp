@@ -1,8 +1,10 @@
 #include "flow/description_layout.h"
 
 #include <cctype>
+#include <vector>
 
 #include "services/currency.h"
+#include "services/number_text.h"
 #include "services/text_rules.h"
 
 namespace orv {
@@ -47,7 +49,65 @@ std::string textOnly(const std::string& text) {
   return field;
 }
 
+bool isValueChar(char c) { return isDigit(c) || c == '.' || c == '-'; }
+
+// The two-decimal values that can end at `end`: every tail of the run of
+// number characters there that reads as one, the longest first, with where it starts.
+std::vector<std::pair<int, std::int64_t>> valuesEndingAt(const std::string& field, int end) {
+  int first = end;
+  while (first > 1 && isValueChar(field[static_cast<std::size_t>(first - 2)])) --first;
+  std::vector<std::pair<int, std::int64_t>> out;
+  if (!isValueChar(field[static_cast<std::size_t>(end - 1)])) return out;
+  for (int start = first; start <= end; ++start) {
+    std::int64_t v = 0;
+    const std::string text =
+        field.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
+    if (isDigit(text[text[0] == '-' ? 1 : 0]) && twoDecimalCents(text, v)) out.emplace_back(start, v);
+  }
+  return out;
+}
+
+// Whether the line amount entry made of these values is `amount_cents`.
+bool multipliesOut(std::int64_t quantity, std::int64_t price, std::int64_t amount_cents) {
+  return amountCents(static_cast<double>(quantity) / 100.0 * (static_cast<double>(price) / 100.0)) == amount_cents;
+}
+
 }  // namespace
+
+std::string unitCode(const std::string& unit_text) {
+  static const struct {
+    const char* text;
+    const char* code;
+  } kCodes[] = {{"Stk", "H87"}, {"lfm", "MTR"}, {"qm.", "MTK"}, {"qbm", "MTQ"}, {"mtr", "MTR"}, {"Std", "HUR"}};
+  for (const auto& c : kCodes)
+    if (unit_text == c.text) return c.code;
+  return "C62";
+}
+
+DescribedLine readDescription(const std::string& stored, std::int64_t amount_cents) {
+  const std::string d = padRight(stored, kDescriptionLen);
+  DescribedLine line;
+  line.text = d;
+  const auto quantities = valuesEndingAt(d, kQuantityEnd);
+  const auto prices = valuesEndingAt(d, kPriceEnd);
+  if (quantities.empty() || prices.empty()) return line;
+  // The longest values are the typed ones, unless the text before the
+  // quantity ends in digits: then the split that multiplies out to the
+  // amount is.
+  auto q = quantities.front();
+  auto p = prices.front();
+  bool found = false;
+  for (const auto& qc : quantities)
+    for (const auto& pc : prices)
+      if (!found && multipliesOut(qc.second, pc.second, amount_cents)) q = qc, p = pc, found = true;
+  line.priced = true;
+  line.quantity = q.second;
+  line.price = p.second;
+  // A long price may cover the columns of an empty unit.
+  line.unit = p.first > kUnitStart + 2 ? d.substr(kUnitStart - 1, 3) : "   ";
+  line.text = d.substr(0, static_cast<std::size_t>(std::min(kMaxDescriptionText, q.first - 1)));
+  return line;
+}
 
 std::optional<std::string> unitText(const std::string& answer) {
   if (answer.empty() || answer == " ") return std::string("   ");

@@ -1,7 +1,10 @@
 #pragma once
 // How a typed line item becomes the 50-character description of its line
 // record: the text from position 1, then quantity, unit and unit price in their
-// columns. Shared by position entry and the line editor.
+// columns; and how a stored description reads back as those values. The one
+// layout and unit table of entry, the line editor, printing, the register and
+// the e-invoice.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +24,9 @@ inline constexpr char kUnitHint[] = "1=Stk  2=lfm  3=qm  4=qbm  5=mtr  6=Std  RE
 // is not in the table (the question is then asked again). "3" stores "qm."
 // with its point, although the hint says "3=qm".
 std::optional<std::string> unitText(const std::string& answer);
+// The UN/ECE unit code for a stored unit text ("Stk" H87, ..., none or any
+// other C62, one).
+std::string unitCode(const std::string& unit_text);
 
 // Only the first comma of a typed quantity or unit price counts as the
 // decimal point: "1,234,5" reads as 1.234.
@@ -52,5 +58,18 @@ std::string describeLine(const std::string& text, const std::string& quantity_te
 // A stored description as shown or printed: in EUR the quantity and unit price in
 // their columns get the decimal comma; the text before them stays as typed.
 std::string shownDescription(const std::string& stored);
+
+// A stored description read back into what was typed: a priced line has a
+// quantity in its column (ending at 37) and a price in its (ending at 49),
+// each a two-decimal value; anything else is text only.
+struct DescribedLine {
+  bool priced = false;
+  std::string text;                      // code page 437, as stored: the whole field for a text line
+  std::int64_t quantity = 0, price = 0;  // hundredths
+  std::string unit;                      // 3 characters, "   " for none
+};
+// `amount_cents` is the record's amount: where a quantity stands right beside
+// text that ends in digits, the split that multiplies out to it wins.
+DescribedLine readDescription(const std::string& stored, std::int64_t amount_cents);
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/invoice_register.h"
 #include "flow/printing_state.h"
 #include "flow/settings_file.h"
 #include "printing/document_header.h"
@@ -56,6 +57,7 @@ void settleOnePayment(double& amount_due) {
   sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
   double amount = readPaymentAmount();
   totals_state.partial_payments.push_back(amount);
+  totals_state.payment_dates.push_back(date_text);
   amount_due -= amount;
   printLine(sumRule());
   printLine(paymentLine(date_text, amount));
@@ -97,8 +99,10 @@ void paymentTermsNote(double amount_due) {
   }
 }
 
-// The invoice as printed, for its e-invoice.
-void handOverInvoice(double vat) {
+// The invoice as printed: its e-invoice, and its record in the register,
+// kept for good before the print job ends. A reprint of an issued invoice is
+// recorded as its copy, with no e-invoice of its own.
+void recordInvoice(double vat) {
   const DocumentState& doc = document();
   InvoiceSource source;
   source.records = printing().records;
@@ -111,11 +115,16 @@ void handOverInvoice(double vat) {
   source.vat_percent = settings().vatPercent;
   source.vat = vat;
   source.partial_payments = totals_state.partial_payments;
+  source.payment_dates = totals_state.payment_dates;
   source.note = totals_state.note;
   source.dunning_delay_days = settings().dunningDelayDays;
   source.seller = readSellerData();
   source.buyer_data = readCustomerEInvoiceData(toInt32(doc.customer_number));
-  handOverEInvoice(source);
+  IssuedInvoice issued = issuedInvoiceOf(source);
+  issued.copy = doc.mode == DocumentMode::PrintLoaded && findIssued(issued.number).has_value();
+  if (!issued.copy)
+    issued.einvoice_sha256 = handOverEInvoice(issued, source.seller, source.dunning_delay_days, source.buyer_data);
+  appendToRegister(issued);
 }
 
 }  // namespace
@@ -190,7 +199,7 @@ void runPrintTotals() {
   if (customer >= 1) recordDocument(customer, amount_due);
 
   paymentTermsNote(amount_due);
-  if (invoice && eInvoicingOn()) handOverInvoice(vat);
+  if (invoice && eInvoicingOn()) recordInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);
 }

@@ -12,10 +12,11 @@ namespace orv {
 
 // What the totals leave for the dunning entry and the save dialog.
 struct TotalsState {
-  double amount_due = 0;                 // gross less the partial payments
-  bool dunning_entry_made = false;       // one entry per printed invoice
-  std::vector<double> partial_payments;  // as typed, for the e-invoice
-  PaymentNoteChoice note;                // as printed, for the e-invoice
+  double amount_due = 0;                   // gross less the partial payments
+  bool dunning_entry_made = false;         // one entry per printed invoice
+  std::vector<double> partial_payments;    // as typed, for the e-invoice
+  std::vector<std::string> payment_dates;  // their date texts as typed
+  PaymentNoteChoice note;                  // as printed, for the e-invoice
 };
 TotalsState& totalsState();
 // Everything of the totals back to start-up values (restart).

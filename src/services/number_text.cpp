@@ -234,6 +234,34 @@ std::string fourDigitPrefix(double v) {
   return "";
 }
 
+std::int64_t amountCents(double v) {
+  std::int64_t cents = 0;
+  // Beyond 10^12 the text has an exponent: no amount the program keeps is that large.
+  if (!twoDecimalCents(formatAmount(v, 2), cents)) return 0;
+  return cents;
+}
+
+bool twoDecimalCents(const std::string& text, std::int64_t& cents) {
+  std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+  const std::size_t digits = text.size() - i;
+  if (digits < 4 || digits > 17 || text[text.size() - 3] != '.') return false;
+  std::int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (i == text.size() - 3) continue;
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  cents = text[0] == '-' ? -v : v;
+  return true;
+}
+
+std::string centsText(std::int64_t cents) {
+  const std::uint64_t m = cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  std::string frac = std::to_string(m % 100);
+  if (frac.size() < 2) frac.insert(0, "0");
+  return (cents < 0 ? "-" : "") + std::to_string(m / 100) + "." + frac;
+}
+
 double roundTo(double v, std::int32_t places) {
   if (!std::isfinite(v)) return v;
   const double scale = std::pow(10.0, places < 0 ? -places : places);

@@ -15,6 +15,14 @@ std::string integerText(std::int32_t v);
 // Amount text: "-", integer part, ".", exactly `decimals` decimals (guard
 // 10^-(decimals+1), then cut). Negative `decimals` count as 0.
 std::string formatAmount(double v, std::int32_t decimals);
+// The hundredths that formatAmount(v, 2) shows, so that a value kept in cents
+// is the one on the paper.
+std::int64_t amountCents(double v);
+// Hundredths of a two-decimal text as formatAmount writes it ("-12.50");
+// false for any other text.
+bool twoDecimalCents(const std::string& text, std::int64_t& cents);
+// A cents value as a two-decimal text with a point ("-12.50").
+std::string centsText(std::int64_t cents);
 // Right-aligns an amount text in 9 characters (longer texts unpadded).
 std::string amountColumn(const std::string& amount_text);
 // "000", "00", "0" or "" so that whole numbers 0..999 show four digits (by value).
