@@ -66,7 +66,7 @@ std::string typedAt(int row, const DosText& label) {
   return trimmed(inputLine());
 }
 
-// A German text from outside (a reason, a name) as alert lines of at most 50
+// A German text from outside (a reason, a name) as alert lines of at most 56
 // characters; the alert's own marks ("|", "\") kept as text.
 DosText alertText(const std::string& utf8) {
   std::string out, line;
@@ -83,7 +83,7 @@ DosText alertText(const std::string& utf8) {
       if (c == '|' || c == '\\') word += '\\';
       word += c;
     }
-    if (!line.empty() && line.size() + 1 + word.size() > 50) flush();
+    if (!line.empty() && line.size() + 1 + word.size() > 56) flush();
     if (!line.empty()) line += ' ';
     line += word;
     at = end + 1;
@@ -176,7 +176,7 @@ void showBook(const BookPeriod& period, const std::vector<std::string>& lines) {
       if (at < lines.size()) sayAt(1, kFirstListRow + i, withoutTrailingBlanks(lines[at]));
     }
     sayAt(2, 23, dos("Seite ") + std::to_string(page + 1) + dos(" von ") + std::to_string(pages));
-    footer(dos("BILD\x18/BILD\x19 = blättern   D = drucken   ESC = zurück"));
+    footer(dos("BILD↑/BILD↓ = blättern   D = drucken   ESC = zurück"));
     for (;;) {
       const InputEvent ev = nextKey();
       if (ev.ch == kKeyEsc) return;
@@ -225,11 +225,11 @@ void showChart(int year, const std::array<std::int64_t, 12>& months) {
       setColors(kQuarterColors[(m - 1) / 3], 0);
       if (!bar.empty()) sayAt(kBarColumn, row, bar);
       setColors(v < 0 ? 12 : 15, 0);
-      sayAt(kFigureColumn, row, padLeft(centsText(v), 13));
+      sayAt(kFigureColumn, row, padLeft(commaAmount(v), 13));
     }
     setColors(15, 0);
     sayAt(2, kChartFirstRow + 13, dos("Jahr"));
-    sayAt(kFigureColumn, kChartFirstRow + 13, padLeft(centsText(sum), 13));
+    sayAt(kFigureColumn, kChartFirstRow + 13, padLeft(commaAmount(sum), 13));
     footer(dos("D = drucken   ESC = zurück"));
     for (;;) {
       const InputEvent ev = nextKey();

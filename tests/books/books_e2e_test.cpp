@@ -42,14 +42,6 @@ void appendRecords(const E2E& e, const std::vector<IssuedInvoice>& records) {
   for (const auto& r : records) appendToRegister(r);
 }
 
-// Until the register file is kept, there is nothing to book.
-#define ORV_NEED_REGISTER()                                                                   \
-  do {                                                                                        \
-    setDriveFolder(3, E2E().root() + "/C");                                                   \
-    appendToRegister(issued("25-99999", "01.01.2025", IssuedKind::Invoice, 0, "x", 19, 100)); \
-    if (readRegister().empty()) GTEST_SKIP() << "the register keeps no record yet";           \
-  } while (false)
-
 std::vector<IssuedInvoice> registerOf(const E2E& e) {
   setDriveFolder(3, e.root() + "/C");
   return readRegister();
@@ -192,7 +184,6 @@ const ChartCase kCharts[] = {
 class DatevExport : public ::testing::TestWithParam<ChartCase> {};
 
 TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
-  ORV_NEED_REGISTER();
   E2E e;
   ASSERT_NO_FATAL_FAILURE(marchOfPrintedInvoices(e));
   writeConf(e, "# Steuerberater\ndatev-berater = 29098\ndatev-mandant = 55003\ndatev-kontenrahmen = " +
@@ -225,7 +216,9 @@ TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
   EXPECT_EQ(head[26], std::string(GetParam().chart).substr(3));
   const std::size_t columns = fieldsOf(rows[1]).size();
   EXPECT_EQ(columns, 125u);
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
+  // The column names stand unquoted, as in DATEV's own files.
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i != 1) EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
 
   const auto reg = registerOf(e);
   ASSERT_EQ(reg.size(), 5u);
@@ -318,7 +311,6 @@ const CommandCase kCommands[] = {
 class DatevCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(DatevCommand, SaysWhatItDid) {
-  ORV_NEED_REGISTER();
   const CommandCase& c = GetParam();
   E2E e;
   auto records = marchRegister();
@@ -346,7 +338,6 @@ std::string marchBook(E2E& e, const std::string& after) {
 }
 
 TEST(OutgoingBookScreen, MarchOfTheFixtureRegister) {
-  ORV_NEED_REGISTER();
   E2E e;
   const std::string keys = marchBook(e, "{ESC}{ESC}q");
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
@@ -357,7 +348,6 @@ TEST(OutgoingBookScreen, MarchOfTheFixtureRegister) {
 }
 
 TEST(OutgoingBookScreen, PrintedListsSumsAreTheExports) {
-  ORV_NEED_REGISTER();
   E2E e;
   const std::string keys = marchBook(e, "d{ESC}{ESC}q");
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
@@ -380,7 +370,6 @@ TEST(OutgoingBookScreen, PrintedListsSumsAreTheExports) {
 }
 
 TEST(TurnoverChartScreen, YearOfTheFixtureRegister) {
-  ORV_NEED_REGISTER();
   E2E e;
   prepare(e);
   appendRecords(e, marchRegister());
@@ -396,7 +385,6 @@ TEST(TurnoverChartScreen, YearOfTheFixtureRegister) {
 }
 
 TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
-  ORV_NEED_REGISTER();
   E2E e;
   prepare(e);
   appendRecords(e, marchRegister());
@@ -407,11 +395,13 @@ TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
       pickButton(2) + "{SNAP}{RET}{SNAP}{RET}{SNAP}{RET}{ESC}q";
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
   // The folder question names the export folder beside the drive, which lies in the test's own folder.
-  ASSERT_EQ(e.snaps.size(), 5u);
-  EXPECT_EQ(e.snaps[3].text(2, 5, 9), "Vorgabe: ");
-  EXPECT_NE(e.snaps[3].rows[4].find("/export "), std::string::npos) << e.snaps[3].rows[4];
+  ASSERT_EQ(e.snaps.size(), 6u);
+  EXPECT_EQ(e.snaps[4].text(2, 5, 9), "Vorgabe: ");
+  EXPECT_NE(e.snaps[4].rows[4].find("/export "), std::string::npos) << e.snaps[4].rows[4];
   expectFixture("books/fixtures/datev_screen.txt",
-                e.snaps[0].all() + "\n" + e.snaps[1].all() + "\n" + e.snaps[2].all() + "\n" + e.snaps[4].all());
+                e.snaps[0].all() + "\n" + e.snaps[1].all() + "\n" + e.snaps[2].all() + "\n" + e.snaps[3].all());
+  EXPECT_NE(e.snaps[5].all().find("Geschrieben: EXTF_Buchungsstapel_20250301_20250331.csv"), std::string::npos);
+  EXPECT_NE(e.snaps[5].all().find("mit 6 Buchungen."), std::string::npos);
   EXPECT_EQ(fileBytes(e.root() + "/platform.conf"),
             "# Einstellungen\nprinter = file:/dev/null\ndatev-berater = 29098\ndatev-mandant = 55003\n"
             "datev-kontenrahmen = SKR04\ndatev-wj-beginn = 01.01.\n");
