@@ -423,3 +423,73 @@ TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(OutgoingBookScreen, PagesOfSeventeenLines) {
+  E2E e;
+  prepare(e);
+  std::vector<IssuedInvoice> records;
+  for (int i = 1; i <= 25; ++i)
+    records.push_back(issued("25-000" + std::to_string(10 + i), "03.03.2025", IssuedKind::Invoice, i,
+                             "Kunde " + std::to_string(i), 19, 1000 * i));
+  appendRecords(e, records);
+  ASSERT_EQ(e.run("u31"
+                  "03.2025{RET}{SNAP}{PGDN}{SNAP}{PGDN}{SNAP}{PGUP}{SNAP}{ESC}{ESC}q",
+                  "02.04.2025", "09:00:00", eInvoicing(e)),
+            0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 4u);
+  const int kPage[] = {1, 2, 2, 1};
+  for (int i = 0; i < 4; ++i) {
+    const Snapshot& s = e.snaps[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.text(2, 23, 13), "Seite " + std::to_string(kPage[i]) + " von 2") << "snapshot " << i + 1;
+    EXPECT_EQ(s.text(12, 5, 8), kPage[i] == 1 ? "25-00011" : "25-00028") << "snapshot " << i + 1;
+  }
+  // The last page: the last invoices, then the sums of the one rate.
+  EXPECT_EQ(e.snaps[1].text(12, 12, 8), "25-00035");
+  EXPECT_EQ(e.snaps[1].text(1, 14, 15), "Summe 19 % MwSt");
+  EXPECT_EQ(e.snaps[1].text(1, 15, 6), "Gesamt");
+}
+
+TEST(DatevExportScreen, TheFolderTypedAndAFileThereKeptUnlessReplaced) {
+  E2E e;
+  prepare(e);
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 29098\ndatev-mandant = 55003\ndatev-kontenrahmen = SKR03\ndatev-wj-beginn = 01.01.\n");
+  const std::string mine = e.root() + "/mein Ordner";
+  fs::create_directories(mine);
+  const std::string export_keys =
+      "u51"
+      "03.2025{RET}";
+  // A relative folder, then one that is missing (again), then the folder.
+  const std::string first = export_keys + "relativ{RET}{SNAP}{RET}" + e.root() + "/fehlt{RET}{SNAP}" + pickButton(1) +
+                            mine + "{RET}{SNAP}{RET}{ESC}q";
+  ASSERT_EQ(e.run(first, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 3u);
+  EXPECT_NE(e.snaps[0].all().find("ganzen Pfad angeben"), std::string::npos);
+  EXPECT_NE(e.snaps[1].all().find("/fehlt gibt es nicht."), std::string::npos);
+  EXPECT_NE(e.snaps[2].all().find("mit 6 Buchungen."), std::string::npos);
+  const std::string path = mine + "/EXTF_Buchungsstapel_20250301_20250331.csv";
+  const std::string written = fileBytes(path);
+  ASSERT_EQ(crlfRows(written).size(), 8u);
+  EXPECT_FALSE(fs::exists(e.root() + "/fehlt"));
+  EXPECT_FALSE(fs::exists(e.root() + "/export"));
+  // The next day's export to the same folder asks; NEIN keeps the file.
+  ASSERT_EQ(
+      e.run(export_keys + mine + "{RET}{SNAP}" + pickButton(2, 2) + "{ESC}q", "03.04.2025", "09:00:00", eInvoicing(e)),
+      0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 1u);
+  EXPECT_NE(e.snaps[0].all().find("Ersetzen?"), std::string::npos) << e.snaps[0].all();
+  EXPECT_EQ(fileBytes(path), written);
+  ASSERT_EQ(
+      e.run(export_keys + mine + "{RET}" + pickButton(1, 2) + "{RET}{ESC}q", "03.04.2025", "09:00:00", eInvoicing(e)),
+      0)
+      << e.stderr_text;
+  EXPECT_TRUE(std::regex_search(fileBytes(path), std::regex(";13;20250403\\d{9};"))) << fileBytes(path).substr(0, 80);
+}
+
+}  // namespace
+}  // namespace orv::test
