@@ -217,8 +217,9 @@ TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
   const std::size_t columns = fieldsOf(rows[1]).size();
   EXPECT_EQ(columns, 125u);
   // The column names stand unquoted, as in DATEV's own files.
-  for (std::size_t i = 0; i < rows.size(); ++i)
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i != 1) EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
+  }
 
   const auto reg = registerOf(e);
   ASSERT_EQ(reg.size(), 5u);
