@@ -218,7 +218,8 @@ TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
   EXPECT_EQ(columns, 125u);
   // The column names stand unquoted, as in DATEV's own files.
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i != 1) EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
+    if (i == 1) continue;
+    EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
   }
 
   const auto reg = registerOf(e);
