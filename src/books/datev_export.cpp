@@ -1,6 +1,7 @@
 #include "books/datev_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,7 @@ DatevSettings datevSettingsFrom(const std::map<std::string, std::string>& values
   take("datev-mandant", s.mandant);
   take("datev-kontenrahmen", s.kontenrahmen);
   take("datev-wj-beginn", s.wj_beginn);
+  for (char& c : s.kontenrahmen) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   constexpr std::string_view kAccountKey = "datev-konto-";
   for (const auto& [key, value] : values) {
     if (key.compare(0, kAccountKey.size(), kAccountKey) != 0) continue;
