@@ -381,7 +381,7 @@ void writeDatevFile(const DatevBatch& batch, const BookPeriod& period, const Dat
       },
       [] {});
   if (!written) return sayAlert("Die Datei " + name + " lässt sich dort nicht schreiben.");
-  std::string said = "Geschrieben: " + name + " mit " + std::to_string(batch.bookings.size()) + " Buchungen.";
+  std::string said = "Geschrieben: " + name + " mit " + bookingsText(batch.bookings.size()) + ".";
   if (replaced) said += " " + std::to_string(replaced) + " Zeichen ohne Windows-1252 stehen als \"?\" darin.";
   sayAlert(said);
 }

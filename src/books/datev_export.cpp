@@ -239,6 +239,8 @@ DatevBatch datevBatch(const std::vector<IssuedInvoice>& issued, const BookPeriod
   return batch;
 }
 
+std::string bookingsText(std::size_t n) { return std::to_string(n) + (n == 1 ? " Buchung" : " Buchungen"); }
+
 std::string datevFileName(const BookPeriod& period) {
   return "EXTF_Buchungsstapel_" + compactDate(period.first) + "_" + compactDate(period.last) + ".csv";
 }

@@ -5,6 +5,7 @@
 // through appendToRegister (credit notes and cancellations).
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -491,6 +492,32 @@ TEST(DatevExportScreen, TheFolderTypedAndAFileThereKeptUnlessReplaced) {
       0)
       << e.stderr_text;
   EXPECT_TRUE(std::regex_search(fileBytes(path), std::regex(";13;20250403\\d{9};"))) << fileBytes(path).substr(0, 80);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Without --date and --time the file's creation time is the host's.
+TEST(DatevCommandClock, CreationTimeIsTheHostsWithoutDate) {
+  E2E e;
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 1001\ndatev-mandant = 1\n");
+  const std::string file = e.root() + "/out.csv";
+  std::string out;
+  const std::time_t before = std::time(nullptr);
+  ASSERT_EQ(runBinary({"--drive-c", e.root() + "/C", "--export-datev", "01.03.2025", "31.03.2025", "--out", file}, out),
+            0)
+      << out;
+  const std::string stamp = fieldsOf(crlfRows(fileBytes(file))[0])[5];
+  ASSERT_EQ(stamp.size(), 17u);
+  std::tm host{};
+  ::localtime_r(&before, &host);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y%m%d", &host);
+  EXPECT_EQ(stamp.substr(0, 8), day) << stamp;
 }
 
 }  // namespace
