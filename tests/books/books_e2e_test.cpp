@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -519,6 +521,57 @@ TEST(DatevCommandClock, CreationTimeIsTheHostsWithoutDate) {
   std::strftime(day, sizeof day, "%Y%m%d", &host);
   EXPECT_EQ(stamp.substr(0, 8), day) << stamp;
 }
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+struct OutCase {
+  const char* name;
+  void (*make)(const std::string& out);  // what stands at the file's place
+  const char* said;
+};
+
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.name; }
+
+const OutCase kOuts[] = {
+    {"folder", [](const std::string& out) { fs::create_directories(out); }, "lässt sich nicht schreiben"},
+    {"missing_folder", [](const std::string& out) { fs::remove_all(fs::path(out).parent_path()); },
+     "lässt sich nicht öffnen"},
+    {"fifo", [](const std::string& out) { ::mkfifo(out.c_str(), 0644); }, "DATEV-Export: 6 Buchungen"},
+    {"old_file", [](const std::string& out) { std::ofstream(out) << "alt"; }, "DATEV-Export: 6 Buchungen"},
+};
+
+class DatevOut : public ::testing::TestWithParam<OutCase> {};
+
+// Whatever stands at --out, the program neither hangs nor writes through it:
+// the file is made beside it and renamed into place, or nothing is written.
+TEST_P(DatevOut, NeverWritesThroughWhatStandsThere) {
+  E2E e;
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 1001\ndatev-mandant = 1\n");
+  const std::string out = e.root() + "/aus/EXTF.csv";
+  fs::create_directories(e.root() + "/aus");
+  GetParam().make(out);
+  std::string said;
+  const int status =
+      runBinary({"--drive-c", e.root() + "/C", "--export-datev", "01.03.2025", "31.03.2025", "--out", out}, said);
+  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  const bool written = said.find("geschrieben") != std::string::npos;
+  EXPECT_EQ(status, written ? 0 : 1);
+  if (written) {
+    EXPECT_EQ(crlfRows(fileBytes(out)).size(), 8u);
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(e.root() + "/aus", ec)) {
+    EXPECT_EQ(entry.path().filename().string().find(".orv-tmp"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DatevOut, ::testing::ValuesIn(kOuts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::test
