@@ -1,11 +1,15 @@
 #include "einvoice/einvoice_output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <thread>
 
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
 #include "services/printer.h"
+#include "services/sha256.h"
 
 namespace orv {
 namespace {
@@ -28,9 +32,39 @@ const EInvoiceWriter* writer(std::string& why_not) {
   return eInvoiceWriter(why_not);
 }
 
-bool placeXml(const std::string& name, const std::string& xml) { return writeNewFile(einvoice_folder, name, xml); }
+// The print jobs' finisher while e-invoicing is on: the XML into a hybrid
+// PDF, and its file into the e-invoice folder under the job's name.
+class EInvoiceFinisher : public JobFinisher {
+ public:
+  const std::string& folder() const override { return einvoice_folder; }
+  bool embed(const std::string& pdf, const std::vector<JobAttachment>& attachments, std::string& carrying,
+             std::string& why_not) override {
+    if (attachments.size() != 1) return why_not = "nur eine E-Rechnung lässt sich einbetten", false;
+    return makeHybridInvoicePdf(pdf, attachments[0].bytes, carrying, why_not, attachments[0].name);
+  }
+  bool place(const std::string& stem, const std::vector<JobAttachment>& attachments,
+             std::vector<PlacedFile>& placed) override {
+    std::vector<PlacedFile> done;
+    for (const JobAttachment& a : attachments) {
+      const std::size_t dot = a.name.rfind('.');
+      const std::string name = stem + (dot == std::string::npos ? "" : a.name.substr(dot));
+      if (!writeNewFile(einvoice_folder, name, a.bytes)) {
+        const int err = errno;
+        for (const PlacedFile& f : done) ::unlink(f.path.c_str());
+        errno = err;
+        return false;
+      }
+      done.push_back({einvoice_folder + "/" + name, sha256Hex(a.bytes)});
+    }
+    placed = std::move(done);
+    return true;
+  }
+};
+EInvoiceFinisher finisher;
 
 }  // namespace
+
+JobFinisher& eInvoiceFinisher() { return finisher; }
 
 void setEInvoiceFolder(const std::string& dir) { einvoice_folder = dir; }
 const std::string& eInvoiceFolder() { return einvoice_folder; }
@@ -59,14 +93,16 @@ void handOverEInvoice(const InvoiceSource& source) {
     writeToStderr({"orvantikus: E-Rechnung nicht geschrieben: ", why_not, "\n"});
     return;
   }
-  printerAttachInvoiceXml(xml, einvoice_folder, placeXml);
+  printerAttach({std::move(xml), kEInvoiceAttachmentName, "text/xml"});
 }
 
-bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not) {
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not,
+                          const std::string& xml_name) {
   const EInvoiceWriter* module = writer(why_not);
   if (!module) return false;
   HybridPdfOptions options;
   options.icc_profile_path = srgbProfilePath();
+  options.xml_name = xml_name;
   return module->make_hybrid_pdf(pdf, xml, options, hybrid, why_not);
 }
 

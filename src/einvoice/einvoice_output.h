@@ -4,6 +4,7 @@
 #include <string>
 
 #include "einvoice/invoice_builder.h"
+#include "services/printer.h"
 
 namespace orv {
 
@@ -27,8 +28,16 @@ void prepareEInvoiceWriter();
 // XML cannot be written.
 void handOverEInvoice(const InvoiceSource& source);
 
-// The printers' hybrid PDF maker (services/printer.h): the e-invoice module's,
-// with the sRGB profile found on this system.
-bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not);
+// The name of the e-invoice a print job carries, as a hybrid PDF embeds it.
+inline constexpr const char* kEInvoiceAttachmentName = "factur-x.xml";
+
+// The hybrid PDF: the e-invoice module's, with the sRGB profile found on this
+// system, the XML embedded under `xml_name`.
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not,
+                          const std::string& xml_name = kEInvoiceAttachmentName);
+// The print jobs' finisher (services/printer.h) while e-invoicing is on: it
+// embeds the XML into a PDF printer's PDF and writes its file into the
+// e-invoice folder, named as the job.
+JobFinisher& eInvoiceFinisher();
 
 }  // namespace orv
