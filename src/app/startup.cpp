@@ -228,7 +228,9 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   char* absolute = ::realpath(choice.c_str(), nullptr);
   setEInvoiceFolder(absolute ? absolute : choice);
   std::free(absolute);
-  setHybridPdfMaker(makeHybridInvoicePdf);
+  // Temporaries of e-invoices that an earlier run left half written.
+  sweepTemporariesIn(eInvoiceFolder());
+  setJobFinisher(&eInvoiceFinisher());
   prepareEInvoiceWriter();
   return true;
 }
