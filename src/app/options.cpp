@@ -22,6 +22,7 @@ std::string usageText() {
          "                  [--currency DM|EUR] [--einvoice DIR|off]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
+         "                  [--export-datev TT.MM.JJJJ TT.MM.JJJJ --out DATEI [--empty-ok]]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -62,6 +63,12 @@ std::string helpText() {
          "  --verify-journal DIR\n"
          "                    prüft journal.txt in DIR: Kette der Zeilen und jede Datei;\n"
          "                    nennt die erste Zeile, die nicht passt (Exit-Status 0 oder 1)\n"
+         "  --export-datev VON BIS --out DATEI\n"
+         "                    schreibt die Rechnungen, Gutschriften und Stornos vom Tag VON bis\n"
+         "                    zum Tag BIS (TT.MM.JJJJ) als DATEV-Buchungsstapel nach DATEI; dazu in\n"
+         "                    platform.conf datev-berater und datev-mandant (Exit-Status 0, 1\n"
+         "                    wenn nichts geschrieben wurde); --empty-ok schreibt auch einen\n"
+         "                    leeren Stapel\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -112,7 +119,10 @@ enum OptionId {
   kVersion,
   kCurrency,
   kEinvoice,
-  kVerifyJournal
+  kVerifyJournal,
+  kExportDatev,
+  kOut,
+  kEmptyOk
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -128,6 +138,21 @@ bool parseTime(const std::string& v, CivilTime& t) {
          t.second >= 0 && t.second <= 59;
 }
 
+// --out and --empty-ok belong to --export-datev, whose period runs forward.
+bool checkExportOptions(const Options& o, std::string& error) {
+  if (!o.export_datev) {
+    if (!o.export_out.empty() || o.export_empty_ok) return error = "--out und --empty-ok nur mit --export-datev", false;
+    return true;
+  }
+  if (o.export_out.empty()) return error = "--export-datev braucht --out DATEI", false;
+  CivilTime from, to;
+  parseDate(o.export_from, from);
+  parseDate(o.export_to, to);
+  if (daysFromCivil(to.year, to.month, to.day) < daysFromCivil(from.year, from.month, from.day))
+    return error = "--export-datev: der Tag BIS liegt vor dem Tag VON", false;
+  return true;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -140,6 +165,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"currency", required_argument, nullptr, kCurrency},
                                  {"einvoice", required_argument, nullptr, kEinvoice},
                                  {"verify-journal", required_argument, nullptr, kVerifyJournal},
+                                 {"export-datev", required_argument, nullptr, kExportDatev},
+                                 {"out", required_argument, nullptr, kOut},
+                                 {"empty-ok", no_argument, nullptr, kEmptyOk},
                                  {"screen", required_argument, nullptr, kScreen},
                                  {"date", required_argument, nullptr, kDate},
                                  {"time", required_argument, nullptr, kTime},
@@ -178,6 +206,20 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (v.empty()) return error = "--verify-journal braucht einen Ordner", false;
         o.verify_journal = v;
         break;
+      case kExportDatev:
+        // The period's second date is the argument after the first.
+        if (optind >= argc) return error = "--export-datev braucht zwei Daten: VON BIS", false;
+        o.export_datev = true;
+        o.export_from = v;
+        o.export_to = argv[optind++];
+        if (!parseDate(o.export_from, t) || !parseDate(o.export_to, t))
+          return error = "--export-datev: TT.MM.JJJJ TT.MM.JJJJ erwartet", false;
+        break;
+      case kOut:
+        if (v.empty()) return error = "--out braucht eine Datei", false;
+        o.export_out = v;
+        break;
+      case kEmptyOk: o.export_empty_ok = true; break;
       case kKeys: o.keys = v; break;
       case kScreen: o.screen = v; break;
       case kDate:
@@ -201,7 +243,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (optind < argc) return error = std::string("unerwartetes Argument: ") + argv[optind], false;
-  return true;
+  return checkExportOptions(o, error);
 }
 
 }  // namespace orv

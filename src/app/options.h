@@ -18,6 +18,9 @@ struct Options {
   std::optional<CivilTime> time;  // hour, minute, second
   bool install = false, help = false, version = false;
   std::string verify_journal;  // --verify-journal DIR: check that print folder's journal
+  // --export-datev FROM TO --out FILE [--empty-ok]: the DATEV booking batch of FROM to TO
+  bool export_datev = false, export_empty_ok = false;
+  std::string export_from, export_to, export_out;
 };
 
 // Gives false and an error text for a usage error.

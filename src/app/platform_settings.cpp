@@ -16,7 +16,17 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool knownKey(const std::string& key) { return key == "printer" || key == "currency" || key == "einvoice"; }
+// The DATEV export's keys, datev-konto-N for any rate N among them.
+bool datevKey(const std::string& key) {
+  return key == "datev-berater" || key == "datev-mandant" || key == "datev-kontenrahmen" ||
+         key == "datev-wj-beginn" ||
+         (key.rfind("datev-konto-", 0) == 0 && key.size() > 12 && key.size() <= 14 &&
+          key.find_first_not_of("0123456789", 12) == std::string::npos);
+}
+
+bool knownKey(const std::string& key) {
+  return key == "printer" || key == "currency" || key == "einvoice" || datevKey(key);
+}
 
 }  // namespace
 
@@ -51,7 +61,7 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     s.values[key] = trim(t.substr(eq + 1));
     if (!knownKey(key))
       s.unknown.push_back(path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + escapedForMessage(key) +
-                          "\" wird übergangen (bekannt: printer, currency, einvoice)");
+                          "\" wird übergangen (bekannt: printer, currency, einvoice, datev-...)");
   }
   return s;
 }

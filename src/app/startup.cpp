@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/datev_command.h"
 #include "app/options.h"
 #include "app/platform_settings.h"
 #include "app/setting_values.h"
 #include "app/subsystems.h"
+#include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
 #include "services/atomic_file.h"
@@ -293,6 +295,16 @@ void startClock(const Options& o) {
   initClock(parentOf(o.drive_c) + "/date-offset", have_start ? &start : nullptr);
 }
 
+// --export-datev: under the data folders' lock like every run, with the
+// program's clock for the file's creation time; installs nothing.
+int exportDatev(const Options& o) {
+  setDriveFolder(3, o.drive_c);
+  makeFolders(o.drive_c);
+  if (!lockOrRefuse(o.drive_c)) return 2;
+  startClock(o);
+  return runDatevExportCommand(o, readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName));
+}
+
 // The top loop until the program ends; then the devices are let go.
 int run(FrontEnds& f) {
   auto& p = platform();
@@ -321,10 +333,12 @@ int runProgram(int argc, char** argv) {
   noteProgramStart();
   Options o;
   if (auto end = parse(argc, argv, o)) return *end;
+  if (o.export_datev) return exportDatev(o);
   if (auto end = setUpDrives(o)) return *end;
   std::string ui = chosenUi(o);
   const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
   if (!conf.refusal.empty()) return refused(conf.refusal);
+  setBooksPlatform({conf.path, conf.error, conf.values, parentOf(o.drive_c) + "/export"});
   auto printer = choosePrinter(o, conf);
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
