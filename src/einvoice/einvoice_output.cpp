@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "einvoice/einvoice_blockers.h"
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
@@ -52,7 +53,7 @@ std::string eInvoiceBlocker(int vat_percent) {
 void handOverEInvoice(const InvoiceSource& source) {
   if (!eInvoicingOn()) return;
   const EInvoiceBuild build = buildEInvoice(source);
-  if (!build.missing.empty()) return;
+  if (!build.missing.empty()) return sayLaterReasons(build.missing);
   std::string why_not, xml;
   const EInvoiceWriter* cii = writer(why_not);
   if (!cii || !cii->write_cii(build.invoice, xml, why_not)) {

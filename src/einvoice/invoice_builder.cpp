@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "einvoice/printed_amounts.h"
 #include "flow/description_layout.h"
 #include "services/clock.h"
 #include "services/cp437.h"
@@ -33,7 +34,9 @@ std::int64_t hundredths(const std::string& text) {
       point = true;
     else if (c >= '0' && c <= '9') {
       if (!point)
-        whole = whole * 10 + (c - '0');
+        // Held below 10^16 whole units, so that no long text overflows; the
+        // amounts check refuses anything that large.
+        whole = whole < 1'000'000'000'000'000 ? whole * 10 + (c - '0') : whole;
       else if (decimals < 2)
         cents = cents * 10 + (c - '0'), ++decimals;
     }
@@ -291,6 +294,8 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
   inv.buyer.name = readable(src.name);
   inv.buyer.address = addressOf(src.street, src.plz_ort);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
+
+  if (auto why = amountsNotAsPrinted(inv, net, vat, gross, amount_due); !why.empty()) missing.push_back(why);
 
   std::string seller_missing = missingSellerData(src.seller, src.vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;
