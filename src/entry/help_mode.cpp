@@ -298,8 +298,7 @@ bool eInvoiceOrPaper() {
   const std::vector<std::string> reasons = eInvoiceReasons(invoiceDraft());
   noteReasonsSaid(reasons);
   if (reasons.empty()) return true;
-  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(reasonLines(reasons)), 1, dos("Drucken|ZURÜCK")) ==
-         1;
+  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(reasonLines(reasons)), 1, dos("Drucken|ZURÜCK")) == 1;
 }
 
 }  // namespace

@@ -36,9 +36,7 @@ bool holdsHundredths(const std::string& formatted) {
   return digits <= 13;
 }
 
-void alertNumberTooLarge() {
-  alert(1, dos("Zahl ist zu groß!|Höchstens 13 Stellen vor dem Komma!"), 1, dos(" O K "));
-}
+void alertNumberTooLarge() { alert(1, dos("Zahl ist zu groß!|Höchstens 13 Stellen vor dem Komma!"), 1, dos(" O K ")); }
 
 }  // namespace
 

@@ -446,7 +446,7 @@ namespace {
 // missing seller data is; printed anyway, no XML and nothing said twice.
 struct ReasonCase {
   const char* name;
-  std::string invoice;                // from the main menu to the end of entry's lines
+  std::string invoice;               // from the main menu to the end of entry's lines
   std::vector<const char*> reasons;  // lines of the alert
 };
 void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
@@ -474,14 +474,15 @@ TEST_P(ReasonBeforePrinting, IsSaidAndThePaperPrintedWithout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Invoices, ReasonBeforePrinting,
-    testing::Values(ReasonCase{"NoBuyerName", typedAddress("", "12345 Musterort") +
-                                                  lineKeys({"", "Montage", "2", "1", "45,5"}),
+    testing::Values(ReasonCase{"NoBuyerName",
+                               typedAddress("", "12345 Musterort") + lineKeys({"", "Montage", "2", "1", "45,5"}),
                                {"Name des Kunden fehlt"}},
-                    ReasonCase{"NoPricedLine", typedAddress("Hans Meier", "12345 Musterort") +
-                                                   lineKeys({"", "Nur ein Text", "", "", ""}),
-                               {"keine Position mit Menge und Preis"}},
-                    ReasonCase{"NeitherNameNorPricedLine", typedAddress("", "12345 Musterort") +
-                                                               lineKeys({"", "Nur ein Text", "", "", ""}),
+                    ReasonCase{
+                        "NoPricedLine",
+                        typedAddress("Hans Meier", "12345 Musterort") + lineKeys({"", "Nur ein Text", "", "", ""}),
+                        {"keine Position mit Menge und Preis"}},
+                    ReasonCase{"NeitherNameNorPricedLine",
+                               typedAddress("", "12345 Musterort") + lineKeys({"", "Nur ein Text", "", "", ""}),
                                {"Name des Kunden fehlt", "keine Position mit Menge und Preis"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -203,8 +203,8 @@ TEST(SecondProgram, TheRefusalAlwaysNamesTheHoldersId) {
     ASSERT_TRUE(held);
     const SecondRun r = secondProgram(e, {"--ui", "headless", "--drive-c", c, "--keys", "/dev/null"});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_TRUE(contains(r.err, "(Prozess " + std::to_string(holder) + ")")) << "lock file \"" << stale << "\": "
-                                                                                << r.err;
+    EXPECT_TRUE(contains(r.err, "(Prozess " + std::to_string(holder) + ")"))
+        << "lock file \"" << stale << "\": " << r.err;
     ::kill(holder, SIGKILL);
     waitStatus(holder);
   }

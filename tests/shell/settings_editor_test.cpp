@@ -97,7 +97,8 @@ class SettingsEditorVatRate : public ::testing::TestWithParam<const char*> {};
 TEST_P(SettingsEditorVatRate, OutsideZeroToHundredIsRefused) {
   E2E e;
   e.writeFk("MWST", kOldSettings);
-  const std::string keys = "e1{RET}8{RET}" + std::string(GetParam()) + "{RET}{SNAP}{RET}{SNAP}19{RET}30{RET}25{RET}{RET}";
+  const std::string keys =
+      "e1{RET}8{RET}" + std::string(GetParam()) + "{RET}{SNAP}{RET}{SNAP}19{RET}30{RET}25{RET}{RET}";
   EXPECT_EQ(e.run(keys), kExitScriptUsedUp) << e.stderr_text;
   ASSERT_GE(e.snaps.size(), 2u);
   EXPECT_NE(e.snaps[0].all().find("Mehrwertsteuersatz ungültig!"), std::string::npos) << e.snaps[0].all();
