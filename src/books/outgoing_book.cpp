@@ -31,8 +31,8 @@ std::string line(const std::string& date, const std::string& number, const std::
 
 // The label takes the columns of date, number and customer.
 std::string sumLine(const std::string& label, const BookRateSum& s) {
-  return padRight(label, 35) + " " + padLeft(centsText(s.net), 11) + " " + padLeft(centsText(s.vat), 10) + " " +
-         padLeft(centsText(s.gross), 11) + std::string(10, ' ');
+  return padRight(label, 35) + " " + padLeft(commaCentsText(s.net), 11) + " " + padLeft(commaCentsText(s.vat), 10) + " " +
+         padLeft(commaCentsText(s.gross), 11) + std::string(10, ' ');
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ OutgoingBook outgoingBook(const std::vector<IssuedInvoice>& issued, const BookPe
   return book;
 }
 
-std::string centsText(std::int64_t cents) {
+std::string commaCentsText(std::int64_t cents) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s%lld,%02lld", cents < 0 ? "-" : "", static_cast<long long>(magnitude(cents) / 100),
                 static_cast<long long>(magnitude(cents) % 100));
@@ -106,8 +106,8 @@ std::vector<std::string> bookLines(const OutgoingBook& book) {
   std::vector<std::string> out;
   out.reserve(book.entries.size() + book.sums.size() + 4);
   for (const BookEntry& e : book.entries)
-    out.push_back(line(e.date, e.number, utf8AsCp437(e.customer), centsText(e.net), centsText(e.vat),
-                       centsText(e.gross), dos(stateText(e.state))));
+    out.push_back(line(e.date, e.number, utf8AsCp437(e.customer), commaCentsText(e.net), commaCentsText(e.vat),
+                       commaCentsText(e.gross), dos(stateText(e.state))));
   out.push_back("");
   for (const auto& [rate, s] : book.sums)
     out.push_back(sumLine(dos("Summe ") + std::to_string(rate) + dos(" % MwSt"), s));

@@ -161,23 +161,4 @@ std::vector<std::string> applyBuyerEInvoiceData(EInvoice& inv, const CustomerEIn
   return missingXRechnungData(buyer, seller, inv.buyer.address);
 }
 
-std::string withXRechnungReasons(const std::string& reasons, const SellerData& seller) {
-  const DocumentState& doc = document();
-  const CustomerEInvoiceData buyer = readCustomerEInvoiceData(toInt32(doc.customer_number));
-  EInvoiceAddress address;
-  splitPostcodeCity(cp437ToUtf8(doc.plz_ort), address.postcode, address.city);
-  const std::vector<std::string> more = missingXRechnungData(buyer, seller, address);
-  if (more.empty()) return reasons;
-  std::vector<std::string> lines;
-  if (!reasons.empty()) lines = partsOf(reasons, '|');
-  lines.insert(lines.end(), more.begin(), more.end());
-  if (lines.size() > 4) {
-    lines.resize(3);
-    lines.push_back("und weitere Angaben");
-  }
-  std::string out;
-  for (const auto& line : lines) out += (out.empty() ? "" : "|") + line;
-  return out;
-}
-
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "einvoice/buyer_einvoice_data.h"
+#include "einvoice/einvoice_blockers.h"
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
 #include "services/messages.h"
@@ -79,17 +80,14 @@ void prepareEInvoiceWriter() {
   });
 }
 
-std::string eInvoiceBlocker(int vat_percent) {
-  if (!eInvoicingOn()) return "";
-  const SellerData seller = readSellerData();
-  return withXRechnungReasons(missingSellerData(seller, vat_percent), seller);
-}
-
 std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days,
                              const CustomerEInvoiceData& buyer) {
   if (!eInvoicingOn()) return "";
   const EInvoiceBuild build = buildEInvoice(issued, seller, dunning_delay_days, buyer);
-  if (!build.missing.empty()) return "";
+  if (!build.missing.empty()) {
+    sayLaterReasons(build.missing);
+    return "";
+  }
   std::string why_not, xml;
   const EInvoiceWriter* cii = writer(why_not);
   if (!cii || !cii->write_cii(build.invoice, xml, why_not)) {

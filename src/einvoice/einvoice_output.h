@@ -13,10 +13,6 @@ void setEInvoiceFolder(const std::string& dir);
 const std::string& eInvoiceFolder();
 inline bool eInvoicingOn() { return !eInvoiceFolder().empty(); }
 
-// What keeps an invoice at this VAT rate from an e-invoice with the stored
-// seller data (UTF-8 lines joined by "|"); "" when nothing does or e-invoicing is off.
-std::string eInvoiceBlocker(int vat_percent);
-
 // Starts loading the e-invoice module (its libraries take milliseconds to
 // map) beside what the program does next, so that it is there when the first
 // invoice is complete. Nothing while e-invoicing is off.

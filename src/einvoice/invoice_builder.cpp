@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "einvoice/buyer_einvoice_data.h"
+#include "einvoice/printed_amounts.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"
@@ -247,6 +248,10 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
   inv.buyer.address = addressOf(src.street, src.plz_ort);
   for (auto& line : applyBuyerEInvoiceData(inv, buyer, seller)) missing.push_back(line);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
+
+  if (auto why = amountsNotAsPrinted(inv, src.net / 100.0, src.vat_total / 100.0, src.gross / 100.0, src.due / 100.0);
+      !why.empty())
+    missing.push_back(why);
 
   std::string seller_missing = missingSellerData(seller, vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;

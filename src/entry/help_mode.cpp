@@ -1,5 +1,6 @@
 #include "entry/help_mode.h"
 
+#include "einvoice/einvoice_blockers.h"
 #include "einvoice/einvoice_output.h"
 #include "entry/document_start.h"
 #include "entry/entries.h"
@@ -294,9 +295,10 @@ namespace {
 // still wants the paper; false: back to the help menu.
 bool eInvoiceOrPaper() {
   if (document().kind != kKindInvoice) return true;
-  const std::string missing = eInvoiceBlocker(settings().vatPercent);
-  if (missing.empty()) return true;
-  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(missing), 1, dos("Drucken|ZURÜCK")) == 1;
+  const std::vector<std::string> reasons = eInvoiceReasons(invoiceDraft());
+  noteReasonsSaid(reasons);
+  if (reasons.empty()) return true;
+  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(reasonLines(reasons)), 1, dos("Drucken|ZURÜCK")) == 1;
 }
 
 }  // namespace

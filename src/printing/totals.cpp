@@ -26,6 +26,7 @@ namespace {
 TotalsState totals_state;
 
 constexpr int kPaymentTextWidth = 45;
+constexpr std::size_t kAmountFieldWidth = 9;
 constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
 
 std::string amountText(double v) { return shownAmount(formatAmount(v, 2)); }
@@ -56,6 +57,13 @@ void settleOnePayment(double& amount_due) {
   std::string date_text = inputLine();
   sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
   double amount = readPaymentAmount();
+  // The payment line's amount field holds nine characters, as a line amount's.
+  while (formatAmount(amount, 2).size() > kAmountFieldWidth) {
+    alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos(" O K "));
+    blankAt(2, 16, 78);
+    sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
+    amount = readPaymentAmount();
+  }
   totals_state.partial_payments.push_back(amount);
   totals_state.payment_dates.push_back(date_text);
   amount_due -= amount;

@@ -179,3 +179,36 @@ TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
 
 }  // namespace
 }  // namespace orv::test::rel
+
+namespace orv::test::rel {
+namespace {
+
+// The lock held by a process that has not written its id (a first start an
+// instant ago) or over an ended program's id: the refusal still names the
+// holder, as the kernel's list of locks has it.
+TEST(SecondProgram, TheRefusalAlwaysNamesTheHoldersId) {
+  if (std::system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock(1) is not installed";
+  // "1": a living process, but not the holder.
+  for (const std::string stale : {"", "999999999\n", "1\n"}) {
+    E2E e;
+    const std::string c = e.root() + "/C";
+    const std::string lock = c + "/.orvantikus.lock";
+    spitFile(lock, stale);
+    const pid_t holder = spawn({"flock", lock, "sleep", "30"}, e.root() + "/holder.err");
+    // Held once the lock is listed for it.
+    bool held = false;
+    for (auto until = std::chrono::steady_clock::now() + 10s; !held && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(10ms))
+      held = contains(slurpFile("/proc/locks"), " " + std::to_string(holder) + " ");
+    ASSERT_TRUE(held);
+    const SecondRun r = secondProgram(e, {"--ui", "headless", "--drive-c", c, "--keys", "/dev/null"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(contains(r.err, "(Prozess " + std::to_string(holder) + ")"))
+        << "lock file \"" << stale << "\": " << r.err;
+    ::kill(holder, SIGKILL);
+    waitStatus(holder);
+  }
+}
+
+}  // namespace
+}  // namespace orv::test::rel

@@ -148,7 +148,9 @@ bool endsInTime(pid_t pid, int seconds) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
-    struct pollfd p {fd, POLLIN, 0};
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
     const int n = ::poll(&p, 1, static_cast<int>(left));
     if (n > 0) {
       ended = true;
