@@ -142,8 +142,15 @@ std::vector<std::string> missingXRechnungData(const CustomerEInvoiceData& buyer,
                                               const EInvoiceAddress& buyer_address) {
   std::vector<std::string> lines;
   if (buyer.format != EInvoiceFormat::XRechnung) return lines;
-  if (buyer.buyer_reference.empty()) lines.push_back("Leitweg-ID fehlt");
-  if (buyer.email.empty()) lines.push_back("E-Mail des Kunden fehlt");
+  // A value the address manager would refuse (a file edited by hand) is as good as missing.
+  if (buyer.buyer_reference.empty())
+    lines.push_back("Leitweg-ID fehlt");
+  else if (looksLikeLeitwegId(buyer.buyer_reference) && !validLeitwegId(buyer.buyer_reference))
+    lines.push_back("Leitweg-ID ungültig");
+  if (buyer.email.empty())
+    lines.push_back("E-Mail des Kunden fehlt");
+  else if (!validEmail(buyer.email))
+    lines.push_back("E-Mail des Kunden ungültig");
   if (buyer_address.postcode.empty()) lines.push_back("PLZ des Kunden fehlt");
   if (buyer_address.city.empty()) lines.push_back("Ort des Kunden fehlt");
   for (SellerField f : {SellerField::Contact, SellerField::Phone, SellerField::Email, SellerField::Iban})
