@@ -37,6 +37,12 @@ class ModuleFolder : public testing::TestWithParam<ModuleCase> {};
 TEST_P(ModuleFolder, NeverTheWorkingFolderAndOnlyPlainFiles) {
   const ModuleCase& c = GetParam();
   std::string out;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime takes the stack's bounds from /proc/self/maps;
+  // without it, an exception leaves the stack marked and it reports a fault
+  // that is none.
+  if (c.hide_proc) GTEST_SKIP() << "AddressSanitizer needs /proc";
+#endif
   if (c.hide_proc && shellCommand("unshare -m --propagation private true", out) != 0)
     GTEST_SKIP() << "no private mount namespace here: " << out;
   E2E e;
