@@ -86,15 +86,17 @@ std::vector<JobCall> jobCalls(const std::string& log, const std::vector<std::str
   std::map<std::string, int> seen;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
-    // "PID  name(args) = result": the process id padded with blanks.
+    // "PID  name(args) = result": the process id padded with blanks. strace
+    // counts the calls of each thread apart.
     std::size_t start = 0;
     while (start < line.size() && std::isdigit(static_cast<unsigned char>(line[start]))) ++start;
+    const std::string pid = line.substr(0, start);
     while (start < line.size() && line[start] == ' ') ++start;
     const auto paren = line.find('(', start);
     if (paren == std::string::npos) continue;
     const std::string name = line.substr(start, paren - start);
     if (name.find(' ') != std::string::npos || name.empty() || name[0] == '+' || name[0] == '-') continue;
-    const int ordinal = ++seen[name];
+    const int ordinal = ++seen[pid + " " + name];
     bool ours = false;
     for (auto& f : folders)
       ours = ours || line.find(f + "/") != std::string::npos || line.find("<" + f + ">") != std::string::npos;
