@@ -41,8 +41,11 @@ class EInvoiceFinisher : public JobFinisher {
   const std::string& folder() const override { return einvoice_folder; }
   bool embed(const std::string& pdf, const std::vector<JobAttachment>& attachments, std::string& carrying,
              std::string& why_not) override {
-    if (attachments.size() != 1) return why_not = "nur eine E-Rechnung lässt sich einbetten", false;
-    return makeHybridInvoicePdf(pdf, attachments[0].bytes, carrying, why_not, attachments[0].name);
+    std::string why = "mehr als eine Datei";
+    if (attachments.size() == 1 && makeHybridInvoicePdf(pdf, attachments[0].bytes, carrying, why, attachments[0].name))
+      return true;
+    why_not = "E-Rechnung nicht in das PDF eingebettet: " + why;
+    return false;
   }
   bool place(const std::string& stem, const std::vector<JobAttachment>& attachments,
              std::vector<PlacedFile>& placed) override {

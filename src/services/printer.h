@@ -48,8 +48,8 @@ class JobFinisher {
   // The folder the attachments' files go into (absolute); a job's name is
   // chosen free there too.
   virtual const std::string& folder() const = 0;
-  // The job's PDF made to carry the attachments; false and why when it cannot
-  // (the PDF is then printed without them).
+  // The job's PDF made to carry the attachments; false and why (a sentence
+  // for standard error) when it cannot: the PDF is then printed without them.
   virtual bool embed(const std::string& pdf, const std::vector<JobAttachment>& attachments, std::string& carrying,
                      std::string& why_not) = 0;
   // Places each attachment as `stem` + the extension of its name in folder(),

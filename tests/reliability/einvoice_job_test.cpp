@@ -86,15 +86,17 @@ std::vector<JobCall> jobCalls(const std::string& log, const std::vector<std::str
   std::map<std::string, int> seen;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
-    // "PID  name(args) = result": the process id padded with blanks.
+    // "PID  name(args) = result": the process id padded with blanks. strace
+    // counts the calls of each thread apart.
     std::size_t start = 0;
     while (start < line.size() && std::isdigit(static_cast<unsigned char>(line[start]))) ++start;
+    const std::string pid = line.substr(0, start);
     while (start < line.size() && line[start] == ' ') ++start;
     const auto paren = line.find('(', start);
     if (paren == std::string::npos) continue;
     const std::string name = line.substr(start, paren - start);
     if (name.find(' ') != std::string::npos || name.empty() || name[0] == '+' || name[0] == '-') continue;
-    const int ordinal = ++seen[name];
+    const int ordinal = ++seen[pid + " " + name];
     bool ours = false;
     for (auto& f : folders)
       ours = ours || line.find(f + "/") != std::string::npos || line.find("<" + f + ">") != std::string::npos;
@@ -193,6 +195,54 @@ TEST_P(EInvoiceJob, EveryFailedOrKilledStepLeavesAJournalThatFits) {
     }
   }
   RecordProperty("runs", runs);
+}
+
+// A job kept after a failed write is written before the next job begins,
+// under the name it was given first: two invoices of one run, the first
+// PDF's flush failed, give -001- and -002- with their e-invoices and lines.
+TEST_P(EInvoiceJob, AKeptJobIsWrittenBeforeTheNextUnderItsOwnName) {
+  if (!straceWorks()) GTEST_SKIP() << "strace is not available";
+  const Setting& s = GetParam();
+  E2E e;
+  const std::vector<std::string> folders = {printDir(e), xmlDir(e, s)};
+  std::string second = flowNamed("invoice").keys;
+  second.replace(second.rfind("X1"), 2, "X2");
+  const std::string keys = withAlertSnapshots(flowNamed("invoice").keys + second);
+  const std::string log = e.root() + "/strace.log";
+  prepare(e, s);
+  ProgramRun run =
+      runProgram(e, keys, {{"strace", "-f", "-qq", "-y", "-s", "48", "-o", log, "-e", "trace=fsync"}, printer(e)});
+  ASSERT_EQ(run.status, 3) << run.err;
+  int pdf_flush = 0;
+  for (const JobCall& c : jobCalls(slurpFile(log), folders))
+    if (pdf_flush == 0 && contains(c.line, "/.job-")) pdf_flush = c.ordinal;
+  ASSERT_GT(pdf_flush, 0);
+  prepare(e, s);
+  run = runProgram(e, keys,
+                   {{"strace", "-f", "-qq", "-y", "-o", log, "-e", "trace=fsync", "-e",
+                     "inject=fsync:error=EIO:when=" + std::to_string(pdf_flush)},
+                    printer(e)});
+  ASSERT_TRUE(contains(injectedCall(slurpFile(log)), "/.job-")) << slurpFile(log);
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_FALSE(sawGlobalAlert(run));
+  const auto pdfs = withEnding(namesIn(printDir(e)), ".pdf");
+  ASSERT_EQ(pdfs.size(), 2u) << run.err;
+  EXPECT_TRUE(contains(pdfs[0], "-001-Rechnung-")) << pdfs[0];
+  EXPECT_TRUE(contains(pdfs[1], "-002-Rechnung-")) << pdfs[1];
+  std::vector<std::string> stems;
+  for (auto& p : pdfs) stems.push_back(p.substr(0, p.size() - 4) + ".xml");
+  EXPECT_EQ(withEnding(namesIn(xmlDir(e, s)), ".xml"), stems);
+  const std::string journal = slurpFile(printDir(e) + "/journal.txt");
+  EXPECT_LT(journal.find(pdfs[0]), journal.find(pdfs[1])) << journal;
+  const Verdict v = verify(printDir(e));
+  EXPECT_EQ(v.status, 0) << v.out;
+  EXPECT_TRUE(contains(v.out, "2 Zeilen, alle stimmig")) << v.out;
+  // Each e-invoice is the one of its PDF's invoice.
+  std::string embedded;
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(shellCommand("qpdf --show-attachment=factur-x.xml '" + printDir(e) + "/" + pdfs[k] + "'", embedded), 0);
+    EXPECT_EQ(embedded, slurpFile(xmlDir(e, s) + "/" + stems[k])) << stems[k];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, EInvoiceJob,

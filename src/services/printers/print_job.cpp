@@ -237,13 +237,14 @@ bool placeJobFiles(PrintJob& job, const std::string& dir, const std::string& tem
       const int err = errno;
       ::unlink(final_name.c_str());
       errno = err;
-      return false;
+      break;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
     const int taken = job.sequence;
     renameJob(job);
     last = std::max(last, taken);
   }
+  sayFolderNotWritable(dir);
   return false;
 }
 

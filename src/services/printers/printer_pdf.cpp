@@ -209,7 +209,6 @@ bool PdfPrinter::writeJob(PrintJob& job) {
   std::string final_name;
   if (job.document.empty()) {
     if (!placeJobFiles(job, dir_, temp, "pdf", sequence_, final_name)) {
-      sayFolderNotWritable(dir_);
       ::unlink(temp.c_str());
       ::flock(journal, LOCK_UN);
       ::close(journal);
@@ -256,7 +255,7 @@ bool PdfPrinter::writeTemporary(PrintJob& job, std::string& temp) {
     if (finisher->embed(pdf, inside, carrying, why_plain))
       pdf = std::move(carrying);
     else
-      writeToStderr({"orvantikus: Anhang nicht in das PDF eingebettet: ", why_plain, "\n"});
+      writeToStderr({"orvantikus: ", why_plain, "\n"});
   }
   if (ok && !writeAll(fd, pdf)) ok = false, why_not = "das PDF ließ sich nicht schreiben";
   if (::fsync(fd) != 0 && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";

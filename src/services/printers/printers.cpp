@@ -141,7 +141,7 @@ class DirPrinter : public CollectingPrinter {
     ok = ::close(fd) == 0 && ok;
     std::string final_name;
     if (ok && placeJobFiles(job, dir_, temp, "txt", sequence_, final_name)) return true;
-    sayFolderNotWritable(dir_);
+    if (!ok) sayFolderNotWritable(dir_);
     ::unlink(temp.c_str());
     return false;
   }
