@@ -46,6 +46,9 @@ struct EInvoiceBuyer {
 struct EInvoice {
   std::string number;  // as printed after "Nr.: "
   EInvoiceDate issue_date, delivery_date, due_date;
+  // Several delivery dates: the invoicing period from period_start to delivery_date.
+  bool has_period = false;
+  EInvoiceDate period_start;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document
   EInvoiceSeller seller;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "einvoice/invoice_dates.h"
 #include "flow/description_layout.h"
 #include "services/clock.h"
 #include "services/cp437.h"
@@ -104,10 +105,6 @@ bool readDate(const std::string& text, EInvoiceDate& out) {
     return false;
   out = {y, m, d};
   return true;
-}
-
-bool later(const EInvoiceDate& a, const EInvoiceDate& b) {
-  return daysFromCivil(a.year, a.month, a.day) > daysFromCivil(b.year, b.month, b.day);
 }
 
 EInvoiceAddress addressOf(const std::string& street, const std::string& plz_ort) {
@@ -221,17 +218,11 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
 
   // The lines, and the net amount added up as the position list adds it.
   double net = 0;
-  bool line_dated = false;  // else the invoice date is the delivery date
   std::string notes;
   for (const LineRecord& rec : src.records) {
     if (rec.position == kDeletionMark) continue;
     const double amount = parseNumber(rec.amount);
     net += amount;
-    EInvoiceDate date;
-    if (lineDate(rec.position, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
-      inv.delivery_date = date;
-      line_dated = true;
-    }
     ParsedLine p = parseDescription(rec.description);
     const std::int64_t cents = printedCents(amount);
     if (!p.priced && cents != 0) {
@@ -260,7 +251,10 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
     line.net_price = price;
     inv.lines.push_back(line);
   }
-  if (!line_dated) inv.delivery_date = inv.issue_date;
+  const DeliveryDates delivery = deliveryDates(src.records, inv.issue_date);
+  inv.delivery_date = delivery.last;
+  inv.has_period = delivery.period();
+  inv.period_start = delivery.first;
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 
@@ -281,9 +275,7 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& src) {
 
   // Payment terms and due date.
   inv.payment_terms = paymentTerms(src.note);
-  int due_days = src.dunning_delay_days;
-  if (src.note.printed) due_days = src.note.thirty_day_line ? 30 : src.note.days;
-  inv.due_date = addDays(inv.issue_date, due_days);
+  inv.due_date = paymentDueDate(inv.issue_date, src.note, src.dunning_delay_days);
 
   // The parties.
   inv.seller = sellerOf(src.seller);
