@@ -53,6 +53,9 @@ struct EInvoice {
   EInvoiceSpecification specification = EInvoiceSpecification::En16931;
   std::string buyer_reference;  // BT-10, "" for none
   EInvoiceDate issue_date, delivery_date, due_date;
+  // Several delivery dates: the invoicing period from period_start to delivery_date.
+  bool has_period = false;
+  EInvoiceDate period_start;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document
   EInvoiceSeller seller;

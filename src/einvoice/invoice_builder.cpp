@@ -4,6 +4,7 @@
 
 #include "einvoice/buyer_einvoice_data.h"
 #include "einvoice/printed_amounts.h"
+#include "einvoice/invoice_dates.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"
@@ -49,10 +50,6 @@ bool readDate(const std::string& text, EInvoiceDate& out) {
     return false;
   out = {y, m, d};
   return true;
-}
-
-bool later(const EInvoiceDate& a, const EInvoiceDate& b) {
-  return daysFromCivil(a.year, a.month, a.day) > daysFromCivil(b.year, b.month, b.day);
 }
 
 EInvoiceAddress addressOf(const std::string& street, const std::string& plz_ort) {
@@ -190,14 +187,8 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     inv.issue_date = {1970, 1, 1};
   }
 
-  bool line_dated = false;  // else the invoice date is the delivery date
   std::string notes;
   for (const IssuedLine& l : src.lines) {
-    EInvoiceDate date;
-    if (lineDate(l.date, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
-      inv.delivery_date = date;
-      line_dated = true;
-    }
     const std::string text = trimmed(l.text);
     if (!l.priced && l.amount == 0) {
       addLine(inv.lines.empty() ? notes : inv.lines.back().description, text);
@@ -220,7 +211,10 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     line.net_price = price;
     inv.lines.push_back(line);
   }
-  if (!line_dated) inv.delivery_date = inv.issue_date;
+  const DeliveryDates delivery = deliveryDates(src.lines, inv.issue_date);
+  inv.delivery_date = delivery.last;
+  inv.has_period = delivery.period();
+  inv.period_start = delivery.first;
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 
@@ -237,9 +231,7 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
 
   // Payment terms and due date.
   inv.payment_terms = paymentTerms(src);
-  int due_days = dunning_delay_days;
-  if (!src.note.empty()) due_days = src.thirty_day_line ? 30 : src.discount_days;
-  inv.due_date = addDays(inv.issue_date, due_days);
+  inv.due_date = paymentDueDate(inv.issue_date, noteChoiceOf(src), dunning_delay_days);
 
   // The parties.
   inv.seller = sellerOf(seller);

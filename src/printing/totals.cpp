@@ -9,6 +9,7 @@
 #include "flow/settings_file.h"
 #include "printing/document_header.h"
 #include "printing/entries.h"
+#include "printing/invoice_particulars.h"
 #include "printing/saving.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -190,7 +191,7 @@ void runPrintTotals() {
 
   printLine(dos(""));
   printLine(std::string(73, '-'));
-  printLine(dos(""));
+  printAboveTotals();
   const double net = printing().carried_total;
   const double vat = vatAmount(net, settings().vatPercent);
   printLine(netLine(net));
@@ -207,6 +208,7 @@ void runPrintTotals() {
   if (customer >= 1) recordDocument(customer, amount_due);
 
   paymentTermsNote(amount_due);
+  if (invoice) printAfterPaymentNote(totals_state.note);
   if (invoice && eInvoicingOn()) recordInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);
