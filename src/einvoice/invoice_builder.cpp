@@ -255,13 +255,4 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& source) {
   return buildEInvoice(issuedInvoiceOf(source), source.seller, source.dunning_delay_days);
 }
 
-std::vector<LineRecord> documentRecords(const std::string& dos_path) {
-  std::vector<LineRecord> records;
-  for (std::int32_t n = 1;; ++n) {
-    LineRecord rec = readLineRecord(dos_path, n);
-    if (rec.position == kEndMarker) return records;
-    records.push_back(std::move(rec));
-  }
-}
-
 }  // namespace orv

@@ -57,9 +57,6 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& issued, const SellerData& selle
 // The same for an invoice as printed: buildEInvoice(issuedInvoiceOf(source), ...).
 EInvoiceBuild buildEInvoice(const InvoiceSource& source);
 
-// The records of a document file up to its end marker (readLineRecord).
-std::vector<LineRecord> documentRecords(const std::string& dos_path);
-
 // Pure rules the builder uses, open for tests.
 // The date a line's date field reads as (DD.MM.YY or DD.MM.YYYY; a two-digit
 // year in the century that puts it at most 20 years after `reference_year`).
