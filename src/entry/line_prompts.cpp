@@ -1,5 +1,8 @@
 #include "entry/line_prompts.h"
 
+#include <cmath>
+
+#include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
 #include "services/console.h"
 #include "services/cp437.h"
@@ -28,6 +31,16 @@ void alertPriceTooLong() {
 
 void alertAmountTooLarge() { alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos("ZURÜCK")); }
 
+// The working file keeps two decimals of the quantity; with e-invoicing on a
+// third one would make the paper and the XML disagree with the amount.
+bool quantityKeepsItsDecimals(const std::string& typed) {
+  if (!eInvoicingOn()) return true;
+  const double hundredths = enteredNumber(typed) * 100.0;
+  return std::fabs(hundredths - std::nearbyint(hundredths)) <= 1e-6 * std::fmax(1.0, std::fabs(hundredths));
+}
+
+void alertQuantityDecimals() { alert(1, dos("Menge: höchstens 2 Nachkommastellen"), 1, dos(" O K ")); }
+
 }  // namespace
 
 std::string askLineText(const LinePromptPlaces& at) {
@@ -47,8 +60,12 @@ std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text)
     sayAt(at.col, at.value_row, kPrompt);
     std::string typed = inputLine();
     std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
-    alertQuantityTooLong();
+    if (!quantityKeepsItsDecimals(typed))
+      alertQuantityDecimals();
+    else if (formatted == kZeroAmount || quantityFits(text, formatted))
+      return typed;
+    else
+      alertQuantityTooLong();
     eraseAnswer(at.col + 8, at.value_row, typed);
   }
 }
