@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "einvoice/postal_place.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"
@@ -56,8 +57,10 @@ bool later(const EInvoiceDate& a, const EInvoiceDate& b) {
 EInvoiceAddress addressOf(const std::string& street, const std::string& plz_ort) {
   EInvoiceAddress a;
   a.street = trimmed(street);
-  splitPostcodeCity(trimmed(plz_ort), a.postcode, a.city);
-  a.country = "DE";
+  const PostalPlace place = postalPlace(plz_ort);
+  a.postcode = place.postcode;
+  a.city = place.city;
+  a.country = place.country;
   return a;
 }
 
@@ -127,14 +130,6 @@ EInvoiceDate addDays(const EInvoiceDate& date, int days) {
   const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   return {static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
-}
-
-void splitPostcodeCity(const std::string& text, std::string& postcode, std::string& city) {
-  const std::string t = trimmed(text);
-  std::size_t digits = 0;
-  while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
-  postcode = t.substr(0, digits);
-  city = trimmed(t.substr(digits));
 }
 
 std::string discountTermsLine(int days, int percent) {

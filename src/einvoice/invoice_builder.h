@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "einvoice/einvoice.h"
+#include "einvoice/postal_place.h"  // splitPostcodeCity
 #include "einvoice/seller_data.h"
 #include "flow/description_layout.h"  // unitCode
 #include "flow/invoice_register.h"
@@ -62,8 +63,6 @@ EInvoiceBuild buildEInvoice(const InvoiceSource& source);
 // year in the century that puts it at most 20 years after `reference_year`).
 bool lineDate(const std::string& text, int reference_year, EInvoiceDate& out);
 EInvoiceDate addDays(const EInvoiceDate& date, int days);
-// "PLZ und Ort": the leading digits are the postcode, the rest the city.
-void splitPostcodeCity(const std::string& text, std::string& postcode, std::string& city);
 // The discount line German receivers read in the payment terms.
 std::string discountTermsLine(int days, int percent);
 
