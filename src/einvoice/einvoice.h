@@ -44,7 +44,8 @@ struct EInvoiceBuyer {
 };
 
 struct EInvoice {
-  std::string number;  // as printed after "Nr.: "
+  std::string number;             // as printed after "Nr.: "
+  std::string type_code = "380";  // UNTDID 1001: 380 invoice, 381 credit note
   EInvoiceDate issue_date, delivery_date, due_date;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document

@@ -99,6 +99,24 @@ std::string paymentTerms(const IssuedInvoice& issued) {
   return terms + discountTermsLine(issued.discount_days, issued.discount_percent) + "\n";
 }
 
+// What the seller owes the buyer: the amounts positive as the norm wants
+// them (each line's sign turned with them), no transfer to the seller.
+void creditNoteOf(EInvoice& inv) {
+  inv.type_code = "381";
+  for (EInvoiceLine& l : inv.lines) {
+    l.quantity = -l.quantity;
+    l.amount = -l.amount;
+  }
+  inv.net = -inv.net;
+  inv.vat = -inv.vat;
+  inv.gross = -inv.gross;
+  inv.due = -inv.due;
+  inv.prepaid = -inv.prepaid;
+  inv.seller.iban.clear();
+  inv.seller.bic.clear();
+  inv.seller.account_holder.clear();
+}
+
 }  // namespace
 
 bool lineDate(const std::string& field, int reference_year, EInvoiceDate& out) {
@@ -162,6 +180,7 @@ IssuedInvoice issuedInvoiceOf(const InvoiceSource& src) {
   r.gross = amountCents(gross);
   r.due = amountCents(amount_due);
   r.vat.push_back({src.vat_percent, r.net, r.vat_total});
+  if (r.due < 0) r.kind = IssuedKind::CreditNote;
   if (src.note.printed) {
     for (const auto& line : src.note.lines) r.note.push_back(cp437ToUtf8(line));
     r.discount_percent = src.note.percent;
@@ -239,6 +258,8 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
   inv.buyer.name = trimmed(src.name);
   inv.buyer.address = addressOf(src.street, src.plz_ort);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
+
+  if (src.kind == IssuedKind::CreditNote) creditNoteOf(inv);
 
   std::string seller_missing = missingSellerData(seller, vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;

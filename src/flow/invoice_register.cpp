@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 
 #include "flow/description_layout.h"
 #include "services/atomic_file.h"
@@ -155,6 +156,8 @@ IssuedInvoice parseRecord(const std::vector<std::string>& lines) {
       r.kind = kindOf(expect(f, 1)[1]);
     else if (k == "Zweitschrift")
       r.copy = flagOf(expect(f, 1)[1]);
+    else if (k == "Titel")
+      r.credit_note_title = expect(f, 1)[1] == "Gutschrift";
     else if (k == "Kunde")
       r.customer_number = integerOf(expect(f, 1)[1]);
     else if (k == "Name")
@@ -240,6 +243,7 @@ std::string registerRecord(const IssuedInvoice& r) {
   w.key("Datum").field(r.date);
   w.key("Art").field(kindWord(r.kind));
   w.key("Zweitschrift").flag(r.copy);
+  if (r.credit_note_title) w.key("Titel").field("Gutschrift");
   w.key("Kunde").number(r.customer_number);
   w.key("Name").field(r.name);
   w.key("Strasse").field(r.street);
@@ -350,6 +354,24 @@ void appendToRegister(const IssuedInvoice& issued) {
   }
   if (::fsync(fd) != 0) fail("register not written");
   if (created && (file.f.dir_fd < 0 || ::fsync(file.f.dir_fd) != 0)) fail("register folder not written");
+}
+
+std::string documentNumberText(const std::string& date, std::int32_t number) {
+  return rightText(date, 2) + "-0" + fourDigitPrefix(static_cast<double>(number)) + integerText(number);
+}
+
+std::int32_t highestIssuedNumber(const std::string& date) {
+  std::int32_t highest = 0;
+  const std::string year = rightText(date, 2) + "-";
+  for (const IssuedInvoice& r : readRegister()) {
+    if (r.copy || r.number.compare(0, year.size(), year) != 0) continue;
+    std::int64_t n = 0;
+    const char* digits = r.number.data() + year.size();
+    auto [end, ec] = std::from_chars(digits, r.number.data() + r.number.size(), n);
+    if (ec != std::errc() || end != r.number.data() + r.number.size() || n <= highest || n > INT32_MAX) continue;
+    if (documentNumberText(date, static_cast<std::int32_t>(n)) == r.number) highest = static_cast<std::int32_t>(n);
+  }
+  return highest;
 }
 
 std::vector<IssuedLine> issuedLines(const std::vector<LineRecord>& records) {

@@ -120,7 +120,8 @@ void recordInvoice(double vat) {
   source.dunning_delay_days = settings().dunningDelayDays;
   source.seller = readSellerData();
   IssuedInvoice issued = issuedInvoiceOf(source);
-  issued.copy = doc.mode == DocumentMode::PrintLoaded && findIssued(issued.number).has_value();
+  issued.copy = doc.reprint;
+  issued.credit_note_title = doc.credit_note_title;
   if (!issued.copy) issued.einvoice_sha256 = handOverEInvoice(issued, source.seller, source.dunning_delay_days);
   appendToRegister(issued);
 }
@@ -196,7 +197,8 @@ void runPrintTotals() {
   printLine(closingRule());
   if (customer >= 1) recordDocument(customer, amount_due);
 
-  paymentTermsNote(amount_due);
+  // With e-invoicing on, a credit note has no payment terms of the buyer's.
+  if (!(invoice && eInvoicingOn() && amount_due < 0)) paymentTermsNote(amount_due);
   if (invoice && eInvoicingOn()) recordInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);

@@ -124,9 +124,10 @@ TEST(EInvoiceBuilder, TextsWithNumbersGiveTheTypedValues) {
   };
   for (const auto& c : cases) {
     InvoiceSource src = simpleInvoice();
-    src.records = {pricedLine("", c.text, c.quantity, c.unit, c.price)};
+    // A second line keeps the total positive: an invoice, not a credit note.
+    src.records = {pricedLine("", c.text, c.quantity, c.unit, c.price), pricedLine("", "Ausgleich", 1, "", 1000)};
     const EInvoiceBuild b = buildEInvoice(asPrinted(src));
-    ASSERT_EQ(b.invoice.lines.size(), 1u) << c.text;
+    ASSERT_EQ(b.invoice.lines.size(), 2u) << c.text;
     const EInvoiceLine& l = b.invoice.lines[0];
     EXPECT_EQ(l.name, c.text);
     EXPECT_EQ(l.quantity, static_cast<std::int64_t>(c.quantity * 100)) << c.text;
