@@ -250,8 +250,12 @@ void alertIssued(const IssuedInvoice& issued) {
   alert(1, "Rechnungsnummer " + issued.number + " wurde bereits am " + issued.date + " vergeben", 1, dos(" O K "));
 }
 
-std::optional<IssuedInvoice> issuedAs(std::int32_t number) {
-  return findIssued(documentNumberText(dateText(), number));
+// The original of this number in the register as read once for the numbering.
+const IssuedInvoice* issuedAs(const std::vector<IssuedInvoice>& issued, std::int32_t number) {
+  const std::string text = documentNumberText(dateText(), number);
+  for (const IssuedInvoice& r : issued)
+    if (r.number == text && !r.copy) return &r;
+  return nullptr;
 }
 
 // A saved document printed again as the invoice it was issued as: the same
@@ -275,15 +279,16 @@ std::int32_t uniqueInvoiceNumber(std::int32_t& last) {
   DocumentState& d = document();
   d.reprint = d.credit_note_title = false;
   if (!eInvoicingOn()) return nextNumber(last, false);
+  const std::vector<IssuedInvoice> register_records = readRegister();
   if (last < std::numeric_limits<std::int32_t>::max()) {
-    if (auto next = issuedAs(last + 1)) {
+    if (const IssuedInvoice* next = issuedAs(register_records, last + 1)) {
       alertIssued(*next);
       last = std::max(last, highestIssuedNumber(dateText()));
     }
   }
   for (;;) {
     const std::int32_t number = nextNumber(last, false);
-    const auto issued = issuedAs(number);
+    const IssuedInvoice* issued = issuedAs(register_records, number);
     if (!issued) return number;
     if (reprintOf(*issued)) {
       d.reprint = true;

@@ -234,6 +234,21 @@ std::string trimmed(const std::string& s) {
   return b == std::string::npos ? "" : rightTrimmed(s.substr(b));
 }
 
+// Where the last whole record ends: after the last complete line of its key
+// "Ende" (as registerRecords counts it, without reading the records).
+std::size_t wholeLength(const std::string& text) {
+  const std::string key = std::string(kLastKey) + "\t";
+  for (std::size_t end = text.size(); end > 0;) {
+    const auto at = text.rfind(key, end - 1);
+    if (at == std::string::npos) return 0;
+    const auto nl = text.find('\n', at);
+    if ((at == 0 || text[at - 1] == '\n') && nl != std::string::npos) return nl + 1;
+    if (at == 0) return 0;
+    end = at;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string registerRecord(const IssuedInvoice& r) {
@@ -342,9 +357,8 @@ void appendToRegister(const IssuedInvoice& issued) {
   const int fd = file.f.fd;
   // What a kill left of a record after the last whole one goes first, so
   // that the new record follows a whole one.
-  std::size_t whole = 0;
   const std::string text = readAll(fd);
-  registerRecords(text, &whole);
+  const std::size_t whole = wholeLength(text);
   if (whole < text.size() && ::ftruncate(fd, static_cast<off_t>(whole)) != 0) fail("register not writable");
   if (!writeAll(fd, record)) {
     const int why = errno;
