@@ -280,7 +280,7 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
 
   w.open("rsm:ExchangedDocument");
   w.element("ram:ID", inv.number);
-  w.element("ram:TypeCode", "380");
+  w.element("ram:TypeCode", inv.type_code);
   date(w, "ram:IssueDateTime", inv.issue_date);
   for (const auto& note : inv.notes) {
     w.open("ram:IncludedNote");

@@ -52,6 +52,16 @@ void folderWritable(const InvoiceSource&, std::vector<std::string>& out) {
     out.push_back("E-Rechnungsordner nicht beschreibbar");
 }
 
+// The working file's records up to its end marker.
+std::vector<LineRecord> workingFileRecords() {
+  std::vector<LineRecord> records;
+  for (std::int32_t n = 1;; ++n) {
+    LineRecord rec = readLineRecord(kWorkingFile, n);
+    if (rec.position == kEndMarker) return records;
+    records.push_back(std::move(rec));
+  }
+}
+
 using Check = void (*)(const InvoiceSource&, std::vector<std::string>&);
 constexpr Check kChecks[] = {vatRate, invoiceContent, folderWritable};
 
@@ -61,7 +71,7 @@ InvoiceSource invoiceDraft() {
   const DocumentState& doc = document();
   InvoiceSource draft;
   // A working file that cannot be read has no priced line: said as such.
-  withHandler([&] { draft.records = documentRecords(kWorkingFile); }, [] {});
+  withHandler([&] { draft.records = workingFileRecords(); }, [] {});
   draft.number = integerText(doc.invoice_number);
   draft.date = dateText();
   draft.customer_number = doc.customer_number;

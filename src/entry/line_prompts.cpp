@@ -1,5 +1,8 @@
 #include "entry/line_prompts.h"
 
+#include <cmath>
+
+#include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
 #include "services/console.h"
 #include "services/cp437.h"
@@ -38,6 +41,16 @@ bool holdsHundredths(const std::string& formatted) {
 
 void alertNumberTooLarge() { alert(1, dos("Zahl ist zu groß!|Höchstens 13 Stellen vor dem Komma!"), 1, dos(" O K ")); }
 
+// The working file keeps two decimals of the quantity; with e-invoicing on a
+// third one would make the paper and the XML disagree with the amount.
+bool quantityKeepsItsDecimals(const std::string& typed) {
+  if (!eInvoicingOn()) return true;
+  const double hundredths = enteredNumber(typed) * 100.0;
+  return std::fabs(hundredths - std::nearbyint(hundredths)) <= 1e-6 * std::fmax(1.0, std::fabs(hundredths));
+}
+
+void alertQuantityDecimals() { alert(1, dos("Menge: höchstens 2 Nachkommastellen"), 1, dos(" O K ")); }
+
 }  // namespace
 
 std::string askLineText(const LinePromptPlaces& at) {
@@ -57,7 +70,9 @@ std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text)
     sayAt(at.col, at.value_row, kPrompt);
     std::string typed = inputLine();
     std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted != kZeroAmount && !quantityFits(text, formatted))
+    if (!quantityKeepsItsDecimals(typed))
+      alertQuantityDecimals();
+    else if (formatted != kZeroAmount && !quantityFits(text, formatted))
       alertQuantityTooLong();
     else if (holdsHundredths(formatted))
       return typed;

@@ -167,10 +167,10 @@ void printAboveTotals() {
   for (const std::string& line : lines) printLine(line);
 }
 
-void printAfterPaymentNote(const PaymentNoteChoice& note) {
+void printAfterPaymentNote(const PaymentNoteChoice& note, bool due_line) {
   if (!particularsOnThisPage()) return;
   const EInvoiceDate issued = today();
-  if (!note.printed) printLine(dueLine(paymentDueDate(issued, note, settings().dunningDelayDays)));
+  if (due_line && !note.printed) printLine(dueLine(paymentDueDate(issued, note, settings().dunningDelayDays)));
   const std::string delivery = deliveryLine(deliveryDates(printing().records, issued));
   if (!delivery.empty()) printLine(delivery);
 }

@@ -48,6 +48,6 @@ std::vector<std::string> letterheadGap();
 void printAboveTotals();
 // After the payment note of an invoice while e-invoicing is on: the due date
 // when no note was printed, and the delivery date or period.
-void printAfterPaymentNote(const PaymentNoteChoice& note);
+void printAfterPaymentNote(const PaymentNoteChoice& note, bool due_line = true);
 
 }  // namespace orv

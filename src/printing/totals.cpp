@@ -130,7 +130,8 @@ void recordInvoice(double vat) {
   source.seller = readSellerData();
   source.buyer_data = readCustomerEInvoiceData(toInt32(doc.customer_number));
   IssuedInvoice issued = issuedInvoiceOf(source);
-  issued.copy = doc.mode == DocumentMode::PrintLoaded && findIssued(issued.number).has_value();
+  issued.copy = doc.reprint;
+  issued.credit_note_title = doc.credit_note_title;
   if (!issued.copy)
     issued.einvoice_sha256 = handOverEInvoice(issued, source.seller, source.dunning_delay_days, source.buyer_data);
   appendToRegister(issued);
@@ -207,8 +208,10 @@ void runPrintTotals() {
   printLine(closingRule());
   if (customer >= 1) recordDocument(customer, amount_due);
 
-  paymentTermsNote(amount_due);
-  if (invoice) printAfterPaymentNote(totals_state.note);
+  // With e-invoicing on, a credit note has no payment terms of the buyer's.
+  const bool credit_note = invoice && eInvoicingOn() && amount_due < 0;
+  if (!credit_note) paymentTermsNote(amount_due);
+  if (invoice) printAfterPaymentNote(totals_state.note, !credit_note);
   if (invoice && eInvoicingOn()) recordInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);
