@@ -6,9 +6,13 @@
 //             [--terminal [--baseline PATH] [--terminal-runs N]]
 //             [--check [--ui headless|terminal] [--expect-failure]]
 //   orv_flows --einvoice [--runs N] [--min-seconds S]
+//   orv_flows --journal [--runs N] [--min-seconds S]
 //
 // With --einvoice it prints instead the invoice of the print case to the PDF
 // printer in EUR, with e-invoicing off and on in turns, and gives the ratio.
+// With --journal it prints that invoice with e-invoicing on into a folder
+// whose journal is empty and into one whose journal is 16 MiB without a final
+// LF, in turns, and gives the difference.
 //
 // Each measurement copies a prepared installation, runs the program on it and
 // takes wall time, user + system time and peak RSS of the child (wait4). The
@@ -65,6 +69,7 @@ struct Options {
   bool check_terminal = false;
   bool expect_failure = false;
   bool einvoice = false;
+  bool journal = false;
 };
 
 struct Sample {
@@ -458,8 +463,13 @@ std::size_t filesEndingIn(const std::string& dir, const std::string& ending) {
 
 // One print to pdf: on a fresh copy; a run without its PDF (and, when on, its
 // e-invoice inside and beside it) ends the benchmark.
-Sample measurePdfOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, bool on) {
+Sample measurePdfOnce(const Options& o, const FlowCase& c, const std::string& tmpl, const std::string& run, bool on,
+                      const std::string& journal = "") {
   resetRun(tmpl, run);
+  if (!journal.empty()) {
+    fs::create_directories(run + "/print");
+    std::ofstream(run + "/print/journal.txt", std::ios::binary) << journal;
+  }
   std::vector<std::string> args = programArgs(o, run);
   args.insert(args.end(),
               {"--printer", "pdf:" + run + "/print", "--currency", "EUR", "--einvoice", on ? run + "/print" : "off"});
@@ -542,6 +552,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.prepare = value();
     else if (a == "--einvoice")
       o.einvoice = true;
+    else if (a == "--journal")
+      o.journal = true;
     else if (a == "--smallest")
       o.smallest = true;
     else if (a == "--terminal")
@@ -563,7 +575,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.check_terminal = ui == "terminal";
     } else {
       std::cerr << "usage: orv_flows [--binary PATH] [--floor PATH] [--flows a,b] [--runs N] "
-                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE] [--smallest] [--einvoice]\n"
+                   "[--min-seconds S] [--work DIR] [--prepare FLOW-SIZE] [--smallest] [--einvoice] [--journal]\n"
                    "                 [--terminal [--baseline PATH] [--terminal-runs N]]\n"
                    "                 [--check [--ui headless|terminal] [--expect-failure]]\nflows:";
       for (auto& n : flowNames()) std::cerr << " " << n;
@@ -572,6 +584,34 @@ bool parseOptions(int argc, char** argv, Options& o) {
     }
   }
   return true;
+}
+
+// The journal's last line is found from the end: a long one without its LF
+// costs one pass over it, not one per block.
+int measureJournal(const Options& o) {
+  auto cases = flowCases({"print"});
+  FlowCase c = cases.front();
+  c.fk_files["ERECH.RDM"] = kSellerData;
+  const std::string tmpl = prepareTemplate(o, c, o.work + "/template");
+  const std::string journals[2] = {"", std::string(16 << 20, 'x')};
+  std::vector<double> walls[2], cpus[2];
+  double total = 0;
+  while (walls[0].size() < 3 || (total < o.min_seconds * 1000 && static_cast<int>(walls[0].size()) < o.max_runs)) {
+    for (int k = 0; k < 2; ++k) {
+      const Sample s = measurePdfOnce(o, c, tmpl, o.work + "/run", true, journals[k]);
+      walls[k].push_back(s.wall_ms);
+      cpus[k].push_back(s.cpu_ms);
+      total += s.wall_ms;
+    }
+  }
+  std::cout << "| journal before the job | runs | wall ms | cpu ms |\n|---|---:|---:|---:|\n";
+  const char* names[2] = {"empty", "16 MiB without LF"};
+  for (int k = 0; k < 2; ++k)
+    std::cout << "| " << names[k] << " | " << walls[k].size() << " | " << fixed(median(walls[k]), 2) << " | "
+              << fixed(median(cpus[k]), 2) << " |\n";
+  std::cout << "difference: " << fixed(median(walls[1]) - median(walls[0]), 2) << " ms wall, "
+            << fixed(median(cpus[1]) - median(cpus[0]), 2) << " ms cpu (" << c.label << ")" << std::endl;
+  return 0;
 }
 
 }  // namespace
@@ -589,8 +629,8 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/orv-bench-XXXXXX";
     o.work = ::mkdtemp(tmpl);
   }
-  if (o.einvoice) {
-    const int status = measureEInvoicing(o);
+  if (o.einvoice || o.journal) {
+    const int status = o.journal ? measureJournal(o) : measureEInvoicing(o);
     if (own_work) fs::remove_all(o.work);
     return status;
   }

@@ -14,6 +14,7 @@
 #include "flow/customer_file.h"
 #include "flow/description_layout.h"
 #include "flow/dunning_file.h"
+#include "flow/invoice_register.h"
 #include "flow/working_file.h"
 #include "services/cp437.h"
 #include "services/drives.h"
@@ -227,6 +228,25 @@ void BM_SnapshotText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(snapshotText(s, ++n));
 }
 BENCHMARK(BM_SnapshotText);
+
+// What the numbering reads of the register for each invoice: the whole file
+// of n records of ten lines each, every record's digest checked.
+void BM_RegisterRead(benchmark::State& state) {
+  IssuedInvoice r;
+  r.date = "14.07.1995";
+  r.name = "Schulz & Söhne GmbH";
+  r.street = "Am Markt 3";
+  r.plz_ort = "50667 Köln";
+  for (int i = 0; i < 10; ++i) r.lines.push_back({"01.03.95", "Schraube 4.50 x 3,5", true, 1200, "Stk", 25, 300});
+  std::string file;
+  for (int n = 1; n <= state.range(0); ++n) {
+    r.number = "95-0" + std::to_string(10000 + n).substr(1);
+    file += registerRecord(r);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(registerRecords(file).size());
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_RegisterRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv

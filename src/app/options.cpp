@@ -93,6 +93,7 @@ std::string helpText() {
          "  ORV_MODULE_DIR    Ordner der Module orvantikus-window.so, orvantikus-pdf.so und\n"
          "                    orvantikus-einvoice.so\n"
          "                    (Vorgabe: neben dem Programm, dann ../lib/orvantikus/ von dort)\n"
+         "  ORV_LP_TIMEOUT    Sekunden, die lp und lpstat brauchen dürfen (Vorgabe: 30)\n"
          "\n"
          "Exit-Status:\n"
          "  0  normales Ende (Q im Hauptmenü, Fenster geschlossen, SIGTERM)\n"

@@ -101,9 +101,9 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
-  for (const auto& [what, path] : {std::pair{"--drive-c", &o.drive_c}, std::pair{"--drive-a", &o.drive_a},
-                                   std::pair{"--drive-b", &o.drive_b}, std::pair{"--printer", &o.printer},
-                                   std::pair{"--einvoice", &o.einvoice}})
+  for (const auto& [what, path] :
+       {std::pair{"--drive-c", &o.drive_c}, std::pair{"--drive-a", &o.drive_a}, std::pair{"--drive-b", &o.drive_b},
+        std::pair{"--printer", &o.printer}, std::pair{"--einvoice", &o.einvoice}})
     if (auto why = folderPathRefusal(what, *path); !why.empty()) return refused(why);
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
@@ -230,7 +230,9 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   char* absolute = ::realpath(choice.c_str(), nullptr);
   setEInvoiceFolder(absolute ? absolute : choice);
   std::free(absolute);
-  setHybridPdfMaker(makeHybridInvoicePdf);
+  // Temporaries of e-invoices that an earlier run left half written.
+  sweepTemporariesIn(eInvoiceFolder());
+  setJobFinisher(&eInvoiceFinisher());
   prepareEInvoiceWriter();
   return true;
 }

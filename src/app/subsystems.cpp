@@ -5,6 +5,7 @@
 #include "customers/entries.h"
 #include "dunning/dunning_management.h"
 #include "dunning/entries.h"
+#include "einvoice/einvoice_blockers.h"
 #include "entry/entries.h"
 #include "flow/document.h"
 #include "flow/flow.h"
@@ -67,6 +68,7 @@ void resetAllSubsystems() {
   resetTotalsSubsystem();
   resetDunningSubsystem();
   resetFileUtilities();
+  resetEInvoiceBlockers();
 }
 
 }  // namespace orv

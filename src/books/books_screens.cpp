@@ -225,11 +225,11 @@ void showChart(int year, const std::array<std::int64_t, 12>& months) {
       setColors(kQuarterColors[(m - 1) / 3], 0);
       if (!bar.empty()) sayAt(kBarColumn, row, bar);
       setColors(v < 0 ? 12 : 15, 0);
-      sayAt(kFigureColumn, row, padLeft(commaAmount(v), 13));
+      sayAt(kFigureColumn, row, padLeft(commaCentsText(v), 13));
     }
     setColors(15, 0);
     sayAt(2, kChartFirstRow + 13, dos("Jahr"));
-    sayAt(kFigureColumn, kChartFirstRow + 13, padLeft(commaAmount(sum), 13));
+    sayAt(kFigureColumn, kChartFirstRow + 13, padLeft(commaCentsText(sum), 13));
     footer(dos("D = drucken   ESC = zurück"));
     for (;;) {
       const InputEvent ev = nextKey();

@@ -32,8 +32,8 @@ std::string line(const std::string& date, const std::string& number, const std::
 
 // The label takes the columns of date, number and customer.
 std::string sumLine(const std::string& label, const BookRateSum& s) {
-  return padRight(label, 35) + " " + padLeft(commaAmount(s.net), 11) + " " + padLeft(commaAmount(s.vat), 10) + " " +
-         padLeft(commaAmount(s.gross), 11) + std::string(10, ' ');
+  return padRight(label, 35) + " " + padLeft(commaCentsText(s.net), 11) + " " + padLeft(commaCentsText(s.vat), 10) + " " +
+         padLeft(commaCentsText(s.gross), 11) + std::string(10, ' ');
 }
 
 }  // namespace
@@ -92,10 +92,11 @@ OutgoingBook outgoingBook(const std::vector<IssuedInvoice>& issued, const BookPe
   return book;
 }
 
-std::string commaAmount(std::int64_t cents) {
-  std::string t = centsText(cents);
-  t[t.size() - 3] = ',';
-  return t;
+std::string commaCentsText(std::int64_t cents) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%lld,%02lld", cents < 0 ? "-" : "", static_cast<long long>(magnitude(cents) / 100),
+                static_cast<long long>(magnitude(cents) % 100));
+  return buf;
 }
 
 std::string bookHeading() {
@@ -106,8 +107,8 @@ std::vector<std::string> bookLines(const OutgoingBook& book) {
   std::vector<std::string> out;
   out.reserve(book.entries.size() + book.sums.size() + 4);
   for (const BookEntry& e : book.entries)
-    out.push_back(line(e.date, e.number, utf8AsCp437(e.customer), commaAmount(e.net), commaAmount(e.vat),
-                       commaAmount(e.gross), dos(stateText(e.state))));
+    out.push_back(line(e.date, e.number, utf8AsCp437(e.customer), commaCentsText(e.net), commaCentsText(e.vat),
+                       commaCentsText(e.gross), dos(stateText(e.state))));
   out.push_back("");
   for (const auto& [rate, s] : book.sums)
     out.push_back(sumLine(dos("Summe ") + std::to_string(rate) + dos(" % MwSt"), s));

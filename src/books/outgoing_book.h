@@ -44,7 +44,7 @@ OutgoingBook outgoingBook(const std::vector<IssuedInvoice>& issued, const BookPe
                           const std::set<std::string>& open_items);
 
 // "-1234,56": cents with a decimal comma.
-std::string commaAmount(std::int64_t cents);
+std::string commaCentsText(std::int64_t cents);
 
 // The lines as the screen pages them and the printer prints them: the column
 // heading, one line per document, then the sums (code page 437, 80 columns).

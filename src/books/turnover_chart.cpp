@@ -54,10 +54,10 @@ std::vector<std::string> turnoverChartLines(const std::array<std::int64_t, 12>& 
   for (int m = 1; m <= 12; ++m) {
     const std::int64_t v = months[static_cast<std::size_t>(m - 1)];
     sum += v;
-    out.push_back(" " + monthShortName(m) + " " + barCells(v, max, kChartBarWidth) + " " + padLeft(commaAmount(v), 13));
+    out.push_back(" " + monthShortName(m) + " " + barCells(v, max, kChartBarWidth) + " " + padLeft(commaCentsText(v), 13));
   }
   out.push_back("");
-  out.push_back(padRight(dos(" Jahr"), 55) + " " + padLeft(commaAmount(sum), 13));
+  out.push_back(padRight(dos(" Jahr"), 55) + " " + padLeft(commaCentsText(sum), 13));
   return out;
 }
 

@@ -142,8 +142,15 @@ std::vector<std::string> missingXRechnungData(const CustomerEInvoiceData& buyer,
                                               const EInvoiceAddress& buyer_address) {
   std::vector<std::string> lines;
   if (buyer.format != EInvoiceFormat::XRechnung) return lines;
-  if (buyer.buyer_reference.empty()) lines.push_back("Leitweg-ID fehlt");
-  if (buyer.email.empty()) lines.push_back("E-Mail des Kunden fehlt");
+  // A value the address manager would refuse (a file edited by hand) is as good as missing.
+  if (buyer.buyer_reference.empty())
+    lines.push_back("Leitweg-ID fehlt");
+  else if (looksLikeLeitwegId(buyer.buyer_reference) && !validLeitwegId(buyer.buyer_reference))
+    lines.push_back("Leitweg-ID ungültig");
+  if (buyer.email.empty())
+    lines.push_back("E-Mail des Kunden fehlt");
+  else if (!validEmail(buyer.email))
+    lines.push_back("E-Mail des Kunden ungültig");
   if (buyer_address.postcode.empty()) lines.push_back("PLZ des Kunden fehlt");
   if (buyer_address.city.empty()) lines.push_back("Ort des Kunden fehlt");
   for (SellerField f : {SellerField::Contact, SellerField::Phone, SellerField::Email, SellerField::Iban})
@@ -159,25 +166,6 @@ std::vector<std::string> applyBuyerEInvoiceData(EInvoice& inv, const CustomerEIn
   if (!buyer.country.empty()) inv.buyer.address.country = countryOf(buyer);
   if (buyer.format == EInvoiceFormat::XRechnung) inv.specification = EInvoiceSpecification::XRechnung;
   return missingXRechnungData(buyer, seller, inv.buyer.address);
-}
-
-std::string withXRechnungReasons(const std::string& reasons, const SellerData& seller) {
-  const DocumentState& doc = document();
-  const CustomerEInvoiceData buyer = readCustomerEInvoiceData(toInt32(doc.customer_number));
-  EInvoiceAddress address;
-  splitPostcodeCity(cp437ToUtf8(doc.plz_ort), address.postcode, address.city);
-  const std::vector<std::string> more = missingXRechnungData(buyer, seller, address);
-  if (more.empty()) return reasons;
-  std::vector<std::string> lines;
-  if (!reasons.empty()) lines = partsOf(reasons, '|');
-  lines.insert(lines.end(), more.begin(), more.end());
-  if (lines.size() > 4) {
-    lines.resize(3);
-    lines.push_back("und weitere Angaben");
-  }
-  std::string out;
-  for (const auto& line : lines) out += (out.empty() ? "" : "|") + line;
-  return out;
 }
 
 }  // namespace orv

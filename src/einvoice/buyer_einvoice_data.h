@@ -43,9 +43,4 @@ std::vector<std::string> missingXRechnungData(const CustomerEInvoiceData& buyer,
 std::vector<std::string> applyBuyerEInvoiceData(EInvoice& invoice, const CustomerEInvoiceData& buyer,
                                                 const SellerData& seller);
 
-// `reasons` (lines joined by "|", as eInvoiceBlocker gives them) with what an
-// XRechnung for the customer of the document being entered still lacks; at
-// most four lines, as an alert holds.
-std::string withXRechnungReasons(const std::string& reasons, const SellerData& seller);
-
 }  // namespace orv

@@ -222,6 +222,12 @@ void settlement(Writer& w, const EInvoice& inv) {
   w.element("ram:CategoryCode", inv.vat_category);
   w.element("ram:RateApplicablePercent", std::to_string(inv.vat_percent));
   w.close();
+  if (inv.has_period) {
+    w.open("ram:BillingSpecifiedPeriod");
+    date(w, "ram:StartDateTime", inv.period_start);
+    date(w, "ram:EndDateTime", inv.delivery_date);
+    w.close();
+  }
   w.open("ram:SpecifiedTradePaymentTerms");
   w.optional("ram:Description", inv.payment_terms);
   date(w, "ram:DueDateDateTime", inv.due_date);
@@ -274,7 +280,7 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
 
   w.open("rsm:ExchangedDocument");
   w.element("ram:ID", inv.number);
-  w.element("ram:TypeCode", "380");
+  w.element("ram:TypeCode", inv.type_code);
   date(w, "ram:IssueDateTime", inv.issue_date);
   for (const auto& note : inv.notes) {
     w.open("ram:IncludedNote");
@@ -291,9 +297,12 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
   buyer(w, inv.buyer);
   w.close();
   w.open("ram:ApplicableHeaderTradeDelivery");
-  w.open("ram:ActualDeliverySupplyChainEvent");
-  date(w, "ram:OccurrenceDateTime", inv.delivery_date);
-  w.close();
+  // A period stands in the settlement; a single date of delivery here.
+  if (!inv.has_period) {
+    w.open("ram:ActualDeliverySupplyChainEvent");
+    date(w, "ram:OccurrenceDateTime", inv.delivery_date);
+    w.close();
+  }
   w.close();
   settlement(w, inv);
   w.close();

@@ -49,10 +49,14 @@ struct EInvoiceBuyer {
 enum class EInvoiceSpecification { En16931, XRechnung };
 
 struct EInvoice {
-  std::string number;  // as printed after "Nr.: "
+  std::string number;             // as printed after "Nr.: "
+  std::string type_code = "380";  // UNTDID 1001: 380 invoice, 381 credit note
   EInvoiceSpecification specification = EInvoiceSpecification::En16931;
   std::string buyer_reference;  // BT-10, "" for none
   EInvoiceDate issue_date, delivery_date, due_date;
+  // Several delivery dates: the invoicing period from period_start to delivery_date.
+  bool has_period = false;
+  EInvoiceDate period_start;
   std::string currency = "EUR";
   std::vector<std::string> notes;  // free texts of the document
   EInvoiceSeller seller;

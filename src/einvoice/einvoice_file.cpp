@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,17 +11,34 @@
 #include "services/atomic_file.h"
 
 namespace orv {
+namespace {
+
+bool syncFolder(const std::string& dir) {
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return false;
+  const bool ok = ::fsync(dir_fd) == 0;
+  const int err = errno;
+  ::close(dir_fd);
+  errno = err;
+  return ok;
+}
+
+}  // namespace
 
 bool writeNewFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-  std::string temp = dir + "/.einvoice-XXXXXX";
+  // The process id in the name and the lock tell the start-up sweep of
+  // another program that the file is being written.
+  std::string temp = dir + "/" + kEInvoiceTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  ::flock(fd, LOCK_EX | LOCK_NB);
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   bool ok = writeAll(fd, bytes);
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
+  int err = errno;
   const std::string path = dir + "/" + name;
   if (ok) {
     int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
@@ -29,14 +47,18 @@ bool writeNewFile(const std::string& dir, const std::string& name, const std::st
       rc = ::link(temp.c_str(), path.c_str());
     }
     ok = rc == 0;
+    err = errno;
   }
   ::unlink(temp.c_str());  // gone already after a rename
-  if (!ok) return false;
-  if (int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  // A name that cannot be made durable is taken back: no file stands for an
+  // e-invoice that may vanish.
+  if (ok && !syncFolder(dir)) {
+    err = errno;
+    ::unlink(path.c_str());
+    ok = false;
   }
-  return true;
+  errno = err;
+  return ok;
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "einvoice/invoice_builder.h"
+#include "services/printer.h"
 
 namespace orv {
 
@@ -11,10 +12,6 @@ namespace orv {
 void setEInvoiceFolder(const std::string& dir);
 const std::string& eInvoiceFolder();
 inline bool eInvoicingOn() { return !eInvoiceFolder().empty(); }
-
-// What keeps an invoice at this VAT rate from an e-invoice with the stored
-// seller data (UTF-8 lines joined by "|"); "" when nothing does or e-invoicing is off.
-std::string eInvoiceBlocker(int vat_percent);
 
 // Starts loading the e-invoice module (its libraries take milliseconds to
 // map) beside what the program does next, so that it is there when the first
@@ -29,8 +26,16 @@ void prepareEInvoiceWriter();
 std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& seller, std::int32_t dunning_delay_days,
                              const CustomerEInvoiceData& buyer);
 
-// The printers' hybrid PDF maker (services/printer.h): the e-invoice module's,
-// with the sRGB profile found on this system.
-bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not);
+// The name of the e-invoice a print job carries, as a hybrid PDF embeds it.
+inline constexpr const char* kEInvoiceAttachmentName = "factur-x.xml";
+
+// The hybrid PDF: the e-invoice module's, with the sRGB profile found on this
+// system, the XML embedded under `xml_name`.
+bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not,
+                          const std::string& xml_name = kEInvoiceAttachmentName);
+// The print jobs' finisher (services/printer.h) while e-invoicing is on: it
+// embeds the XML into a PDF printer's PDF and writes its file into the
+// e-invoice folder, named as the job.
+JobFinisher& eInvoiceFinisher();
 
 }  // namespace orv

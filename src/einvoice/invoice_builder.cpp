@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "einvoice/buyer_einvoice_data.h"
+#include "einvoice/printed_amounts.h"
+#include "einvoice/invoice_dates.h"
+#include "einvoice/postal_place.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"
@@ -50,15 +53,13 @@ bool readDate(const std::string& text, EInvoiceDate& out) {
   return true;
 }
 
-bool later(const EInvoiceDate& a, const EInvoiceDate& b) {
-  return daysFromCivil(a.year, a.month, a.day) > daysFromCivil(b.year, b.month, b.day);
-}
-
 EInvoiceAddress addressOf(const std::string& street, const std::string& plz_ort) {
   EInvoiceAddress a;
   a.street = trimmed(street);
-  splitPostcodeCity(trimmed(plz_ort), a.postcode, a.city);
-  a.country = "DE";
+  const PostalPlace place = postalPlace(plz_ort);
+  a.postcode = place.postcode;
+  a.city = place.city;
+  a.country = place.country;
   return a;
 }
 
@@ -97,6 +98,24 @@ std::string paymentTerms(const IssuedInvoice& issued) {
   return terms + discountTermsLine(issued.discount_days, issued.discount_percent) + "\n";
 }
 
+// What the seller owes the buyer: the amounts positive as the norm wants
+// them (each line's sign turned with them), no transfer to the seller.
+void creditNoteOf(EInvoice& inv) {
+  inv.type_code = "381";
+  for (EInvoiceLine& l : inv.lines) {
+    l.quantity = -l.quantity;
+    l.amount = -l.amount;
+  }
+  inv.net = -inv.net;
+  inv.vat = -inv.vat;
+  inv.gross = -inv.gross;
+  inv.due = -inv.due;
+  inv.prepaid = -inv.prepaid;
+  inv.seller.iban.clear();
+  inv.seller.bic.clear();
+  inv.seller.account_holder.clear();
+}
+
 }  // namespace
 
 bool lineDate(const std::string& field, int reference_year, EInvoiceDate& out) {
@@ -130,14 +149,6 @@ EInvoiceDate addDays(const EInvoiceDate& date, int days) {
   return {static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
 }
 
-void splitPostcodeCity(const std::string& text, std::string& postcode, std::string& city) {
-  const std::string t = trimmed(text);
-  std::size_t digits = 0;
-  while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
-  postcode = t.substr(0, digits);
-  city = trimmed(t.substr(digits));
-}
-
 std::string discountTermsLine(int days, int percent) {
   return "#SKONTO#TAGE=" + std::to_string(days) + "#PROZENT=" + std::to_string(percent) + ".00#";
 }
@@ -168,6 +179,7 @@ IssuedInvoice issuedInvoiceOf(const InvoiceSource& src) {
   r.gross = amountCents(gross);
   r.due = amountCents(amount_due);
   r.vat.push_back({src.vat_percent, r.net, r.vat_total});
+  if (r.due < 0) r.kind = IssuedKind::CreditNote;
   if (src.note.printed) {
     for (const auto& line : src.note.lines) r.note.push_back(cp437ToUtf8(line));
     r.discount_percent = src.note.percent;
@@ -189,14 +201,8 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     inv.issue_date = {1970, 1, 1};
   }
 
-  bool line_dated = false;  // else the invoice date is the delivery date
   std::string notes;
   for (const IssuedLine& l : src.lines) {
-    EInvoiceDate date;
-    if (lineDate(l.date, inv.issue_date.year, date) && (!line_dated || later(date, inv.delivery_date))) {
-      inv.delivery_date = date;
-      line_dated = true;
-    }
     const std::string text = trimmed(l.text);
     if (!l.priced && l.amount == 0) {
       addLine(inv.lines.empty() ? notes : inv.lines.back().description, text);
@@ -219,7 +225,10 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     line.net_price = price;
     inv.lines.push_back(line);
   }
-  if (!line_dated) inv.delivery_date = inv.issue_date;
+  const DeliveryDates delivery = deliveryDates(src.lines, inv.issue_date);
+  inv.delivery_date = delivery.last;
+  inv.has_period = delivery.period();
+  inv.period_start = delivery.first;
   if (!notes.empty()) inv.notes.push_back(notes);
   if (inv.lines.empty()) missing.push_back("keine Position mit Menge und Preis");
 
@@ -236,9 +245,7 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
 
   // Payment terms and due date.
   inv.payment_terms = paymentTerms(src);
-  int due_days = dunning_delay_days;
-  if (!src.note.empty()) due_days = src.thirty_day_line ? 30 : src.discount_days;
-  inv.due_date = addDays(inv.issue_date, due_days);
+  inv.due_date = paymentDueDate(inv.issue_date, noteChoiceOf(src), dunning_delay_days);
 
   // The parties.
   inv.seller = sellerOf(seller);
@@ -248,6 +255,12 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
   for (auto& line : applyBuyerEInvoiceData(inv, buyer, seller)) missing.push_back(line);
   if (inv.buyer.name.empty()) missing.push_back("Name des Kunden fehlt");
 
+  if (auto why = amountsNotAsPrinted(inv, src.net / 100.0, src.vat_total / 100.0, src.gross / 100.0, src.due / 100.0);
+      !why.empty())
+    missing.push_back(why);
+
+  if (src.kind == IssuedKind::CreditNote) creditNoteOf(inv);
+
   std::string seller_missing = missingSellerData(seller, vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;
   if (!seller_missing.empty()) out.missing += (out.missing.empty() ? "" : "|") + seller_missing;
@@ -256,15 +269,6 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
 
 EInvoiceBuild buildEInvoice(const InvoiceSource& source) {
   return buildEInvoice(issuedInvoiceOf(source), source.seller, source.dunning_delay_days, source.buyer_data);
-}
-
-std::vector<LineRecord> documentRecords(const std::string& dos_path) {
-  std::vector<LineRecord> records;
-  for (std::int32_t n = 1;; ++n) {
-    LineRecord rec = readLineRecord(dos_path, n);
-    if (rec.position == kEndMarker) return records;
-    records.push_back(std::move(rec));
-  }
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "einvoice/einvoice.h"
+#include "einvoice/postal_place.h"  // splitPostcodeCity
 #include "einvoice/seller_data.h"
 #include "flow/customer_einvoice_data.h"
 #include "flow/description_layout.h"  // unitCode
@@ -61,16 +62,11 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& issued, const SellerData& selle
 // The same for an invoice as printed: buildEInvoice(issuedInvoiceOf(source), ...).
 EInvoiceBuild buildEInvoice(const InvoiceSource& source);
 
-// The records of a document file up to its end marker (readLineRecord).
-std::vector<LineRecord> documentRecords(const std::string& dos_path);
-
 // Pure rules the builder uses, open for tests.
 // The date a line's date field reads as (DD.MM.YY or DD.MM.YYYY; a two-digit
 // year in the century that puts it at most 20 years after `reference_year`).
 bool lineDate(const std::string& text, int reference_year, EInvoiceDate& out);
 EInvoiceDate addDays(const EInvoiceDate& date, int days);
-// "PLZ und Ort": the leading digits are the postcode, the rest the city.
-void splitPostcodeCity(const std::string& text, std::string& postcode, std::string& city);
 // The discount line German receivers read in the payment terms.
 std::string discountTermsLine(int days, int percent);
 

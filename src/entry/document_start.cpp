@@ -1,14 +1,19 @@
 #include "entry/document_start.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include "einvoice/einvoice_output.h"
 #include "entry/entries.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/invoice_register.h"
 #include "flow/main_menu.h"
+#include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -241,19 +246,73 @@ std::int32_t nextNumber(std::int32_t last, bool offer) {
   return inputInteger(true);
 }
 
+void alertIssued(const IssuedInvoice& issued) {
+  alert(1, "Rechnungsnummer " + issued.number + " wurde bereits am " + issued.date + " vergeben", 1, dos(" O K "));
+}
+
+// The original of this number in the register as read once for the numbering.
+const IssuedInvoice* issuedAs(const std::vector<IssuedInvoice>& issued, std::int32_t number) {
+  const std::string text = documentNumberText(dateText(), number);
+  for (const IssuedInvoice& r : issued)
+    if (r.number == text && !r.copy) return &r;
+  return nullptr;
+}
+
+// A saved document printed again as the invoice it was issued as: the same
+// customer and the same lines.
+bool reprintOf(const IssuedInvoice& issued) {
+  const DocumentState& d = document();
+  if (d.mode != DocumentMode::PrintLoaded) return false;
+  if (issued.customer_number != (d.customer_number >= 1 ? toInt32(d.customer_number) : 0)) return false;
+  std::vector<LineRecord> records;
+  for (std::int32_t n = 1;; ++n) {
+    records.push_back(readLineRecord(documentFile(), n));
+    if (records.back().position == kEndMarker) break;
+  }
+  return issuedLines(records) == issued.lines;
+}
+
+// With e-invoicing on no number the register holds is issued again: a
+// numbering file set back below one is raised past the highest, and NEU with
+// one is asked again, but for the unchanged reprint of that invoice.
+std::int32_t uniqueInvoiceNumber(std::int32_t& last) {
+  DocumentState& d = document();
+  d.reprint = d.credit_note_title = false;
+  if (!eInvoicingOn()) return nextNumber(last, false);
+  const std::vector<IssuedInvoice> register_records = readRegister();
+  if (last < std::numeric_limits<std::int32_t>::max()) {
+    if (const IssuedInvoice* next = issuedAs(register_records, last + 1)) {
+      alertIssued(*next);
+      last = std::max(last, highestIssuedNumber(dateText()));
+    }
+  }
+  for (;;) {
+    const std::int32_t number = nextNumber(last, false);
+    const IssuedInvoice* issued = issuedAs(register_records, number);
+    if (!issued) return number;
+    if (reprintOf(*issued)) {
+      d.reprint = true;
+      d.credit_note_title = issued->credit_note_title;
+      return number;
+    }
+    alertIssued(*issued);
+  }
+}
+
 // Step 8: the invoice or offer number, kept in the numbering file at once.
 void drawDocumentNumber() {
   DocumentState& d = document();
   bool offer = isOffer();
   std::int32_t last_invoice = 0, last_offer = 0;
   readNumbering(last_invoice, last_offer);
-  std::int32_t number = nextNumber(offer ? last_offer : last_invoice, offer);
+  std::int32_t number = offer ? nextNumber(last_offer, true) : uniqueInvoiceNumber(last_invoice);
   if (offer) {
     d.offer_number = number;
     writeNumbering(last_invoice, number);
   } else {
     d.invoice_number = number;
-    writeNumbering(number, last_offer);
+    // A copy issues no number: the next one follows the last issued.
+    if (!d.reprint) writeNumbering(number, last_offer);
   }
   printAt(66, 3);
   say("KdnNr." + numberText(d.customer_number) + "  ");

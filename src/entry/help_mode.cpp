@@ -1,5 +1,6 @@
 #include "entry/help_mode.h"
 
+#include "einvoice/einvoice_blockers.h"
 #include "einvoice/einvoice_output.h"
 #include "entry/document_start.h"
 #include "entry/entries.h"
@@ -294,9 +295,23 @@ namespace {
 // still wants the paper; false: back to the help menu.
 bool eInvoiceOrPaper() {
   if (document().kind != kKindInvoice) return true;
-  const std::string missing = eInvoiceBlocker(settings().vatPercent);
-  if (missing.empty()) return true;
-  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(missing), 1, dos("Drucken|ZURÜCK")) == 1;
+  const std::vector<std::string> reasons = eInvoiceReasons(invoiceDraft());
+  noteReasonsSaid(reasons);
+  if (reasons.empty()) return true;
+  return alert(1, dos("E-Rechnung nicht möglich:|") + utf8AsCp437(reasonLines(reasons)), 1, dos("Drucken|ZURÜCK")) == 1;
+}
+
+// An invoice of a negative total goes out as a credit note; whether the page
+// says so is the user's choice, as "Gutschrift" may also name a buyer's
+// self-billing. Escape: back to the help menu.
+bool creditNoteTitleChosen() {
+  DocumentState& doc = document();
+  doc.credit_note_title = false;
+  if (doc.kind != kKindInvoice || !eInvoicingOn() || entryState().running_total >= 0) return true;
+  const int answer =
+      alert(2, dos("Der Gesamtbetrag ist negativ:|eine Gutschrift. Überschrift?"), 1, dos("RECHNUNG|GUTSCHRIFT"));
+  doc.credit_note_title = answer == 2;
+  return answer != 0;
 }
 
 }  // namespace
@@ -308,7 +323,7 @@ void runHelpMode() {
       case '1': transferTo(lineBrowser);
       case '3': toMainMenuKeepingSettings();
       case '2':
-        if (!loadedMode() && eInvoiceOrPaper()) transferTo(printStart);
+        if (!loadedMode() && eInvoiceOrPaper() && creditNoteTitleChosen()) transferTo(printStart);
         break;
       default:
         if (!loadedMode()) continueEntry();

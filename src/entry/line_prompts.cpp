@@ -1,5 +1,8 @@
 #include "entry/line_prompts.h"
 
+#include <cmath>
+
+#include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
 #include "services/console.h"
 #include "services/cp437.h"
@@ -28,6 +31,26 @@ void alertPriceTooLong() {
 
 void alertAmountTooLarge() { alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos("ZURÜCK")); }
 
+// A quantity or price whose hundredths the program's numbers hold exactly, so
+// that the e-invoice carries the printed value (13 digits before the point).
+bool holdsHundredths(const std::string& formatted) {
+  const std::size_t point = formatted.find('.');
+  const std::size_t digits = (point == std::string::npos ? formatted.size() : point) - (formatted[0] == '-' ? 1 : 0);
+  return digits <= 13;
+}
+
+void alertNumberTooLarge() { alert(1, dos("Zahl ist zu groß!|Höchstens 13 Stellen vor dem Komma!"), 1, dos(" O K ")); }
+
+// The working file keeps two decimals of the quantity; with e-invoicing on a
+// third one would make the paper and the XML disagree with the amount.
+bool quantityKeepsItsDecimals(const std::string& typed) {
+  if (!eInvoicingOn()) return true;
+  const double hundredths = enteredNumber(typed) * 100.0;
+  return std::fabs(hundredths - std::nearbyint(hundredths)) <= 1e-6 * std::fmax(1.0, std::fabs(hundredths));
+}
+
+void alertQuantityDecimals() { alert(1, dos("Menge: höchstens 2 Nachkommastellen"), 1, dos(" O K ")); }
+
 }  // namespace
 
 std::string askLineText(const LinePromptPlaces& at) {
@@ -47,8 +70,14 @@ std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text)
     sayAt(at.col, at.value_row, kPrompt);
     std::string typed = inputLine();
     std::string formatted = formatAmount(enteredNumber(typed), 2);
-    if (formatted == kZeroAmount || quantityFits(text, formatted)) return typed;
-    alertQuantityTooLong();
+    if (!quantityKeepsItsDecimals(typed))
+      alertQuantityDecimals();
+    else if (formatted != kZeroAmount && !quantityFits(text, formatted))
+      alertQuantityTooLong();
+    else if (holdsHundredths(formatted))
+      return typed;
+    else
+      alertNumberTooLarge();
     eraseAnswer(at.col + 8, at.value_row, typed);
   }
 }
@@ -79,6 +108,8 @@ PriceAnswer askLinePrice(const LinePromptPlaces& at, const std::string& text, do
     a.price_text = formatAmount(a.price, 2);
     if (isPricedLine(quantity_text, a.price_text) && !priceFits(text, quantity_text, unit, a.price_text)) {
       alertPriceTooLong();
+    } else if (!holdsHundredths(a.price_text)) {
+      alertNumberTooLarge();
     } else {
       a.amount_text = formatAmount(quantity * a.price, 2);
       if (amountFits(a.amount_text)) return a;

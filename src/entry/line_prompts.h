@@ -26,7 +26,8 @@ struct PriceAnswer {
 
 // The description text, at most 30 characters.
 std::string askLineText(const LinePromptPlaces& at);
-// The quantity as typed; a value that would cover the text is refused.
+// The quantity as typed; a value that would cover the text is refused, and
+// with e-invoicing on one of more than two decimals.
 std::string askLineQuantity(const LinePromptPlaces& at, const std::string& text);
 // The unit's text for a unit number (or none).
 std::string askLineUnit(const LinePromptPlaces& at);

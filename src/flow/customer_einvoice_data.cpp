@@ -166,6 +166,9 @@ std::string withCustomerEInvoiceData(const std::string& bytes, std::int64_t numb
     out.append(line).append("\r\n");
   });
   if (!placed) out += customerEInvoiceLine(number, data) + "\r\n";
+  // A byte order mark stays, and a line beginning with one's bytes does not
+  // become the file's start, where the mark is taken off before reading.
+  if (bytes.compare(0, 3, kBom) == 0 || out.compare(0, 3, kBom) == 0) out.insert(0, kBom);
   return out;
 }
 

@@ -62,7 +62,10 @@ std::vector<std::pair<int, std::int64_t>> valuesEndingAt(const std::string& fiel
     std::int64_t v = 0;
     const std::string text =
         field.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
-    if (isDigit(text[text[0] == '-' ? 1 : 0]) && twoDecimalCents(text, v)) out.emplace_back(start, v);
+    // As formatAmount writes it: a digit first, and no leading zero.
+    const std::size_t lead = text[0] == '-' ? 1 : 0;
+    if (!isDigit(text[lead]) || (text[lead] == '0' && text[lead + 1] != '.')) continue;
+    if (twoDecimalCents(text, v)) out.emplace_back(start, v);
   }
   return out;
 }

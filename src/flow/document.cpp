@@ -11,6 +11,7 @@ EntryState& entryState() { return entry_state; }
 
 void resetEntryCounters() {
   document_state.mode = DocumentMode::Normal;
+  document_state.reprint = document_state.credit_note_title = false;
   entry_state.line_counter = 0;
   entry_state.record_number = 0;
   entry_state.running_total = 0;

@@ -26,6 +26,9 @@ struct DocumentState {
   std::string anrede, name, strasse, plz_ort;  // the address texts
   std::int32_t invoice_number = 0, offer_number = 0;
   bool take_over = false;  // a typed address waits for the address manager
+  // With e-invoicing on: an issued invoice printed again unchanged (its
+  // copy), and an invoice of a negative total titled as a credit note.
+  bool reprint = false, credit_note_title = false;
   std::int32_t letter_line = 0;
 };
 

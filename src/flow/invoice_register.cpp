@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 
 #include "flow/description_layout.h"
 #include "services/atomic_file.h"
@@ -155,6 +156,8 @@ IssuedInvoice parseRecord(const std::vector<std::string>& lines) {
       r.kind = kindOf(expect(f, 1)[1]);
     else if (k == "Zweitschrift")
       r.copy = flagOf(expect(f, 1)[1]);
+    else if (k == "Titel")
+      r.credit_note_title = expect(f, 1)[1] == "Gutschrift";
     else if (k == "Kunde")
       r.customer_number = integerOf(expect(f, 1)[1]);
     else if (k == "Name")
@@ -231,6 +234,21 @@ std::string trimmed(const std::string& s) {
   return b == std::string::npos ? "" : rightTrimmed(s.substr(b));
 }
 
+// Where the last whole record ends: after the last complete line of its key
+// "Ende" (as registerRecords counts it, without reading the records).
+std::size_t wholeLength(const std::string& text) {
+  const std::string key = std::string(kLastKey) + "\t";
+  for (std::size_t end = text.size(); end > 0;) {
+    const auto at = text.rfind(key, end - 1);
+    if (at == std::string::npos) return 0;
+    const auto nl = text.find('\n', at);
+    if ((at == 0 || text[at - 1] == '\n') && nl != std::string::npos) return nl + 1;
+    if (at == 0) return 0;
+    end = at;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string registerRecord(const IssuedInvoice& r) {
@@ -240,6 +258,7 @@ std::string registerRecord(const IssuedInvoice& r) {
   w.key("Datum").field(r.date);
   w.key("Art").field(kindWord(r.kind));
   w.key("Zweitschrift").flag(r.copy);
+  if (r.credit_note_title) w.key("Titel").field("Gutschrift");
   w.key("Kunde").number(r.customer_number);
   w.key("Name").field(r.name);
   w.key("Strasse").field(r.street);
@@ -338,9 +357,8 @@ void appendToRegister(const IssuedInvoice& issued) {
   const int fd = file.f.fd;
   // What a kill left of a record after the last whole one goes first, so
   // that the new record follows a whole one.
-  std::size_t whole = 0;
   const std::string text = readAll(fd);
-  registerRecords(text, &whole);
+  const std::size_t whole = wholeLength(text);
   if (whole < text.size() && ::ftruncate(fd, static_cast<off_t>(whole)) != 0) fail("register not writable");
   if (!writeAll(fd, record)) {
     const int why = errno;
@@ -350,6 +368,24 @@ void appendToRegister(const IssuedInvoice& issued) {
   }
   if (::fsync(fd) != 0) fail("register not written");
   if (created && (file.f.dir_fd < 0 || ::fsync(file.f.dir_fd) != 0)) fail("register folder not written");
+}
+
+std::string documentNumberText(const std::string& date, std::int32_t number) {
+  return rightText(date, 2) + "-0" + fourDigitPrefix(static_cast<double>(number)) + integerText(number);
+}
+
+std::int32_t highestIssuedNumber(const std::string& date) {
+  std::int32_t highest = 0;
+  const std::string year = rightText(date, 2) + "-";
+  for (const IssuedInvoice& r : readRegister()) {
+    if (r.copy || r.number.compare(0, year.size(), year) != 0) continue;
+    std::int64_t n = 0;
+    const char* digits = r.number.data() + year.size();
+    auto [end, ec] = std::from_chars(digits, r.number.data() + r.number.size(), n);
+    if (ec != std::errc() || end != r.number.data() + r.number.size() || n <= highest || n > INT32_MAX) continue;
+    if (documentNumberText(date, static_cast<std::int32_t>(n)) == r.number) highest = static_cast<std::int32_t>(n);
+  }
+  return highest;
 }
 
 std::vector<IssuedLine> issuedLines(const std::vector<LineRecord>& records) {

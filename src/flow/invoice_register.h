@@ -46,6 +46,7 @@ struct IssuedInvoice {
   std::string date;    // DD.MM.YYYY, the program's date at printing
   IssuedKind kind = IssuedKind::Invoice;
   bool copy = false;                  // a reprint of an issued invoice ("Zweitschrift")
+  bool credit_note_title = false;     // the page was titled "Gutschrift"
   std::int64_t customer_number = 0;   // 0 for a typed address
   std::string name, street, plz_ort;  // UTF-8
   std::vector<IssuedLine> lines;
@@ -78,6 +79,13 @@ std::string cancelledBy(const std::string& number);
 // a torn record left by an earlier kill is cut off first. Throws Failure
 // when the record cannot be written whole.
 void appendToRegister(const IssuedInvoice& issued);
+
+// An invoice or offer number as printed: the date's year, then the number
+// ("95-00042" for 42 on 14.07.1995).
+std::string documentNumberText(const std::string& date, std::int32_t number);
+// The highest invoice number the register holds an original of that prints
+// with this date's year (0 for none).
+std::int32_t highestIssuedNumber(const std::string& date);
 
 // The lines of a document as its line records hold them: each record up to
 // the end marker but the deleted ones, read through the one description layout.

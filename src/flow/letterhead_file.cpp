@@ -1,6 +1,8 @@
 #include "flow/letterhead_file.h"
 
+#include "services/cp437.h"
 #include "services/files.h"
+#include "services/text_rules.h"
 
 namespace orv {
 namespace {
@@ -8,6 +10,12 @@ RecordFile openLetterhead() {
   return RecordFile(kLetterheadPath, kLetterheadRecordLen, {{20}, {20}, {20}, {30}, {20}});
 }
 }  // namespace
+
+Letterhead installationLetterhead() {
+  return {padRight(dos("Ihre Firma"), 20), padRight(dos("Inhaber Vorname Name"), 20),
+          padLeft(dos("Musterstraße 1"), 20), padLeft(dos("12345 Musterstadt"), 30),
+          padLeft(dos("Tel. 01234/567890"), 20)};
+}
 
 Letterhead readLetterhead() {
   RecordFile file = openLetterhead();

@@ -1,5 +1,6 @@
 #include "flow/settings_file.h"
 
+#include "services/control.h"
 #include "services/files.h"
 
 namespace orv {
@@ -14,7 +15,10 @@ void loadSettings(int channel) {
   // Each value is taken as soon as it is read: a failure keeps those before it.
   s.storageDrive = readInteger(channel);
   s.dunningDelayDays = readInteger(channel);
-  s.vatPercent = readInteger(channel);
+  // A rate below 0 or above 100 % is none the editor takes: the file is damaged.
+  const std::int32_t vat_percent = readInteger(channel);
+  if (!validVatPercent(vat_percent)) fail("VAT rate in settings damaged");
+  s.vatPercent = vat_percent;
   s.carryOverLines = readInteger(channel);
   s.dunningFee = readInteger(channel);
 }

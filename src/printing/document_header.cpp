@@ -2,8 +2,10 @@
 
 #include "flow/document.h"
 #include "flow/flow.h"
+#include "flow/invoice_register.h"
 #include "flow/printing_state.h"
 #include "printing/entries.h"
+#include "printing/invoice_title.h"
 #include "printing/position_list.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -27,7 +29,7 @@ constexpr Utf8Literal kConfirmationLetter[] = {
 
 void addTitle(std::vector<std::string>& out, const std::string& kind) {
   if (kind == kKindOffer) out.push_back("A N G E B O T");
-  if (kind == kKindInvoice) out.push_back("R E C H N U N G");
+  if (kind == kKindInvoice) out.push_back(invoiceTitle(document().credit_note_title, document().reprint));
   if (kind != kKindConfirmation) return;
   out.push_back(dos("AUFTRAGSBESTÄTIGUNG"));
   out.push_back("");
@@ -61,9 +63,7 @@ HeaderValues currentValues() {
 
 }  // namespace
 
-std::string documentNumber(const std::string& date, std::int32_t number) {
-  return rightText(date, 2) + "-0" + fourDigitPrefix(static_cast<double>(number)) + integerText(number);
-}
+std::string documentNumber(const std::string& date, std::int32_t number) { return documentNumberText(date, number); }
 
 std::vector<std::string> headerLines(const HeaderValues& v) {
   const std::string short_date = leftText(v.date, 6) + rightText(v.date, 2);

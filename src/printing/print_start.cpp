@@ -6,6 +6,7 @@
 #include "flow/printing_state.h"
 #include "printing/document_header.h"
 #include "printing/entries.h"
+#include "printing/invoice_particulars.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
@@ -75,7 +76,7 @@ void printLetterhead(int choice) {
     return;
   }
   if (choice != 2) return;
-  const Letterhead fields = readLetterhead();
+  const Letterhead fields = letterheadToPrint();
   printing().letterhead_shown = fields;
   printLine(dos(""));
   for (const std::string& line : letterheadLines(fields)) printLine(line);
@@ -144,9 +145,11 @@ void pageTop() {
   p.retry = false;
   clearScreen();
   printLetterhead(p.letterhead_choice);
-  printEmptyLines(4);
-  clearScreen();
-  printEmptyLines(4);
+  const std::vector<std::string> gap = letterheadGap();
+  for (int k = 0; k < kLetterheadGapLines; ++k) {
+    if (k == kLetterheadGapLines / 2) clearScreen();
+    printLine(gap[static_cast<std::size_t>(k)]);
+  }
   showLetterhead();
   printAddress();
   const std::string& kind = document().kind;

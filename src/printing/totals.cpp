@@ -9,6 +9,7 @@
 #include "flow/settings_file.h"
 #include "printing/document_header.h"
 #include "printing/entries.h"
+#include "printing/invoice_particulars.h"
 #include "printing/saving.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -26,6 +27,7 @@ namespace {
 TotalsState totals_state;
 
 constexpr int kPaymentTextWidth = 45;
+constexpr std::size_t kAmountFieldWidth = 9;
 constexpr const char* kPaymentPrefix = "Abschlagszahlung vom ";
 
 std::string amountText(double v) { return shownAmount(formatAmount(v, 2)); }
@@ -56,6 +58,13 @@ void settleOnePayment(double& amount_due) {
   std::string date_text = inputLine();
   sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
   double amount = readPaymentAmount();
+  // The payment line's amount field holds nine characters, as a line amount's.
+  while (formatAmount(amount, 2).size() > kAmountFieldWidth) {
+    alert(1, dos("Betrag ist zu groß!|Maximal 9 Stellen!"), 1, dos(" O K "));
+    blankAt(2, 16, 78);
+    sayAt(2, 16, dos("Betrag ") + currencyLabel() + dos("..."));
+    amount = readPaymentAmount();
+  }
   totals_state.partial_payments.push_back(amount);
   totals_state.payment_dates.push_back(date_text);
   amount_due -= amount;
@@ -121,7 +130,8 @@ void recordInvoice(double vat) {
   source.seller = readSellerData();
   source.buyer_data = readCustomerEInvoiceData(toInt32(doc.customer_number));
   IssuedInvoice issued = issuedInvoiceOf(source);
-  issued.copy = doc.mode == DocumentMode::PrintLoaded && findIssued(issued.number).has_value();
+  issued.copy = doc.reprint;
+  issued.credit_note_title = doc.credit_note_title;
   if (!issued.copy)
     issued.einvoice_sha256 = handOverEInvoice(issued, source.seller, source.dunning_delay_days, source.buyer_data);
   appendToRegister(issued);
@@ -182,7 +192,7 @@ void runPrintTotals() {
 
   printLine(dos(""));
   printLine(std::string(73, '-'));
-  printLine(dos(""));
+  printAboveTotals();
   const double net = printing().carried_total;
   const double vat = vatAmount(net, settings().vatPercent);
   printLine(netLine(net));
@@ -198,7 +208,10 @@ void runPrintTotals() {
   printLine(closingRule());
   if (customer >= 1) recordDocument(customer, amount_due);
 
-  paymentTermsNote(amount_due);
+  // With e-invoicing on, a credit note has no payment terms of the buyer's.
+  const bool credit_note = invoice && eInvoicingOn() && amount_due < 0;
+  if (!credit_note) paymentTermsNote(amount_due);
+  if (invoice) printAfterPaymentNote(totals_state.note, !credit_note);
   if (invoice && eInvoicingOn()) recordInvoice(vat);
   clearScreen();
   transferTo(invoice ? dunningHandOff : endOfPrintQuestion);

@@ -1,6 +1,6 @@
 #pragma once
 // One narrow interface per device. Back ends: terminal (ncurses), headless
-// (scripted), later a window. Nothing above services/ knows which one runs.
+// (scripted), window. Nothing above services/ knows which one runs.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,6 +80,15 @@ class TimeDevice {
 
 enum class PrinterState { Ready, Offline, NoPaper };
 
+// A file that goes with a print job: its bytes, its name inside a document
+// that embeds it, and its media type.
+struct JobAttachment {
+  std::string bytes;
+  std::string name;
+  std::string media_type;
+  bool embed = true;  // false: only beside the job, never inside its file
+};
+
 // The printer: a byte stream of code page 437 with CR LF line ends.
 class PrinterDevice {
  public:
@@ -93,13 +102,9 @@ class PrinterDevice {
   virtual bool endJob() { return true; }
   // A spooler learns whether it takes a job only when the job is handed over.
   virtual bool isSpooler() const { return false; }
-  // The current job's e-invoice XML, to be written into the folder `xml_dir`
-  // (absolute) when the job ends; a printer that can embeds it in the job
-  // where `embed` says so.
-  virtual void attachInvoiceXml(const std::string& /*xml*/, const std::string& /*xml_dir*/, bool /*embed*/) {}
-  // The file name of the job ended last, without its extension; "" for a
-  // printer whose jobs have no file name.
-  virtual std::string lastJobName() const { return ""; }
+  // Adds a file to the current job; the program's job finisher
+  // (services/printer.h) places it when the job ends.
+  virtual void attach(const JobAttachment& /*attachment*/) {}
 };
 
 }  // namespace orv

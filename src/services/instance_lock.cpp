@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,15 +59,16 @@ long pidFromLockList(int fd) {
   return found;
 }
 
-// Who holds the lock: the id the holder writes into the lock file just after
-// taking it (so asked again briefly while the file is still empty or holds an
-// ended program's id), else the kernel's list of locks.
+// Who holds the lock: the kernel's list of locks, else the id the holder
+// writes into the lock file just after taking it (asked again briefly while
+// the file is still empty or holds an ended program's id).
 long holderPid(int lock_fd, bool lock_file) {
+  if (const long pid = pidFromLockList(lock_fd)) return pid;
   for (int tries = 0; lock_file && tries < 40; ++tries) {
     if (const long pid = readPid(lock_fd)) return pid;
     ::usleep(5000);
   }
-  return pidFromLockList(lock_fd);
+  return 0;
 }
 
 enum class Locked { Yes, Busy, Unlockable };

@@ -3,6 +3,7 @@
 // scripts. The printers themselves are in services/printers/.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/devices.h"
 
@@ -29,21 +30,37 @@ void sayFolderNotWritable(const std::string& dir);
 // job asks once, when it starts. "" without a source.
 void setPrintJobAuthorSource(std::string (*source)());
 std::string printJobAuthor();
-// The current job's e-invoice XML, for the folder `xml_dir` (absolute). When
-// the job ends, `place` gets the XML and the job's file name with ".xml" (a
-// printer without job files: a name of the same form from the job's start);
-// it gives false when that name is taken, and is then asked with the next
-// sequence number. `embed` false keeps a PDF printer's job a plain PDF (the
-// journal still names the XML).
-using InvoiceXmlPlacer = bool (*)(const std::string& name, const std::string& xml);
-void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir, InvoiceXmlPlacer place,
-                             bool embed = true);
-// Makes a printer's PDF a hybrid one with the XML embedded; set at start-up
-// when e-invoicing is on (the printers do not know who does it).
-using HybridPdfMaker = bool (*)(const std::string& pdf, const std::string& xml, std::string& hybrid,
-                                std::string& why_not);
-void setHybridPdfMaker(HybridPdfMaker maker);
-HybridPdfMaker hybridPdfMaker();
+// Adds a file to the current job (nothing outside a job).
+void printerAttach(const JobAttachment& attachment);
+
+// A file placed with a job: its path and its SHA-256.
+struct PlacedFile {
+  std::string path;
+  std::string sha256;
+};
+
+// What becomes of a job's attachments when the job ends. The program's start
+// sets one; without it they are dropped. Every printer asks it, so that the
+// printers know nothing of what the attachments are.
+class JobFinisher {
+ public:
+  virtual ~JobFinisher() = default;
+  // The folder the attachments' files go into (absolute); a job's name is
+  // chosen free there too.
+  virtual const std::string& folder() const = 0;
+  // The job's PDF made to carry the attachments; false and why (a sentence
+  // for standard error) when it cannot: the PDF is then printed without them.
+  virtual bool embed(const std::string& pdf, const std::vector<JobAttachment>& attachments, std::string& carrying,
+                     std::string& why_not) = 0;
+  // Places each attachment as `stem` + the extension of its name in folder(),
+  // whole and durable, never over another file; gives the files placed. False,
+  // with errno (EEXIST: a name is taken) and nothing left behind, when a step
+  // fails.
+  virtual bool place(const std::string& stem, const std::vector<JobAttachment>& attachments,
+                     std::vector<PlacedFile>& placed) = 0;
+};
+void setJobFinisher(JobFinisher* finisher);
+JobFinisher* jobFinisher();
 // The state set by {PRINTER ...} tokens of a key script.
 void setSimulatedPrinterState(PrinterState state);
 

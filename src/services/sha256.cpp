@@ -1,7 +1,9 @@
 #include "services/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -104,22 +106,45 @@ void blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t
 
 }  // namespace
 
-std::string sha256Hex(const std::string& bytes) {
-  std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  const std::size_t whole = bytes.size() / 64;
-  blocks(h, reinterpret_cast<const unsigned char*>(bytes.data()), whole);
-  std::string tail = bytes.substr(whole * 64);
-  std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-  tail += static_cast<char>(0x80);
-  while (tail.size() % 64 != 56) tail += '\0';
-  for (int k = 7; k >= 0; --k) tail += static_cast<char>((bits >> (8 * k)) & 0xFF);
-  blocks(h, reinterpret_cast<const unsigned char*>(tail.data()), tail.size() / 64);
+Sha256::Sha256() : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::add(const char* data, std::size_t n) {
+  auto p = reinterpret_cast<const unsigned char*>(data);
+  length_ += n;
+  if (pending_ > 0) {
+    const std::size_t take = std::min(n, sizeof block_ - pending_);
+    std::memcpy(block_ + pending_, p, take);
+    pending_ += take, p += take, n -= take;
+    if (pending_ < sizeof block_) return;
+    blocks(h_, block_, 1);
+    pending_ = 0;
+  }
+  blocks(h_, p, n / 64);
+  p += n / 64 * 64, n %= 64;
+  std::memcpy(block_, p, n);
+  pending_ = n;
+}
+
+std::string Sha256::hex() {
+  const std::uint64_t bits = length_ * 8;
+  unsigned char tail[128] = {};
+  std::memcpy(tail, block_, pending_);
+  tail[pending_] = 0x80;
+  const std::size_t size = pending_ < 56 ? 64 : 128;
+  for (int k = 0; k < 8; ++k)
+    tail[size - 1 - static_cast<std::size_t>(k)] = static_cast<unsigned char>(bits >> (8 * k));
+  blocks(h_, tail, size / 64);
   static const char* hex = "0123456789abcdef";
   std::string out;
-  for (std::uint32_t word : h)
+  for (std::uint32_t word : h_)
     for (int k = 28; k >= 0; k -= 4) out += hex[(word >> k) & 0xF];
   return out;
+}
+
+std::string sha256Hex(const std::string& bytes) {
+  Sha256 sum;
+  sum.add(bytes.data(), bytes.size());
+  return sum.hex();
 }
 
 }  // namespace orv

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kTempSuffix = ".orv-tmp";  // ".NAME.orv-tmp": a file replacement, a dir: job
 constexpr const char* kPdfJobPrefix = ".job-";   // the PDF printer's, ".job-PID-XXXXXX"
+// The e-invoice files' ".einvoice-PID-XXXXXX" (without the id, of earlier versions).
+constexpr const char* kEInvoicePrefix = ".einvoice-";
 
 struct SweepState {
   timespec start{};
@@ -39,10 +41,10 @@ bool allDigits(const std::string& s) {
 // The process id a temporary's name carries (0 for none).
 long pidInName(const std::string& name) {
   std::string digits;
-  if (name.rfind(kPdfJobPrefix, 0) == 0) {
-    auto dash = name.find('-', std::string(kPdfJobPrefix).size());
-    if (dash != std::string::npos)
-      digits = name.substr(std::string(kPdfJobPrefix).size(), dash - std::string(kPdfJobPrefix).size());
+  for (const std::string prefix : {kPdfJobPrefix, kEInvoicePrefix}) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    auto dash = name.find('-', prefix.size());
+    if (dash != std::string::npos) digits = name.substr(prefix.size(), dash - prefix.size());
   }
   return allDigits(digits) ? std::stol(digits) : 0;
 }
@@ -79,7 +81,7 @@ void noteProgramStart() {
 
 bool isTemporaryName(const std::string& name, bool print_folder) {
   if (name.size() < 2 || name[0] != '.') return false;
-  if (name.rfind(kPdfJobPrefix, 0) == 0) return print_folder;
+  if (name.rfind(kPdfJobPrefix, 0) == 0 || name.rfind(kEInvoicePrefix, 0) == 0) return print_folder;
   return endsWith(name, kTempSuffix) && name.size() > std::string(kTempSuffix).size() + 1;
 }
 

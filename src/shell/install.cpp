@@ -6,6 +6,7 @@
 #include <cctype>
 #include <optional>
 
+#include "flow/letterhead_file.h"
 #include "services/atomic_file.h"
 #include "services/cp437.h"
 #include "services/text_rules.h"
@@ -20,9 +21,8 @@ long long fileSize(const std::optional<std::string>& path) {
 }
 
 std::string sampleLetterhead() {
-  std::string rec = padRight(dos("Ihre Firma"), 20) + padRight(dos("Inhaber Vorname Name"), 20) +
-                    padLeft(dos("Musterstraße 1"), 20) + padLeft(dos("12345 Musterstadt"), 30) +
-                    padLeft(dos("Tel. 01234/567890"), 20);
+  std::string rec;
+  for (const std::string& field : installationLetterhead()) rec += field;
   return std::string(110, ' ') + rec;
 }
 

@@ -11,6 +11,7 @@
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/currency.h"
+#include "services/dialogs.h"
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "services/platform.h"
@@ -113,6 +114,17 @@ void showSettings() {
   sayLine(dateText());
 }
 
+// A rate below 0 or above 100 % is refused and asked again on its row.
+std::int32_t askVatPercent() {
+  for (;;) {
+    printAt(1, 3);
+    prompt("Neuer Mehrwertsteuersatz in Prozent........= ");
+    const std::int32_t percent = inputInteger(true);
+    if (validVatPercent(percent)) return percent;
+    alert(1, dos("Mehrwertsteuersatz ungültig!|Erlaubt sind 0 bis 100 Prozent."), 1, dos(" O K "));
+  }
+}
+
 // Each answer ends with Return, so each prompt stands on the row of the value it
 // replaces. Every value is taken at once and stored as typed, range untested.
 void takeNewSettings() {
@@ -120,8 +132,7 @@ void takeNewSettings() {
   printAt(1, 2);
   prompt("Neuer Betrag der Mahngeb.(2./3.Mahnung) je = ");
   s.dunningFee = inputInteger(true);
-  prompt("Neuer Mehrwertsteuersatz in Prozent........= ");
-  s.vatPercent = inputInteger(true);
+  s.vatPercent = askVatPercent();
   prompt("Neuer Verzugszeitraum. Mahnung nach...Tagen= ");
   s.dunningDelayDays = inputInteger(true);
   sayLine(dos(""));  // row 5, the storage drive, stays as it is

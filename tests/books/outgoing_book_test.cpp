@@ -49,8 +49,8 @@ TEST(OutgoingBook, NumberOfTheOpenItem) {
   EXPECT_EQ(invoiceNumberOf("27-012345"), 12345);
   EXPECT_EQ(invoiceNumberOf("00042"), 0);
   EXPECT_EQ(invoiceNumberOf("27-0004x"), 0);
-  EXPECT_EQ(commaAmount(-5), "-0,05");
-  EXPECT_EQ(commaAmount(123456), "1234,56");
+  EXPECT_EQ(commaCentsText(-5), "-0,05");
+  EXPECT_EQ(commaCentsText(123456), "1234,56");
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ struct SignalCase {
 // terminal was given back (the real-time signals too: 40 stands for those
 // between RTMIN and RTMAX); TSTP stops it with the terminal given back.
 const SignalCase kSignals[] = {
-    {"TERM", "0"},   {"HUP", "0"},    {"INT", "ignored"}, {"PIPE", "ignored"}, {"SEGV", "139"},
-    {"ABRT", "134"}, {"BUS", "135"},  {"FPE", "136"},     {"ILL", "132"},      {"QUIT", "131"},
-    {"USR1", "138"}, {"USR2", "140"}, {"ALRM", "142"},    {"TSTP", "0"},       {"PWR", "158"},
-    {"STKFLT", "144"}, {"IO", "157"}, {"RTMIN", "162"},   {"40", "168"},       {"RTMAX", "192"},
+    {"TERM", "0"},     {"HUP", "0"},    {"INT", "ignored"}, {"PIPE", "ignored"}, {"SEGV", "139"},
+    {"ABRT", "134"},   {"BUS", "135"},  {"FPE", "136"},     {"ILL", "132"},      {"QUIT", "131"},
+    {"USR1", "138"},   {"USR2", "140"}, {"ALRM", "142"},    {"TSTP", "0"},       {"PWR", "158"},
+    {"STKFLT", "144"}, {"IO", "157"},   {"RTMIN", "162"},   {"40", "168"},       {"RTMAX", "192"},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name << " " << c.outcome; }

@@ -91,6 +91,9 @@ TEST(BuyerEInvoiceData, TheCustomersCountryWinsAndXRechnungNamesWhatItLacks) {
   EXPECT_EQ(b.invoice.buyer.vat_id, "CHE123456789");
   EXPECT_EQ(b.missing, "Leitweg-ID fehlt|E-Mail des Kunden fehlt|Telefon fehlt");
 
+  src.buyer_data = {"04011000-1234512345-07", "einkauf", EInvoiceFormat::XRechnung, "", ""};
+  EXPECT_EQ(buildEInvoice(src).missing, "Leitweg-ID ungültig|E-Mail des Kunden ungültig|Telefon fehlt");
+
   src.buyer_data = {"Auftrag 9", "a@b.de", EInvoiceFormat::Zugferd, "", ""};
   b = buildEInvoice(src);
   EXPECT_EQ(b.missing, "");

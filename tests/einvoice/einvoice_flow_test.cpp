@@ -438,3 +438,85 @@ TEST(EInvoiceSwitch, ASavedInvoicePrintedAgain) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// What the invoice itself lacks for its e-invoice is said before printing, as
+// missing seller data is; printed anyway, no XML and nothing said twice.
+struct ReasonCase {
+  const char* name;
+  std::string invoice;               // from the main menu to the end of entry's lines
+  std::vector<const char*> reasons;  // lines of the alert
+};
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class ReasonBeforePrinting : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ReasonBeforePrinting, IsSaidAndThePaperPrintedWithout) {
+  const ReasonCase& c = GetParam();
+  E2E e;
+  e.writeFk("MWST", settingsFile(19, 27));
+  e.writeFk("ERECH.RDM", kSeller);
+  const std::string xml_dir = e.root() + "/xml";
+  const std::string keys = c.invoice + "-{RET}2{SNAP}" + pickButton(2) + "{SNAP}2" + pickButton(1) + pickButton(1) +
+                           payments({}) + noNote() + kEnd;
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 2u);
+  const std::string alert = e.snaps[0].all();
+  EXPECT_NE(alert.find("E-Rechnung nicht möglich:"), std::string::npos) << alert;
+  for (const char* reason : c.reasons) EXPECT_NE(alert.find(reason), std::string::npos) << alert;
+  EXPECT_EQ(e.snaps[1].all().find("E-Rechnung"), std::string::npos) << e.snaps[1].all();
+  EXPECT_NE(utf8(e.printer).find("Gesamtbetrag"), std::string::npos);
+  EXPECT_TRUE(filesIn(xml_dir, ".xml").empty());
+  EXPECT_EQ(e.stderr_text.find("E-Rechnung nicht möglich"), std::string::npos) << e.stderr_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Invoices, ReasonBeforePrinting,
+    testing::Values(ReasonCase{"NoBuyerName",
+                               typedAddress("", "12345 Musterort") + lineKeys({"", "Montage", "2", "1", "45,5"}),
+                               {"Name des Kunden fehlt"}},
+                    ReasonCase{
+                        "NoPricedLine",
+                        typedAddress("Hans Meier", "12345 Musterort") + lineKeys({"", "Nur ein Text", "", "", ""}),
+                        {"keine Position mit Menge und Preis"}},
+                    ReasonCase{"NeitherNameNorPricedLine",
+                               typedAddress("", "12345 Musterort") + lineKeys({"", "Nur ein Text", "", "", ""}),
+                               {"Name des Kunden fehlt", "keine Position mit Menge und Preis"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A partial payment of 31 digits would overflow the e-invoice's hundredths and
+// the printed field: refused with the alert and asked again; the amount typed
+// then is on the paper and in the XML, which passes the rules.
+TEST(PartialPayment, BeyondItsFieldIsRefusedAndAskedAgain) {
+  ORV_NEED_EINVOICE_CHECKER();
+  E2E e;
+  e.writeFk("MWST", settingsFile(19, 27));
+  e.writeFk("ERECH.RDM", kSeller);
+  const std::string xml_dir = e.root() + "/xml";
+  const std::string huge(31, '7');
+  const std::string keys = kSmallInvoice + printKeys(1) + pickButton(1, 2) + "01.07.1995{RET}" + huge + "{RET}{SNAP}" +
+                           pickButton(1) + "1234567,89{RET}{SNAP}" + pickButton(1) + "10,5{RET}" + pickButton(2, 2) +
+                           noNote() + kEnd;
+  ASSERT_EQ(e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", xml_dir}), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 2u);
+  for (const auto& snap : e.snaps) {
+    EXPECT_NE(snap.all().find("Betrag ist zu groß!"), std::string::npos) << snap.all();
+    EXPECT_NE(snap.all().find("Maximal 9 Stellen!"), std::string::npos) << snap.all();
+    EXPECT_NE(snap.all().find(" O K "), std::string::npos) << snap.all();
+  }
+  const std::string paper = utf8(e.printer);
+  EXPECT_EQ(paper.find("7777777"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("Abschlagszahlung vom 01.07.1995"), std::string::npos) << paper;
+  EXPECT_TRUE(endsALine(paper, "10,50")) << paper;
+  const auto xml_names = filesIn(xml_dir, ".xml");
+  ASSERT_EQ(xml_names.size(), 1u) << e.stderr_text;
+  const std::string xml_path = xml_dir + "/" + xml_names[0];
+  EXPECT_EQ(values(fileBytes(xml_path), "ram:TotalPrepaidAmount"), std::vector<std::string>{"10.50"});
+  std::string findings;
+  EXPECT_EQ(shellCommand("'" + checker() + "' '" + xml_path + "'", findings), 0) << findings;
+}
+
+}  // namespace
+}  // namespace orv::test

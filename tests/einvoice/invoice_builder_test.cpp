@@ -104,6 +104,39 @@ TEST(EInvoiceBuilder, PaymentTermsAndDueDateForEveryNoteChoice) {
   }
 }
 
+// Digits, points and commas in the text part never pass for the quantity or
+// the price: each XML line holds the values as typed.
+TEST(EInvoiceBuilder, TextsWithNumbersGiveTheTypedValues) {
+  struct Case {
+    std::string text;
+    double quantity;
+    const char* unit;
+    double price;
+    const char* unit_code;
+  } cases[] = {
+      {"Schraube 4.50 x 3,5", 12, "Stk", 0.25, "H87"},
+      {"Rohr 1,5 m 2.00", 3, "lfm", 12.5, "MTR"},
+      {"29,95 19.5 7", 1.5, "Std", 45.5, "HUR"},
+      {std::string(23, 'x') + " Nr. 12", 1000, "qm.", 1.5, "MTK"},  // the quantity right beside "12"
+      {std::string(25, 'x') + "12.00", 1234, "   ", 0.5, "C62"},    // beside "12.00"
+      {"Preis 99.99", -2, "   ", 99.99, "C62"},
+      {"Kies 0,5", 0.5, "qbm", 12345.5, "MTQ"},  // the price over the empty columns
+  };
+  for (const auto& c : cases) {
+    InvoiceSource src = simpleInvoice();
+    // A second line keeps the total positive: an invoice, not a credit note.
+    src.records = {pricedLine("", c.text, c.quantity, c.unit, c.price), pricedLine("", "Ausgleich", 1, "", 1000)};
+    const EInvoiceBuild b = buildEInvoice(asPrinted(src));
+    ASSERT_EQ(b.invoice.lines.size(), 2u) << c.text;
+    const EInvoiceLine& l = b.invoice.lines[0];
+    EXPECT_EQ(l.name, c.text);
+    EXPECT_EQ(l.quantity, static_cast<std::int64_t>(c.quantity * 100)) << c.text;
+    EXPECT_EQ(l.net_price, static_cast<std::int64_t>(c.price * 100 + 0.5)) << c.text;
+    EXPECT_EQ(l.amount, amountCents(c.quantity * c.price)) << c.text;
+    EXPECT_EQ(l.unit_code, c.unit_code) << c.text;
+  }
+}
+
 TEST(EInvoiceBuilder, LinesTextLinesNotesAndCredits) {
   InvoiceSource src = simpleInvoice();
   src.records = {

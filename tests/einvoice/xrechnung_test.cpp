@@ -282,7 +282,7 @@ TEST_P(DamagedCustomerEInvoiceFile, StopsNoInvoice) {
 
 std::string megabyte() {
   std::string bytes;
-  for (int i = 0; bytes.size() < (1u << 20); ++i) bytes += static_cast<char>((i * 7919) % 251);
+  for (std::uint64_t i = 0; bytes.size() < (1u << 20); ++i) bytes += static_cast<char>(i * 7919 % 251);
   return bytes;
 }
 

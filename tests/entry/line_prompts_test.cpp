@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "einvoice/einvoice_output.h"
 #include "services/platform.h"
 #include "services/screen_model.h"
 #include "support/fake_platform.h"
@@ -54,6 +55,23 @@ TEST_P(LinePrompts, RefusedAnswersAreBlankedAndAskedAgain) {
   const PriceAnswer p = askLinePrice(at, "Sand", 2, "qm.");
   EXPECT_EQ(p.price_text, "2.50");
   EXPECT_EQ(cells(60, at.price_row, 16), "DM/EH.2,5       ");
+}
+
+TEST_P(LinePrompts, WithEInvoicingAThirdDecimalOfTheQuantityIsAskedAgain) {
+  fp.type("1,125{RET}");
+  EXPECT_EQ(askLineQuantity(at, "Sand"), "1,125");  // e-invoicing off: as ever
+  setEInvoiceFolder(fp.root());
+  for (const char* refused : {"1,125", "0,333", "1,1251", "-2,005"}) {
+    fp.type(std::string(refused) + "{RET}{RET}1,13{RET}");
+    EXPECT_EQ(askLineQuantity(at, "Sand"), "1,13") << refused;
+    EXPECT_EQ(cells(at.col, at.value_row, 13), "ANZAHL: 1,13 ") << refused;
+  }
+  for (const char* taken : {"1,13", "1,130", "12", "0,29", "1234,56", "1,5"}) {
+    fp.type(std::string(taken) + "{RET}");
+    EXPECT_EQ(askLineQuantity(at, "Sand"), taken);
+  }
+  EXPECT_TRUE(fp.keys.empty());
+  setEInvoiceFolder("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LinePrompts, ::testing::ValuesIn(kScreens),

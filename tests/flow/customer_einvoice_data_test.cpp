@@ -93,6 +93,20 @@ const RewriteCase kRewrites[] = {
      "7;z;;ZUGFERD;;\r\n\xFF\xFE;;\r\n"},
     {"EmptyDataRemovesTheLine", "1;a;;;;\r\n7;x;;;;\r\n", 7, {}, "1;a;;;;\r\n"},
     {"EmptyLinesDropped", "\r\n1;a;;;;\r\n\r\n", 2, {}, "1;a;;;;\r\n"},
+    {"AByteOrderMarkKept",
+     "\xEF\xBB\xBF"
+     "1;a;;;;\r\n",
+     1,
+     {},
+     "\xEF\xBB\xBF"},
+    // A damaged line beginning with a mark's bytes stays damaged when it comes first.
+    {"NoMarkMadeOfADamagedLine",
+     "\r\n\xEF\xBB\xBF"
+     "1;;;;;\r\n",
+     2,
+     {},
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "1;;;;;\r\n"},
 };
 
 class CustomerEInvoiceRewrite : public testing::TestWithParam<RewriteCase> {};

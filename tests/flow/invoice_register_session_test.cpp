@@ -7,19 +7,13 @@
 namespace orv::test {
 namespace {
 
-std::string allScreens(const E2E& e) {
-  std::string out;
-  for (const auto& s : e.snaps) out += s.all() + "\n----\n";
-  return out;
-}
-
 TEST(RegisterSession, HoldsTheThreeInvoicesAndTheReprintWithTheTypedLines) {
   E2E e;
   register_session::prepare(e);
   ASSERT_EQ(
       e.run(register_session::keys(), "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", e.root() + "/xml"}),
       0)
-      << e.stderr_text << allScreens(e);
+      << e.stderr_text << register_session::allScreens(e);
   const auto records = registerRecords(e.readFk("REGISTER.RDM"));
   ASSERT_EQ(records.size(), 4u) << e.readFk("REGISTER.RDM");
   const IssuedInvoice &first = records[0], &second = records[1], &third = records[2], &copy = records[3];

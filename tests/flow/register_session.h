@@ -1,7 +1,10 @@
 #pragma once
 // A session of three invoices, the reprint of the first and an offer, with
 // e-invoicing on: what the register must hold after it.
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,35 @@ inline std::string keys() {
   k += documentKeys('a', lineKeys({"1", "Angebotsposten", "1", "1", "10"})) + "2" + pickButton(1) + pickButton(1) +
        pickButton(2) + pickButton(1);
   return k + "q";
+}
+
+// Every value of an element in an XML text, in order.
+inline std::vector<std::string> xmlValues(const std::string& xml, const std::string& element) {
+  std::vector<std::string> out;
+  std::regex re("<" + element + "(?: [^>]*)?>([^<]*)</" + element + ">");
+  for (std::sregex_iterator it(xml.begin(), xml.end(), re), end; it != end; ++it) out.push_back((*it)[1]);
+  return out;
+}
+
+// The e-invoice files written to a folder, by name.
+inline std::vector<std::string> xmlFiles(const std::string& dir) {
+  std::vector<std::string> out;
+  if (!std::filesystem::is_directory(dir)) return out;
+  for (auto& f : std::filesystem::directory_iterator(dir))
+    if (f.path().extension() == ".xml") out.push_back(f.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Runs a session with e-invoicing on (EUR), the XML files into root/xml.
+inline int runWithEInvoicing(E2E& e, const std::string& keys) {
+  return e.run(keys, "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", e.root() + "/xml"});
+}
+
+inline std::string allScreens(const E2E& e) {
+  std::string out;
+  for (const auto& s : e.snaps) out += s.all() + "\n----\n";
+  return out;
 }
 
 inline std::vector<IssuedLine> firstInvoiceLines() {

@@ -2,7 +2,9 @@
 // binary: invoices printed, then the folder changed as a forger would.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 
@@ -197,6 +199,75 @@ TEST_F(PrintJournal, TheEInvoiceColumnsAreChecked) {
     EXPECT_EQ(v.status, c.status) << c.xml_column << ": " << v.out;
     EXPECT_NE(v.out.find(c.said), std::string::npos) << c.xml_column << ": " << v.out;
   }
+}
+
+}  // namespace
+}  // namespace orv::test::rel
+
+namespace orv::test::rel {
+namespace {
+
+// Lines with the chain column, the first one following `previous` (none: the chain's start).
+std::string chained(const std::vector<std::string>& columns_per_line, const std::string* previous = nullptr) {
+  std::string out, last = previous ? *previous : "";
+  for (const std::string& columns : columns_per_line) {
+    const std::string line = columns + "\t" + (out.empty() && !previous ? std::string(64, '0') : sha256Hex(last));
+    out += line + "\n";
+    last = line;
+  }
+  return out;
+}
+
+// Once a line carries the chain column, every later one must: a line
+// stripped of it (and the line after it deleted, so that no chain value
+// shows the change) is found.
+TEST_F(PrintJournal, ALineWithoutTheChainAfterAChainedOneIsFound) {
+  const std::string pdf = "%PDF job";
+  spitFile(dir_ + "/job.pdf", pdf);
+  const std::string columns = "1995-07-14T09:00:00\tjob.pdf\tRechnung 1\t" + sha256Hex(pdf) + "\t" + sha256Hex("x");
+  const std::string two = chained({columns, columns});
+  const std::string first_line = two.substr(0, two.find('\n') + 1);
+  struct Case {
+    const char* what;
+    std::string journal;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"two chained lines", two, 0, "2 Zeilen, alle stimmig"},
+      {"the second without its chain", first_line + columns + "\n", 1,
+       "Zeile 2 stimmt nicht: sie trägt keinen Kettenwert, obwohl ihn ab Zeile 1 jede trägt"},
+      {"unchained lines, then chained ones", columns + "\n" + columns + "\n" + chained({columns, columns}, &columns), 0,
+       "4 Zeilen, alle stimmig"},
+      {"a line of more than 1 MiB", two + std::string(2 << 20, 'x') + "\n", 1,
+       "Zeile 3 stimmt nicht: sie ist länger als 1024 KiB"},
+  };
+  for (const Case& c : cases) {
+    spitFile(dir_ + "/journal.txt", c.journal);
+    const Verdict v = verify(dir_);
+    EXPECT_EQ(v.status, c.status) << c.what << ": " << v.out;
+    EXPECT_TRUE(contains(v.out, c.said)) << c.what << ": " << v.out;
+  }
+}
+
+// A named file of 1 GiB (sparse) is read in blocks: the check's memory stays
+// that of a small file.
+TEST_F(PrintJournal, AGibibyteFileIsCheckedInConstantMemory) {
+  const std::string name = "19950714-090000-001-Gross.pdf";
+  const std::size_t size = std::size_t{1} << 30;
+  spitFile(dir_ + "/" + name, "");
+  ASSERT_EQ(::truncate((dir_ + "/" + name).c_str(), static_cast<off_t>(size)), 0);
+  Sha256 sum;
+  const std::string zeros(1 << 20, '\0');
+  for (std::size_t at = 0; at < size; at += zeros.size()) sum.add(zeros.data(), zeros.size());
+  spitFile(dir_ + "/journal.txt",
+           chained({"1995-07-14T09:00:00\t" + name + "\tGross\t" + sum.hex() + "\t" + sha256Hex("x")}));
+  const pid_t pid = spawn({ORV_BINARY, "--verify-journal", dir_}, e_.root() + "/verify.txt");
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurpFile(e_.root() + "/verify.txt");
+  RecordProperty("max_rss_kib", static_cast<int>(usage.ru_maxrss));
+  EXPECT_LT(usage.ru_maxrss, 32 * 1024) << "KiB at most";
 }
 
 }  // namespace

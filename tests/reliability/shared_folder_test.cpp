@@ -136,9 +136,11 @@ INSTANTIATE_TEST_SUITE_P(FirstEnds, SecondProgram, ::testing::Values("quit", "ki
 TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
   E2E e;
   resetInstallation(e);
-  const std::string outside = e.root() + "/outside", print = printDir(e), pdf = e.root() + "/pdf";
+  const std::string outside = e.root() + "/outside", print = printDir(e), pdf = e.root() + "/pdf",
+                    xml = e.root() + "/xml";
   fs::create_directories(outside);
   fs::create_directories(pdf);
+  fs::create_directories(xml);
   pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);
   waitStatus(dead);
@@ -147,14 +149,18 @@ TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
     bool removed;
   };
   const std::vector<Case> cases = {
-      {fkDir(e) + "/.NUM.orv-tmp", true},                                // of a replacement cut off
-      {fkDir(e) + "/.MWST.orv-tmp", false},                              // written after the start
-      {fkDir(e) + "/.ADN.orv-tmp", false},                               // a link: left, its target too
-      {outside + "/victim", false},                                      // the link's target
-      {print + "/.19950714-090000-001.txt.orv-tmp", true},               // a dir: job cut off
-      {print + "/.19950714-090000-002.txt.orv-tmp", false},              // a dir: job still written
-      {pdf + "/.job-" + std::to_string(dead) + "-AbCdEf", true},         // a PDF job of a dead program
-      {pdf + "/.job-" + std::to_string(::getpid()) + "-AbCdEf", false},  // of a running one
+      {fkDir(e) + "/.NUM.orv-tmp", true},                                     // of a replacement cut off
+      {fkDir(e) + "/.MWST.orv-tmp", false},                                   // written after the start
+      {fkDir(e) + "/.ADN.orv-tmp", false},                                    // a link: left, its target too
+      {outside + "/victim", false},                                           // the link's target
+      {print + "/.19950714-090000-001.txt.orv-tmp", true},                    // a dir: job cut off
+      {print + "/.19950714-090000-002.txt.orv-tmp", false},                   // a dir: job still written
+      {pdf + "/.job-" + std::to_string(dead) + "-AbCdEf", true},              // a PDF job of a dead program
+      {pdf + "/.job-" + std::to_string(::getpid()) + "-AbCdEf", false},       // of a running one
+      {xml + "/.einvoice-" + std::to_string(dead) + "-AbCdEf", true},         // an e-invoice of a dead program
+      {xml + "/.einvoice-" + std::to_string(::getpid()) + "-AbCdEf", false},  // of a running one
+      {xml + "/.einvoice-AbCdEf", true},                                      // of a version without the id
+      {xml + "/19950714-090000-001.xml", false},                              // a placed e-invoice
   };
   for (const auto& c : cases)
     if (c.path.find(".ADN") == std::string::npos) spitFile(c.path, "x");
@@ -162,8 +168,10 @@ TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
   for (const auto& c : cases) setChanged(c.path, c.path.find(".MWST") != std::string::npos);
   const int live_job = ::open(cases[5].path.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(live_job, LOCK_EX), 0);
+  spitFile(e.root() + "/platform.conf", "currency = EUR\neinvoice = " + xml + "\n");
   for (const std::string& printer : {"dir:" + print, "pdf:" + pdf})
     EXPECT_EQ(runProgram(e, "", {{}, printer, 20}).status, 3);
+  fs::remove(e.root() + "/platform.conf");
   ::close(live_job);
   for (const auto& c : cases) EXPECT_EQ(exists(c.path), !c.removed) << c.path;
 
@@ -175,6 +183,39 @@ TEST(StartupSweep, RemovesOnlyDeadTemporariesInsideTheFolders) {
   setChanged(moved + "/.NUM.orv-tmp");
   EXPECT_EQ(runProgram(e, "", {{}, "", 20}).status, 3);
   EXPECT_TRUE(exists(moved + "/.NUM.orv-tmp"));
+}
+
+}  // namespace
+}  // namespace orv::test::rel
+
+namespace orv::test::rel {
+namespace {
+
+// The lock held by a process that has not written its id (a first start an
+// instant ago) or over an ended program's id: the refusal still names the
+// holder, as the kernel's list of locks has it.
+TEST(SecondProgram, TheRefusalAlwaysNamesTheHoldersId) {
+  if (std::system("command -v flock >/dev/null 2>&1") != 0) GTEST_SKIP() << "flock(1) is not installed";
+  // "1": a living process, but not the holder.
+  for (const std::string stale : {"", "999999999\n", "1\n"}) {
+    E2E e;
+    const std::string c = e.root() + "/C";
+    const std::string lock = c + "/.orvantikus.lock";
+    spitFile(lock, stale);
+    const pid_t holder = spawn({"flock", lock, "sleep", "30"}, e.root() + "/holder.err");
+    // Held once the lock is listed for it.
+    bool held = false;
+    for (auto until = std::chrono::steady_clock::now() + 10s; !held && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(10ms))
+      held = contains(slurpFile("/proc/locks"), " " + std::to_string(holder) + " ");
+    ASSERT_TRUE(held);
+    const SecondRun r = secondProgram(e, {"--ui", "headless", "--drive-c", c, "--keys", "/dev/null"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(contains(r.err, "(Prozess " + std::to_string(holder) + ")"))
+        << "lock file \"" << stale << "\": " << r.err;
+    ::kill(holder, SIGKILL);
+    waitStatus(holder);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,26 @@ TEST_P(SettingsEditorYes, StoresTheTypedValues) {
 
 INSTANTIATE_TEST_SUITE_P(SettingsEditor, SettingsEditorYes, ::testing::Values("1", "2", "-1"));
 
+class SettingsEditorVatRate : public ::testing::TestWithParam<const char*> {};
+
+// A rate below 0 or above 100 % is refused with the alert and asked again on
+// its row; the rate typed then is stored.
+TEST_P(SettingsEditorVatRate, OutsideZeroToHundredIsRefused) {
+  E2E e;
+  e.writeFk("MWST", kOldSettings);
+  const std::string keys =
+      "e1{RET}8{RET}" + std::string(GetParam()) + "{RET}{SNAP}{RET}{SNAP}19{RET}30{RET}25{RET}{RET}";
+  EXPECT_EQ(e.run(keys), kExitScriptUsedUp) << e.stderr_text;
+  ASSERT_GE(e.snaps.size(), 2u);
+  EXPECT_NE(e.snaps[0].all().find("Mehrwertsteuersatz ungültig!"), std::string::npos) << e.snaps[0].all();
+  EXPECT_NE(e.snaps[0].all().find("Erlaubt sind 0 bis 100 Prozent."), std::string::npos) << e.snaps[0].all();
+  EXPECT_NE(e.snaps[0].all().find(" O K "), std::string::npos) << e.snaps[0].all();
+  EXPECT_EQ(e.snaps[1].text(1, 3, 50), "Neuer Mehrwertsteuersatz in Prozent........= ?    ");
+  EXPECT_EQ(e.readFk("MWST"), "3\r\n30\r\n19\r\n25\r\n8\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsEditor, SettingsEditorVatRate, ::testing::Values("-5", "101", "99999999999"));
+
 TEST(SettingsEditorFlow, PromptsStandOnTheRowsOfTheirValues) {
   E2E e;
   e.writeFk("MWST", "3\r\n14\r\n19\r\n27\r\n12345\r\n");

@@ -235,12 +235,11 @@ void installTerminalSignals() {
   sa.sa_flags = on_alt ? SA_ONSTACK : 0;
   // Every signal whose default action ends the program.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO,
-#ifdef SIGSTKFLT
-                  SIGSTKFLT,
-#endif
-                 })
+                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO})
     ::sigaction(sig, &sa, nullptr);
+#ifdef SIGSTKFLT
+  ::sigaction(SIGSTKFLT, &sa, nullptr);
+#endif
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &sa, nullptr);
   sa.sa_flags = 0;
   catchStop();

@@ -60,7 +60,6 @@ bool CollectingPrinter::endJob() {
   PrintJob job = std::move(*job_);
   job_.reset();
   job.title = title;
-  last_job_name_.clear();
   if (writeJob(job)) return true;
   // Kept: the next job first writes it, and until then the printer is not
   // ready, so the next printout brings the not-ready alert.
@@ -68,23 +67,15 @@ bool CollectingPrinter::endJob() {
   return false;
 }
 
-void CollectingPrinter::attachInvoiceXml(const std::string& xml, const std::string& xml_dir, bool embed) {
-  if (!job_) return;
-  job_->invoice_xml = xml;
-  job_->embed_xml = embed;
-  job_->xml_dir = xml_dir;
-}
-
-void CollectingPrinter::notePlacedFile(const std::string& path) {
-  std::string name = path.substr(path.rfind('/') + 1);
-  last_job_name_ = name.substr(0, name.rfind('.'));
+void CollectingPrinter::attach(const JobAttachment& attachment) {
+  if (job_) job_->attachments.push_back(attachment);
 }
 
 // A job that still cannot be written when the program ends goes to standard
 // error as text, so that it is not lost without a word.
 void CollectingPrinter::finishAll() {
   endJob();
-  for (const PrintJob& job : unwritten_) {
+  for (PrintJob& job : unwritten_) {
     if (writeJob(job)) continue;
     writeToStderr({"orvantikus: ", unwrittenWords(job), " Sein Text:\n", unwrittenText(job), "\n"});
   }
@@ -155,43 +146,105 @@ int highestJobSequence(const std::string& dir, const CivilTime& t) {
   return highest;
 }
 
-std::string jobFileName(const CivilTime& t, int sequence, const std::string& cp437_title,
-                        const std::string& extension) {
+std::string jobStem(const CivilTime& t, int sequence, const std::string& cp437_title) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second, sequence);
   std::string title = jobFileTitle(cp437_title);
-  return stamp + (title.empty() ? "" : "-" + title) + "." + extension;
+  return stamp + (title.empty() ? "" : "-" + title);
+}
+
+std::string jobFileName(const CivilTime& t, int sequence, const std::string& cp437_title,
+                        const std::string& extension) {
+  return jobStem(t, sequence, cp437_title) + "." + extension;
 }
 
 // Jobs of earlier runs in the same second keep their numbers: this one follows them.
-int firstJobSequence(const std::string& dir, const PrintJob& job, int last) {
-  return std::max(last, highestJobSequence(dir, job.start)) + 1;
+int firstJobSequence(const std::vector<std::string>& dirs, const CivilTime& start, int last) {
+  int highest = last;
+  for (const std::string& dir : dirs)
+    if (!dir.empty()) highest = std::max(highest, highestJobSequence(dir, start));
+  return highest + 1;
 }
 
-bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job, const std::string& extension,
-                  int& last, std::string& final_name) {
-  const int first = firstJobSequence(dir, job, last);
-  for (int sequence = first; sequence < first + 1000; ++sequence) {
-    std::string name = dir + "/" + jobFileName(job.start, sequence, job.title, extension);
-    final_name = name;
-    int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      // A file system without the no-replace rename: a hard link fails on a taken name too.
-      rc = ::link(temp.c_str(), name.c_str());
-      if (rc == 0) ::unlink(temp.c_str());
-    }
-    if (rc == 0) {
-      last = sequence;
-      int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
-      }
-      return true;
-    }
-    if (errno != EEXIST) return false;
+namespace {
+
+constexpr int kSequencesTried = 1000;
+
+void nameJob(PrintJob& job, const std::string& job_dir, const std::string& other_dir, int& last, int after = 0) {
+  if (!job.stem.empty()) return;
+  job.sequence = std::max(firstJobSequence({job_dir, other_dir}, job.start, last), after + 1);
+  job.stem = jobStem(job.start, job.sequence, job.title);
+  last = std::max(last, job.sequence);  // a kept job holds its number against the next jobs
+}
+
+// The attachments placed under an earlier name are taken back; the next name
+// follows it.
+void renameJob(PrintJob& job) {
+  for (const PlacedFile& f : job.placed) ::unlink(f.path.c_str());
+  job.placed.clear();
+  job.attachments_placed = false;
+  job.stem.clear();
+}
+
+bool syncFolder(const std::string& dir) {
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return false;
+  const bool ok = ::fsync(dir_fd) == 0;
+  const int err = errno;
+  ::close(dir_fd);
+  errno = err;
+  return ok;
+}
+
+// `temp` moved to `name`, never over another file; errno EEXIST when it is taken.
+bool moveNoReplace(const std::string& temp, const std::string& name) {
+  int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a hard link fails on a taken name too.
+    rc = ::link(temp.c_str(), name.c_str());
+    if (rc == 0) ::unlink(temp.c_str());
   }
+  return rc == 0;
+}
+
+}  // namespace
+
+bool placeAttachments(PrintJob& job, const std::string& job_dir, int& last) {
+  JobFinisher* finisher = jobFinisher();
+  const bool any = finisher && !job.attachments.empty();
+  nameJob(job, job_dir, any ? finisher->folder() : "", last);
+  if (!any || job.attachments_placed) return true;
+  for (int attempt = 0; attempt < kSequencesTried; ++attempt) {
+    if (finisher->place(job.stem, job.attachments, job.placed)) return job.attachments_placed = true;
+    if (errno != EEXIST) break;
+    const int taken = job.sequence;
+    renameJob(job);
+    nameJob(job, job_dir, finisher->folder(), last, taken);
+  }
+  sayFolderNotWritable(finisher->folder());
+  return false;
+}
+
+bool placeJobFiles(PrintJob& job, const std::string& dir, const std::string& temp, const std::string& extension,
+                   int& last, std::string& final_name) {
+  for (int attempt = 0; attempt < kSequencesTried; ++attempt) {
+    if (!placeAttachments(job, dir, last)) return false;
+    final_name = dir + "/" + job.stem + "." + extension;
+    if (moveNoReplace(temp, final_name)) {
+      if (syncFolder(dir)) return true;
+      // Not durable: taken back, so that no file stands for a job that may vanish.
+      const int err = errno;
+      ::unlink(final_name.c_str());
+      errno = err;
+      break;
+    }
+    if (errno != EEXIST) break;
+    const int taken = job.sequence;
+    renameJob(job);
+    last = std::max(last, taken);
+  }
+  sayFolderNotWritable(dir);
   return false;
 }
 

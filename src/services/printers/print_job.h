@@ -9,6 +9,7 @@
 
 #include "services/clock.h"
 #include "services/devices.h"
+#include "services/printer.h"
 
 namespace orv {
 
@@ -19,9 +20,16 @@ struct PrintJob {
   std::string title;                      // code page 437
   std::string author;                     // code page 437
   CivilTime start;
-  std::string invoice_xml;  // the job's e-invoice, embedded where the printer can ("" for none)
-  std::string xml_dir;      // where the e-invoice's file goes
-  bool embed_xml = true;    // false: the XML goes beside a plain job only
+  std::vector<JobAttachment> attachments;  // placed by the job finisher
+  // How far writing it got, so that a kept job goes on under its own name:
+  // the name chosen ("" before), whether the attachments' files are placed
+  // under it, and which.
+  std::string stem;
+  int sequence = 0;
+  bool attachments_placed = false;
+  std::vector<PlacedFile> placed;
+  std::string document;  // the job's own file once placed (its path), "" before
+  std::string document_sha256;
 };
 
 // The job's bytes as UTF-8 text; with form feeds, one at each new sheet that
@@ -41,14 +49,14 @@ class CollectingPrinter : public PrinterDevice {
   void newSheet() override;
   void setJobTitle(const std::string& title) override { title_ = title; }
   bool endJob() override;
-  void attachInvoiceXml(const std::string& xml, const std::string& xml_dir, bool embed) override;
-  std::string lastJobName() const override { return last_job_name_; }
+  void attach(const JobAttachment& attachment) override;
 
  protected:
   // Whether the target can take a job now (its cause said on standard error).
   virtual bool targetReady() = 0;
-  // Writes one finished job; false when it could not.
-  virtual bool writeJob(const PrintJob& job) = 0;
+  // Writes one finished job; false when it could not (the job then keeps
+  // how far it got, and is given again).
+  virtual bool writeJob(PrintJob& job) = 0;
   // The words for a job that is lost: "Der Druckauftrag ... konnte nicht ...".
   virtual std::string unwrittenWords(const PrintJob& job) const = 0;
   // The text that stands for a lost job on standard error.
@@ -56,12 +64,8 @@ class CollectingPrinter : public PrinterDevice {
   // Derived printers call it first in their destructors: the last job ends,
   // the kept jobs are tried once more and reported when they still fail.
   void finishAll();
-  // The file a job was placed in, whose name (without folder and extension)
-  // the job's e-invoice takes.
-  void notePlacedFile(const std::string& path);
 
  private:
-  std::string last_job_name_;
   std::string title_;
   std::optional<PrintJob> job_;
   std::deque<PrintJob> unwritten_;
@@ -80,17 +84,27 @@ std::string jobFileTitle(const std::string& cp437_title);
 // The highest sequence number NNN among the job files of DIR that start in
 // second t (0 for none).
 int highestJobSequence(const std::string& dir, const CivilTime& t);
-// "YYYYMMDD-HHMMSS-NNN[-title].EXT": names that sort by the job's start time.
+// "YYYYMMDD-HHMMSS-NNN[-title]": the one name of a job, for its file and
+// the files that go with it (names that sort by the job's start time).
+std::string jobStem(const CivilTime& start, int sequence, const std::string& cp437_title);
+// The stem with ".EXT".
 std::string jobFileName(const CivilTime& start, int sequence, const std::string& cp437_title,
                         const std::string& extension);
-// The first sequence number a job file of DIR is tried under: it follows
-// both `last` (the printer's last one) and the folder's highest in the job's
-// second.
-int firstJobSequence(const std::string& dir, const PrintJob& job, int last);
-// Moves the complete job file `temp` in DIR to the first free job name,
-// never over another file, and makes the move durable. `last` is the
-// printer's last sequence number; it advances only when the file is placed.
-bool placeJobFile(const std::string& dir, const std::string& temp, const PrintJob& job, const std::string& extension,
-                  int& last, std::string& final_name);
+// The first sequence number a job is tried under: it follows `last` (the
+// printer's last one) and the highest of each folder in the job's second.
+int firstJobSequence(const std::vector<std::string>& dirs, const CivilTime& start, int last);
+
+// Gives the job its name, once (a kept job keeps it): the first sequence free
+// in `job_dir` ("" for a printer without job files) and in the finisher's
+// folder; then the finisher places the attachments under it. A name taken
+// there moves the job on to the next. False (the cause on standard error)
+// when they cannot be placed; `last` is the printer's last sequence number.
+bool placeAttachments(PrintJob& job, const std::string& job_dir, int& last);
+// The job's files in their order: the attachments, then the complete job file
+// `temp` in DIR moved to the job's name with `extension`, never over another
+// file, the move made durable (or undone). A name another program took in DIR
+// moves the whole job to the next free one. False when a step fails.
+bool placeJobFiles(PrintJob& job, const std::string& dir, const std::string& temp, const std::string& extension,
+                   int& last, std::string& final_name);
 
 }  // namespace orv

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "services/atomic_file.h"
@@ -97,16 +98,6 @@ std::string isoTimeWithZone(const CivilTime& t) {
   return isoTime(t) + zone;
 }
 
-std::string readWhole(const std::string& path) {
-  std::string out;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  return out;
-}
-
 }  // namespace
 
 std::string journalLine(const CivilTime& when, const std::string& file_name, const std::string& title_cp437,
@@ -137,7 +128,7 @@ class PdfPrinter : public CollectingPrinter {
     }
     return true;
   }
-  bool writeJob(const PrintJob& job) override;
+  bool writeJob(PrintJob& job) override;
   std::string unwrittenWords(const PrintJob& job) const override {
     return "Der Druckauftrag vom " + jobStartText(job.start) + " konnte nicht als PDF in " + dir_ +
            " geschrieben werden.";
@@ -179,16 +170,19 @@ class PdfPrinter : public CollectingPrinter {
     told_journal_ = why;
   }
 
-  // The e-invoice file as the journal names it: by name when it lies in this
-  // folder, else by its absolute path.
-  std::string xmlJournalName(const std::string& xml_dir, const std::string& name) const {
+  // A file that went with a job as the journal names it: by name when it
+  // lies in this folder, else by its absolute path.
+  std::string journalName(const std::string& path) const {
+    const std::size_t slash = path.rfind('/');
     struct stat here {
     }, there{};
-    if (::stat(dir_.c_str(), &here) == 0 && ::stat(xml_dir.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+    if (slash != std::string::npos && ::stat(dir_.c_str(), &here) == 0 &&
+        ::stat(path.substr(0, slash).c_str(), &there) == 0 && here.st_dev == there.st_dev &&
         here.st_ino == there.st_ino)
-      return name;
-    return xml_dir + "/" + name;
+      return path.substr(slash + 1);
+    return path;
   }
+  bool writeTemporary(PrintJob& job, std::string& temp);
 
   std::string dir_;
   const PdfRenderer* renderer_ = nullptr;
@@ -198,47 +192,81 @@ class PdfPrinter : public CollectingPrinter {
 };
 
 // The PDF is written under a hidden temporary name and only renamed when
-// complete, so a job file is never a half file.
-bool PdfPrinter::writeJob(const PrintJob& job) {
+// complete, so a job file is never a half file. Under the journal's lock, the
+// attachments are placed first, then the PDF, then the one line naming them
+// all: a job that stops at any step leaves no line naming a missing file, and
+// a kept job goes on under its own name where it stopped.
+bool PdfPrinter::writeJob(PrintJob& job) {
   if (!fontAvailable()) return false;
   const int journal = openJournalOrSay();
   if (journal < 0) return false;
-  std::string temp = dir_ + "/.job-" + std::to_string(::getpid()) + "-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
+  std::string temp;
+  if (job.document.empty() && !writeTemporary(job, temp)) {
     ::close(journal);
     return false;
   }
+  lockJournal(journal);
+  std::string final_name;
+  if (job.document.empty()) {
+    if (!placeJobFiles(job, dir_, temp, "pdf", sequence_, final_name)) {
+      ::unlink(temp.c_str());
+      ::flock(journal, LOCK_UN);
+      ::close(journal);
+      return false;
+    }
+    job.document = final_name;
+  }
+  std::string line = journalLine(job.start, job.document.substr(job.document.rfind('/') + 1), job.title,
+                                 job.document_sha256, sha256Hex(job.bytes));
+  line.pop_back();
+  std::string after_chain;
+  for (const PlacedFile& f : job.placed)
+    after_chain += (after_chain.empty() ? "" : "\t") + journalName(f.path) + "\t" + f.sha256;
+  const bool ok = appendJournalLine(journal, line, after_chain);
+  const int err = errno;
+  ::close(journal);
+  if (ok) return true;
+  // The job's files stay; its line is written with the next try, before the
+  // next job (when the program ends first, the check names the files).
+  writeToStderr({"orvantikus: Eintrag ins Druckjournal ", dir_, "/", kJournalName, " fehlgeschlagen (",
+                 std::strerror(err), "): ", line, "\n"});
+  return false;
+}
+
+// The job's PDF, with its attachments inside where the finisher can, written
+// and flushed under a hidden temporary name.
+bool PdfPrinter::writeTemporary(PrintJob& job, std::string& temp) {
+  temp = dir_ + "/.job-" + std::to_string(::getpid()) + "-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return sayFolderNotWritable(dir_), false;
   ::flock(fd, LOCK_EX | LOCK_NB);  // a live job, for the start-up sweep of a program beside this one
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  std::string why_not;
-  bool embedded = false;
-  bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, why_not,
-                        job.embed_xml ? job.invoice_xml : "", &embedded);
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  std::string pdf_hash = ok ? sha256Hex(readWhole(temp)) : "";
-  std::string final_name;
-  ok = ok && placeJobFile(dir_, temp, job, "pdf", sequence_, final_name);
-  if (!ok) {
-    ::unlink(temp.c_str());
-    ::close(journal);
-    return false;
+  std::string why_not, pdf;
+  bool ok = renderJobPdf(job.bytes, job.sheet_starts, job.title, job.author, job.start, pdf, why_not);
+  JobFinisher* finisher = jobFinisher();
+  std::vector<JobAttachment> inside;
+  for (const JobAttachment& a : job.attachments)
+    if (a.embed) inside.push_back(a);
+  if (ok && finisher && !inside.empty()) {
+    std::string carrying, why_plain;
+    // The paper is printed all the same, without them inside.
+    if (finisher->embed(pdf, inside, carrying, why_plain))
+      pdf = std::move(carrying);
+    else
+      writeToStderr({"orvantikus: ", why_plain, "\n"});
   }
-  notePlacedFile(final_name);
-  std::string line =
-      journalLine(job.start, final_name.substr(final_name.rfind('/') + 1), job.title, pdf_hash, sha256Hex(job.bytes));
-  line.pop_back();
-  const bool beside = !job.embed_xml && !job.invoice_xml.empty();  // the XML alone, the PDF plain
-  const std::string xml_columns =
-      !embedded && !beside ? ""
-                           : xmlJournalName(job.xml_dir, lastJobName() + ".xml") + "\t" + sha256Hex(job.invoice_xml);
-  if (!appendJournalLine(journal, line, xml_columns))
-    writeToStderr({"orvantikus: Eintrag ins Druckjournal ", dir_, "/", kJournalName, " fehlgeschlagen: ", line, "\n"});
-  ::close(journal);
-  return true;
+  if (ok && !writeAll(fd, pdf)) ok = false, why_not = "das PDF ließ sich nicht schreiben";
+  if (::fsync(fd) != 0 && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";
+  if (::close(fd) != 0 && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";
+  if (ok) {
+    job.document_sha256 = sha256Hex(pdf);
+    return true;
+  }
+  writeToStderr({"orvantikus: Drucker nicht bereit: ", dir_, ": ", why_not, " (", std::strerror(errno), ")\n"});
+  ::unlink(temp.c_str());
+  return false;
 }
 
 }  // namespace
@@ -290,16 +318,16 @@ void addPdfDatePrefix(std::string& pdf) {
   pdf.replace(number, end - number, std::to_string(offset + 2));
 }
 
-bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
-                 const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
-                 std::string& why_not, const std::string& invoice_xml, bool* embedded) {
+bool renderJobPdf(const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                  const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                  std::string& pdf, std::string& why_not) {
   const PdfRenderer* r = pdfRenderer(why_not);
   if (!r) return false;
   // Drawn into memory first: the document information is completed there.
   int mem = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
   bool ok = mem >= 0 && r->render(mem, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437),
                                   cp437ToUtf8(author_cp437), isoTimeWithZone(start));
-  std::string pdf;
+  pdf.clear();
   if (ok) {
     char buf[65536];
     ok = ::lseek(mem, 0, SEEK_SET) == 0;
@@ -312,18 +340,14 @@ bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t
     return false;
   }
   addPdfDatePrefix(pdf);
-  // An invoice's e-invoice goes into the file; when that fails the paper is
-  // still printed, as a plain PDF.
-  if (!invoice_xml.empty()) {
-    std::string hybrid, why_plain;
-    HybridPdfMaker make = hybridPdfMaker();
-    const bool made = make && make(pdf, invoice_xml, hybrid, why_plain);
-    if (made)
-      pdf = std::move(hybrid);
-    else
-      writeToStderr({"orvantikus: E-Rechnung nicht in das PDF eingebettet: ", why_plain, "\n"});
-    if (embedded) *embedded = made;
-  }
+  return true;
+}
+
+bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                 const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                 std::string& why_not) {
+  std::string pdf;
+  if (!renderJobPdf(bytes, sheet_starts, title_cp437, author_cp437, start, pdf, why_not)) return false;
   if (!writeAll(fd, pdf)) return why_not = "das PDF ließ sich nicht schreiben", false;
   return true;
 }

@@ -46,11 +46,15 @@ std::vector<PdfPage> layOutPages(const std::string& bytes, const std::vector<std
 std::string journalLine(const CivilTime& when, const std::string& file_name, const std::string& title_cp437,
                         const std::string& pdf_sha256, const std::string& bytes_sha256);
 
-// Draws a job as the PDF printer does, into fd. False, and why, when the
-// drawing module or the font is missing or a write fails.
+// Draws a job as the PDF printer does, into `pdf`. False, and why, when the
+// drawing module or the font is missing or drawing fails.
+bool renderJobPdf(const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
+                  const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
+                  std::string& pdf, std::string& why_not);
+// The same, written into fd.
 bool writeJobPdf(int fd, const std::string& bytes, const std::vector<std::size_t>& sheet_starts,
                  const std::string& title_cp437, const std::string& author_cp437, const CivilTime& start,
-                 std::string& why_not, const std::string& invoice_xml = "", bool* embedded = nullptr);
+                 std::string& why_not);
 // Puts the "D:" in front of a PDF's creation date where the drawing library
 // left it out, moving the cross-reference offsets behind it.
 void addPdfDatePrefix(std::string& pdf);

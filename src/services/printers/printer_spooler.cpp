@@ -63,7 +63,10 @@ class SpoolerPrinter : public CollectingPrinter {
     sayNotReady(cause);
     return false;
   }
-  bool writeJob(const PrintJob& job) override {
+  // The attachments first, named by the job's start in the finisher's
+  // folder: the spooler's job cannot be taken back once handed over.
+  bool writeJob(PrintJob& job) override {
+    if (!placeAttachments(job, "", sequence_)) return false;
     std::string cause;
     if (spool(job, cause)) return true;
     sayNotReady(cause);
@@ -130,6 +133,7 @@ class SpoolerPrinter : public CollectingPrinter {
 
   std::string queue_;
   bool pdf_;
+  int sequence_ = 0;
 };
 
 // Waits for the child `pid` to end, at most `seconds`, asleep on its process
@@ -144,7 +148,9 @@ bool endsInTime(pid_t pid, int seconds) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
-    struct pollfd p {fd, POLLIN, 0};
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
     const int n = ::poll(&p, 1, static_cast<int>(left));
     if (n > 0) {
       ended = true;

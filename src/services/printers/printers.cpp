@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "services/atomic_file.h"
+#include "services/clock.h"
+#include "services/messages.h"
 #include "services/printer.h"
 #include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
@@ -33,17 +35,32 @@ class FilePrinter : public PrinterDevice {
     return true;
   }
   bool send(const std::string& bytes) override {
+    if (!in_job_) {
+      job_ = PrintJob{};
+      job_.start = clockNow();
+      in_job_ = true;
+    }
     if (fd_ < 0) fd_ = openTarget();
     if (fd_ < 0) return false;
     if (writeAll(fd_, bytes)) return true;
-    endJob();
+    closeTarget();
     return false;
   }
+  void setJobTitle(const std::string& title) override { title_ = title; }
+  void attach(const JobAttachment& attachment) override {
+    if (in_job_) job_.attachments.push_back(attachment);
+  }
+  // The bytes are out already; the attachments are placed (named by the
+  // job's start in the finisher's folder), or said on standard error.
   bool endJob() override {
-    if (fd_ < 0) return true;
-    bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
+    job_.title = std::move(title_);
+    title_.clear();
+    if (in_job_ && !job_.attachments.empty() && !placeAttachments(job_, "", sequence_))
+      writeToStderr(
+          {"orvantikus: Die Dateien zum Druckauftrag vom ", jobStartText(job_.start), " wurden nicht geschrieben.\n"});
+    in_job_ = false;
+    job_ = PrintJob{};
+    return closeTarget();
   }
 
  private:
@@ -78,9 +95,19 @@ class FilePrinter : public PrinterDevice {
     told_ = true;
     return -1;
   }
+  bool closeTarget() {
+    if (fd_ < 0) return true;
+    bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
   std::string path_;
   int fd_ = -1;
   bool told_ = false;  // the refusal of the target is on standard error
+  bool in_job_ = false;
+  std::string title_;
+  PrintJob job_;  // its start and attachments
+  int sequence_ = 0;
 };
 
 // dir:DIR: one UTF-8 text file per job, named by time so that the names sort.
@@ -94,12 +121,12 @@ class DirPrinter : public CollectingPrinter {
 
  protected:
   bool targetReady() override { return jobFolderReady(dir_); }
-  bool writeJob(const PrintJob& job) override {
+  bool writeJob(PrintJob& job) override {
     // The temporary is named after the job's first free name; another
     // program printing the same second into this folder may hold one.
     std::string temp;
     int fd = -1;
-    const int first = firstJobSequence(dir_, job, sequence_);
+    const int first = firstJobSequence({dir_}, job.start, sequence_);
     for (int sequence = first; fd < 0 && sequence < first + 1000; ++sequence) {
       temp = temporaryNameFor(dir_ + "/" + jobFileName(job.start, sequence, job.title, "txt"));
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -113,8 +140,8 @@ class DirPrinter : public CollectingPrinter {
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     std::string final_name;
-    if (ok && placeJobFile(dir_, temp, job, "txt", sequence_, final_name)) return notePlacedFile(final_name), true;
-    sayFolderNotWritable(dir_);
+    if (ok && placeJobFiles(job, dir_, temp, "txt", sequence_, final_name)) return true;
+    if (!ok) sayFolderNotWritable(dir_);
     ::unlink(temp.c_str());
     return false;
   }
