@@ -214,7 +214,9 @@ DatevBatch datevBatch(const std::vector<IssuedInvoice>& issued, const BookPeriod
       DatevBooking b;
       const std::int64_t gross = rate.net + rate.vat;
       b.amount = gross < 0 ? -gross : gross;
-      b.credit = doc.kind == IssuedKind::Invoice ? gross < 0 : true;
+      // Invoices and credit notes as printed (a credit note's amounts are
+      // negative, an overpaid invoice's are not); a cancellation always takes off.
+      b.credit = doc.kind == IssuedKind::Cancellation || gross < 0;
       b.debtor = 10000 + (doc.customer_number > 0 ? doc.customer_number : 0);
       b.percent = rate.percent;
       b.revenue_account = revenueAccount(settings, rate.percent);

@@ -32,7 +32,7 @@ std::string revenueAccount(const DatevSettings& settings, int percent);
 
 struct DatevBooking {
   std::int64_t amount = 0;  // cents, positive
-  bool credit = false;      // H (a credit note, a cancellation), else S
+  bool credit = false;      // H (a credit note, a cancellation, a negative amount), else S
   std::int64_t debtor = 10000;
   std::string revenue_account;
   int percent = 0;

@@ -32,8 +32,8 @@ std::string line(const std::string& date, const std::string& number, const std::
 
 // The label takes the columns of date, number and customer.
 std::string sumLine(const std::string& label, const BookRateSum& s) {
-  return padRight(label, 35) + " " + padLeft(commaCentsText(s.net), 11) + " " + padLeft(commaCentsText(s.vat), 10) + " " +
-         padLeft(commaCentsText(s.gross), 11) + std::string(10, ' ');
+  return padRight(label, 35) + " " + padLeft(commaCentsText(s.net), 11) + " " + padLeft(commaCentsText(s.vat), 10) +
+         " " + padLeft(commaCentsText(s.gross), 11) + std::string(10, ' ');
 }
 
 }  // namespace
@@ -57,7 +57,8 @@ OutgoingBook outgoingBook(const std::vector<IssuedInvoice>& issued, const BookPe
     if (doc.kind == IssuedKind::Cancellation && !doc.copy) cancelled.insert(doc.cancels);
   for (const IssuedInvoice& doc : issued) {
     if (doc.copy || !inPeriod(period, doc.date)) continue;
-    const bool reduces = doc.kind != IssuedKind::Invoice;
+    // A cancellation takes off whatever its amounts' signs; the rest count as printed.
+    const bool reduces = doc.kind == IssuedKind::Cancellation;
     auto signedOf = [&](std::int64_t v) { return reduces ? -magnitude(v) : v; };
     BookEntry e;
     e.date = doc.date;

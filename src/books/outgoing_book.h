@@ -17,7 +17,7 @@ enum class BookState { Open, Paid, Cancelled, CreditNote, Cancellation };
 
 struct BookEntry {
   std::string date, number, customer;        // customer: the name (UTF-8)
-  std::int64_t net = 0, vat = 0, gross = 0;  // cents; a credit note or cancellation counts negative
+  std::int64_t net = 0, vat = 0, gross = 0;  // cents as printed; a cancellation counts negative
   BookState state = BookState::Paid;
 };
 

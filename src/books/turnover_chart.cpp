@@ -26,7 +26,7 @@ std::array<std::int64_t, 12> netPerMonth(const std::vector<IssuedInvoice>& issue
     int y = 0, m = 0, d = 0;
     civilOfDays(days, y, m, d);
     if (y != year) continue;
-    months[static_cast<std::size_t>(m - 1)] += doc.kind == IssuedKind::Invoice ? doc.net : -magnitude(doc.net);
+    months[static_cast<std::size_t>(m - 1)] += doc.kind == IssuedKind::Cancellation ? -magnitude(doc.net) : doc.net;
   }
   return months;
 }
@@ -54,7 +54,8 @@ std::vector<std::string> turnoverChartLines(const std::array<std::int64_t, 12>& 
   for (int m = 1; m <= 12; ++m) {
     const std::int64_t v = months[static_cast<std::size_t>(m - 1)];
     sum += v;
-    out.push_back(" " + monthShortName(m) + " " + barCells(v, max, kChartBarWidth) + " " + padLeft(commaCentsText(v), 13));
+    out.push_back(" " + monthShortName(m) + " " + barCells(v, max, kChartBarWidth) + " " +
+                  padLeft(commaCentsText(v), 13));
   }
   out.push_back("");
   out.push_back(padRight(dos(" Jahr"), 55) + " " + padLeft(commaCentsText(sum), 13));

@@ -10,8 +10,8 @@
 
 namespace orv {
 
-// Cents per month (January first): invoices add, credit notes and
-// cancellations take off; reprints count nothing.
+// Cents per month (January first): invoices and credit notes as printed (a
+// credit note's net is negative), cancellations take off; reprints count nothing.
 std::array<std::int64_t, 12> netPerMonth(const std::vector<IssuedInvoice>& issued, int year);
 
 // A bar of `value` against `max` in `width` cells: full blocks (DBh), a half

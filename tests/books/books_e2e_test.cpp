@@ -1,8 +1,9 @@
 // The books of issued invoices walked by the real program (E2E): the
 // Ausgangsbuch and the turnover chart on the screen and on paper, the DATEV
 // export from the screen and from the command line, against a register of
-// invoices printed headless with e-invoicing on and of records written
-// through appendToRegister (credit notes and cancellations).
+// invoices and a credit note printed headless with e-invoicing on, and of
+// records written through appendToRegister (a cancellation, which no flow
+// issues yet, and the small fixture register).
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -148,9 +149,16 @@ std::string invoiceKeys(int customer, const std::string& price) {
 
 std::string settingsFile(int vat) { return "3\r\n14\r\n" + std::to_string(vat) + "\r\n27\r\n5\r\n"; }
 
-// Three invoices printed by the program in March 2025 at 19, 7 and 0 %, then
-// a credit note and the cancellation of the first written as the register
-// keeps them.
+// A stored customer's credit note (a returned item: the total negative),
+// titled RECHNUNG, printed, not saved.
+std::string creditNoteKeys(int customer, const std::string& price) {
+  return "r" + std::to_string(customer) + "{RET}" + pickButton(1) + lineKeys({"", "Rückgabe", "-1", "1", price}) +
+         "-{RET}2" + pickButton(1) + pickButton(1) + pickButton(2, 2) + pickButton(1) + "q";
+}
+
+// Three invoices printed by the program in March 2025 at 19, 7 and 0 % and a
+// credit note at 19 %, then the cancellation of the first written as the
+// register keeps it.
 void marchOfPrintedInvoices(E2E& e) {
   prepare(e);
   customer_data::installFive(e);
@@ -160,16 +168,18 @@ void marchOfPrintedInvoices(E2E& e) {
     e.writeFk("MWST", settingsFile(vat));
     ASSERT_EQ(e.run(invoiceKeys(customer++, "1000"), date, "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
   }
+  e.writeFk("MWST", settingsFile(19));
+  ASSERT_EQ(e.run(creditNoteKeys(2, "100"), "14.03.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
   const auto printed = registerOf(e);
-  ASSERT_EQ(printed.size(), 3u) << "the register keeps every printed invoice";
-  IssuedInvoice credit = issued("25-00090", "14.03.2025", IssuedKind::CreditNote, 2, printed[1].name, 19, -10000);
+  ASSERT_EQ(printed.size(), 4u) << "the register keeps every printed invoice";
+  ASSERT_EQ(printed[3].kind, IssuedKind::CreditNote);
   IssuedInvoice cancel = printed[0];
   cancel.kind = IssuedKind::Cancellation;
   cancel.number = "25-00091";
   cancel.date = "20.03.2025";
   cancel.cancels = printed[0].number;
   cancel.cancels_date = printed[0].date;
-  appendRecords(e, {credit, cancel});
+  appendRecords(e, {cancel});
 }
 
 struct ChartCase {

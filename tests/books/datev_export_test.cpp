@@ -308,3 +308,32 @@ TEST(DatevFile, NameNamesThePeriod) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The register's kind with the signs it was printed with: an overpaid invoice
+// is a credit note by its amount due but books its positive gross as S; a
+// cancellation takes off even where its amounts stand positive.
+TEST(DatevBatch, SidesFollowTheSignsAndTheCancellation) {
+  IssuedInvoice overpaid = issued("25-00030", "03.03.2025", IssuedKind::CreditNote, 1, "A", 19, 10000);
+  overpaid.due = -500;
+  IssuedInvoice cancel_positive = issued("25-00031", "04.03.2025", IssuedKind::Cancellation, 1, "A", 19, 10000);
+  IssuedInvoice cancel_negative = issued("25-00032", "05.03.2025", IssuedKind::Cancellation, 1, "A", 19, -10000);
+  IssuedInvoice negative_invoice = issued("25-00033", "06.03.2025", IssuedKind::Invoice, 1, "A", 19, -10000);
+  DatevSettings s;
+  s.berater = "29098";
+  s.mandant = "55003";
+  const DatevBatch batch =
+      datevBatch({overpaid, cancel_positive, cancel_negative, negative_invoice}, monthPeriod(2025, 3), s, false);
+  ASSERT_EQ(batch.bookings.size(), 4u);
+  EXPECT_FALSE(batch.bookings[0].credit);
+  EXPECT_TRUE(batch.bookings[1].credit);
+  EXPECT_TRUE(batch.bookings[2].credit);
+  EXPECT_TRUE(batch.bookings[3].credit);
+  for (const auto& b : batch.bookings) EXPECT_EQ(b.amount, 11900);
+  EXPECT_EQ(batch.sums.at(19), 11900 - 3 * 11900);
+}
+
+}  // namespace
+}  // namespace orv::test
