@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kDocuments = 10000;
 
-// A register of kDocuments in one fiscal year: invoices at 19, 7 and 0 %,
-// every tenth a credit note, every twentieth a cancellation.
+// A register of kDocuments in one fiscal year of `lines` priced lines each:
+// invoices at 19, 7 and 0 %, every tenth a credit note, every twentieth a
+// cancellation.
 struct Register {
   std::string folder;
-  Register() {
+  explicit Register(int lines) {
     char tmpl[] = "/tmp/orv-datev-bench-XXXXXX";
     folder = ::mkdtemp(tmpl);
     std::filesystem::create_directories(folder + "/C/FK");
@@ -48,7 +49,8 @@ struct Register {
       r.net = net;
       r.vat_total = net * rate / 100;
       r.gross = r.due = net + r.vat_total;
-      r.lines = {{"", "Arbeitsstunde", true, 100, "Std", net, net}};
+      for (int l = 0; l < lines; ++l)
+        r.lines.push_back({"", "Arbeitsstunde " + std::to_string(l + 1), true, 100, "Std", net / lines, net / lines});
       if (r.kind == IssuedKind::Cancellation) r.cancels = "25-00001", r.cancels_date = "01.01.2025";
       // The records as appendToRegister writes them, in one file: appending
       // each would read the growing file 10,000 times.
@@ -60,8 +62,12 @@ struct Register {
   ~Register() { std::filesystem::remove_all(folder); }
 };
 
-const Register& theRegister() {
-  static const Register r;
+// The register of documents of one line, or of five; the drive is the one
+// asked for last.
+const Register& theRegister(int lines) {
+  static const Register one(1), five(5);
+  const Register& r = lines == 1 ? one : five;
+  setDriveFolder(3, r.folder + "/C");
   return r;
 }
 
@@ -73,7 +79,7 @@ DatevSettings settings() {
 }
 
 void BM_RegisterFileBytes(benchmark::State& state) {
-  const std::string path = theRegister().folder + "/C/FK/REGISTER.RDM";
+  const std::string path = theRegister(static_cast<int>(state.range(0))).folder + "/C/FK/REGISTER.RDM";
   std::string buf(1 << 20, '\0');
   std::size_t total = 0;
   for (auto _ : state) {
@@ -84,17 +90,17 @@ void BM_RegisterFileBytes(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
   state.counters["bytes"] = static_cast<double>(total) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RegisterFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterFileBytes)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRegister(benchmark::State& state) {
-  theRegister();
+  theRegister(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(readRegister());
 }
-BENCHMARK(BM_ReadRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRegister)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The booking and the file's bytes alone, of the records read once.
 void BM_DatevBookingAndBytes(benchmark::State& state) {
-  theRegister();
+  theRegister(1);
   const std::vector<IssuedInvoice> issued = readRegister();
   const BookPeriod year = yearPeriod(2025);
   std::size_t bytes = 0;
@@ -110,10 +116,11 @@ BENCHMARK(BM_DatevBookingAndBytes)->Unit(benchmark::kMillisecond);
 
 // The whole export as --export-datev runs it: read, book, write the file
 // (through a temporary file, both fsynced).
-// Arg 0: the file beside the register (on the disk of /tmp); 1: in
-// /dev/shm, where the two fsyncs cost nothing.
+// Args: the lines of each document; 0 for the file beside the register (on
+// the disk of /tmp), 1 for /dev/shm, where the two fsyncs cost nothing.
 void BM_DatevExport(benchmark::State& state) {
-  const std::string out = (state.range(0) ? std::string("/dev/shm") : theRegister().folder) + "/orv-bench-EXTF.csv";
+  const Register& reg = theRegister(static_cast<int>(state.range(0)));
+  const std::string out = (state.range(1) ? std::string("/dev/shm") : reg.folder) + "/orv-bench-EXTF.csv";
   const BookPeriod year = yearPeriod(2025);
   std::size_t rows = 0;
   for (auto _ : state) {
@@ -123,9 +130,9 @@ void BM_DatevExport(benchmark::State& state) {
     rows = batch.bookings.size();
   }
   state.counters["rows"] = static_cast<double>(rows);
-  if (state.range(0)) std::filesystem::remove(out);
+  if (state.range(1)) std::filesystem::remove(out);
 }
-BENCHMARK(BM_DatevExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatevExport)->ArgsProduct({{1, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv
