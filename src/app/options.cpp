@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -121,6 +122,16 @@ bool parseDate(const std::string& v, CivilTime& t) {
          n == static_cast<int>(v.size()) && validDate(t.year, t.month, t.day);
 }
 
+std::string lowerCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string upperCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 bool parseTime(const std::string& v, CivilTime& t) {
   int n = 0;
   return std::sscanf(v.c_str(), "%2d:%2d:%2d%n", &t.hour, &t.minute, &t.second, &n) == 3 &&
@@ -159,6 +170,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kDriveA: o.drive_a = v; break;
       case kDriveB: o.drive_b = v; break;
       case kUi:
+        v = lowerCase(v);
         if (v != "terminal" && v != "headless" && v != "window")
           return error = "--ui: terminal, window oder headless", false;
         o.ui = v;
@@ -166,12 +178,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kPrinter: o.printer = v; break;
       case kCurrency: {
         Currency cur;
+        v = upperCase(v);
         if (!parseCurrency(v, cur)) return error = "--currency: DM oder EUR erwartet", false;
         o.currency = v;
         break;
       }
       case kEinvoice:
         if (v.empty()) return error = "--einvoice braucht einen Ordner oder off", false;
+        // A folder called "On" or "OFF" is meant as the switch.
+        if (lowerCase(v) == "on" || lowerCase(v) == "off") v = lowerCase(v);
         o.einvoice = v;
         break;
       case kVerifyJournal:

@@ -142,8 +142,9 @@ std::string chosenUi(const Options& o) {
 }
 
 // The printer: the command line, else the platform settings beside the
-// drive folders, else the PDF job folder. nullptr after saying why.
-std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSettings& conf) {
+// drive folders, else the PDF job folder. nullptr after saying why. Makes no
+// folder: `job_folder` is the one to make once every choice is known good.
+std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSettings& conf, std::string& job_folder) {
   std::string error;
   std::string home = dataHome();
   std::string printer_spec = o.printer;
@@ -156,7 +157,7 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
   if (printer_spec.empty()) printer_spec = "pdf:";
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
     printer_spec += home + "/print";
-    makeFolders(home + "/print");
+    job_folder = home + "/print";
   }
   auto printer = makePrinter(printer_spec, error);
   if (!printer) writeToStderr({"orvantikus: ", error, "\n"});
@@ -182,10 +183,12 @@ bool chooseCurrency(const Options& o, const PlatformSettings& conf) {
 }
 
 // E-invoicing: the command line, else the platform settings; "on" is the
-// folder in the data home. Only in EUR. False after saying why.
-bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
+// folder in the data home. Only in EUR. False after saying why; `folder` is
+// "" for off. Makes no folder.
+bool chooseEInvoicing(const Options& o, const PlatformSettings& conf, std::string& folder) {
   std::string error;
   std::string choice = o.einvoice;
+  folder.clear();
   if (choice.empty() && !platformSetting(conf, "einvoice", choice, error)) {
     writeToStderr({"orvantikus: ", error, "\n"});
     return false;
@@ -197,36 +200,53 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
                    " (oder --currency EUR)\n"});
     return false;
   }
-  makeFolders(choice);
+  folder = choice;
+  return true;
+}
+
+// Makes the e-invoice folder and switches e-invoicing on there ("" switches
+// it off). False after saying why.
+bool startEInvoicing(const std::string& folder) {
+  if (folder.empty()) {
+    setEInvoiceFolder("");
+    return true;
+  }
+  makeFolders(folder);
   struct stat st {};
-  if (::stat(choice.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(choice.c_str(), W_OK | X_OK) != 0) {
-    writeToStderr({"orvantikus: E-Rechnungsordner nicht beschreibbar: ", choice, "\n"});
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    writeToStderr({"orvantikus: E-Rechnungsordner nicht beschreibbar: ", folder, "\n"});
     return false;
   }
-  char* absolute = ::realpath(choice.c_str(), nullptr);
-  setEInvoiceFolder(absolute ? absolute : choice);
+  char* absolute = ::realpath(folder.c_str(), nullptr);
+  setEInvoiceFolder(absolute ? absolute : folder);
   std::free(absolute);
   setHybridPdfMaker(makeHybridInvoicePdf);
   prepareEInvoiceWriter();
   return true;
 }
 
+// The headless key script, read and checked before anything is made; a
+// status for a usage error.
+std::optional<int> readScript(const Options& o, const std::string& ui, std::string& text) {
+  if (ui != "headless") return std::nullopt;
+  std::string error;
+  if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
+    writeToStderr({"orvantikus: Tastenskript nicht lesbar: ", o.keys, "\n"});
+    return 2;
+  }
+  if (!checkKeyScript(text, error)) {
+    writeToStderr({"orvantikus: ", error, "\n"});
+    return 2;
+  }
+  return std::nullopt;
+}
+
 // Opens the front end `ui` names and makes it the platform's; a status when
 // the program cannot start with it.
-std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, FrontEnds& f) {
-  std::string error;
+std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, std::string script, FrontEnds& f) {
   auto& p = platform();
   if (ui == "headless") {
-    std::string text;
-    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
-      writeToStderr({"orvantikus: Tastenskript nicht lesbar: ", o.keys, "\n"});
-      return 2;
-    }
-    if (!checkKeyScript(text, error)) {
-      writeToStderr({"orvantikus: ", error, "\n"});
-      return 2;
-    }
-    f.headless = std::make_unique<HeadlessFrontend>(std::move(text), o.screen);
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
     p.keys = f.headless.get();
     p.display = f.headless.get();
     p.sound = f.headless.get();
@@ -300,15 +320,21 @@ int runProgram(int argc, char** argv) {
   noteProgramStart();
   Options o;
   if (auto end = parse(argc, argv, o)) return *end;
-  if (auto end = setUpDrives(o)) return *end;
+  // Every choice is checked before a folder or file is made, so that a usage
+  // error leaves nothing behind.
   std::string ui = chosenUi(o);
   const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
-  auto printer = choosePrinter(o, conf);
+  std::string job_folder, einvoice_folder, script;
+  auto printer = choosePrinter(o, conf, job_folder);
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
-  if (!chooseEInvoicing(o, conf)) return 2;
+  if (!chooseEInvoicing(o, conf, einvoice_folder)) return 2;
+  if (auto end = readScript(o, ui, script)) return *end;
+  if (auto end = setUpDrives(o)) return *end;
+  if (!job_folder.empty()) makeFolders(job_folder);
+  if (!startEInvoicing(einvoice_folder)) return 2;
   FrontEnds front_ends;
-  if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
+  if (auto end = chooseFrontEnd(o, ui, std::move(script), front_ends)) return *end;
   platform().printer = printer.get();
   takeJobAuthorFromLetterhead(o.drive_c + "/FK");
   startClock(o);

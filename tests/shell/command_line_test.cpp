@@ -164,4 +164,60 @@ TEST(FirstStart, EmptyPrinterFolderMeansThePrintFolder) {
   EXPECT_EQ(texts, 1);
 }
 
+// A usage error is found before the drive, the print-job folder or the
+// e-invoice folder is made: nothing is left behind.
+TEST(CommandLine, AUsageErrorLeavesNoFolderBehind) {
+  struct Case {
+    const char* name;
+    std::string args;  // "XML" stands for a folder inside the test's home
+    const char* conf;  // platform.conf beside the drive folder, nullptr for none
+    const char* said;
+  } cases[] = {
+      {"currency", "--currency=USD", nullptr, "--currency: DM oder EUR erwartet"},
+      {"ui", "--ui=bogus", nullptr, "--ui: terminal, window oder headless"},
+      {"printer", "--printer=bogus:", nullptr, "unbekannter Drucker: bogus:"},
+      {"einvoiceWithDm", "--einvoice=XML", nullptr, "E-Rechnungen gibt es nur in Euro"},
+      {"einvoiceOnWithDm", "--einvoice=ON", nullptr, "E-Rechnungen gibt es nur in Euro"},
+      {"date", "--date=31.02.1995", nullptr, "--date: TT.MM.JJJJ erwartet"},
+      {"time", "--time=25:00:00", nullptr, "--time: HH:MM:SS erwartet"},
+      {"keys", "--ui=headless --keys=/nirgends/tasten", nullptr, "Tastenskript nicht lesbar"},
+      {"confCurrency", "", "currency = DEM\n", "DM oder EUR"},
+      {"confPrinter", "", "printer = bogus:\n", "unbekannter Drucker: bogus:"},
+      {"confEinvoiceWithDm", "", "einvoice = on\n", "E-Rechnungen gibt es nur in Euro"},
+  };
+  for (const Case& c : cases) {
+    Home h;
+    std::string args = c.args;
+    if (auto at = args.find("XML"); at != std::string::npos) args.replace(at, 3, (h.root / "xml").string());
+    if (c.conf) {
+      fs::create_directories(h.data());
+      std::ofstream(h.data() / "platform.conf") << c.conf;
+    }
+    EXPECT_EQ(h.run("--ui=headless --keys=- " + args, "Q"), 2) << c.name << "\n" << h.err;
+    EXPECT_NE(h.err.find(c.said), std::string::npos) << c.name << "\n" << h.err;
+    EXPECT_FALSE(fs::exists(h.root / "xml")) << c.name;
+    std::vector<std::string> made;
+    if (fs::exists(h.data()))
+      for (auto& e : fs::directory_iterator(h.data())) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>(c.conf ? 1 : 0, "platform.conf")) << c.name;
+  }
+}
+
+// The values of --ui, --currency and the switch of --einvoice are read
+// without regard to case.
+TEST(CommandLine, ValuesAreCaseBlind) {
+  const CommandCase cases[] = {
+      {"--ui=HEADLESS --keys=- --currency=eur --date=14.07.1995 --time=09:00:00", 0, "EUR="},
+      {"--ui=Headless --keys=- --currency=Eur --einvoice=OFF --date=14.07.1995 --time=09:00:00", 0, "EUR="},
+      {"--ui=headless --keys=- --currency=dm --einvoice=Off --date=14.07.1995 --time=09:00:00", 0, "DM= "},
+  };
+  for (const auto& c : cases) {
+    Home h;
+    EXPECT_EQ(h.run(c.args + " --screen='" + (h.root / "screen").string() + "'", orv::test::startKeys('r') + "{SNAP}"), 3)
+        << c.args << "\n" << h.err;
+    const std::string screen = fileBytes(h.root / "screen");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.args;
+  }
+}
+
 }  // namespace
