@@ -23,6 +23,7 @@ std::string usageText() {
          "                  [--currency DM|EUR] [--einvoice DIR|off]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
+         "                  [--convert-to-eur]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -63,6 +64,10 @@ std::string helpText() {
          "  --verify-journal DIR\n"
          "                    prüft journal.txt in DIR: Kette der Zeilen und jede Datei;\n"
          "                    nennt die erste Zeile, die nicht passt (Exit-Status 0 oder 1)\n"
+         "  --convert-to-eur  rechnet die gespeicherten DM-Beträge in C:\\FK\\ in EUR um\n"
+         "                    (1 EUR = 1,95583 DM; offene Posten, gespeicherte Rechnungen und\n"
+         "                    Angebote, Mahngebühr), nach einer Sicherung neben dem Laufwerk C;\n"
+         "                    ein schon umgerechneter Ordner bleibt, wie er ist\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -113,7 +118,8 @@ enum OptionId {
   kVersion,
   kCurrency,
   kEinvoice,
-  kVerifyJournal
+  kVerifyJournal,
+  kConvertToEur
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -157,6 +163,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"install", no_argument, nullptr, kInstall},
                                  {"help", no_argument, nullptr, kHelp},
                                  {"version", no_argument, nullptr, kVersion},
+                                 {"convert-to-eur", no_argument, nullptr, kConvertToEur},
                                  {nullptr, 0, nullptr, 0}};
   // getopt's own messages are English: it stays silent and the errors are ours.
   opterr = 0;
@@ -207,6 +214,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case 'h':
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
+      case kConvertToEur: o.convert_to_eur = true; break;
       case ':': return error = std::string(argv[optind - 1]) + " braucht einen Wert", false;
       default: {
         std::string a = argv[optind - 1];

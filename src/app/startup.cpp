@@ -32,8 +32,10 @@
 #include "services/printers/printers.h"
 #include "services/system.h"
 #include "services/temp_sweep.h"
+#include "shell/euro_conversion.h"
 #include "shell/first_start.h"
 #include "shell/install.h"
+#include "shell/platform_stage.h"
 
 namespace orv {
 namespace {
@@ -225,12 +227,18 @@ bool startEInvoicing(const std::string& folder) {
   return true;
 }
 
-// The headless key script, read and checked before anything is made; a
-// status for a usage error.
-std::optional<int> readScript(const Options& o, const std::string& ui, std::string& text) {
+// The headless key script; a status for a usage error. A plain file is read
+// before anything is made (`early`); standard input or a pipe only once the
+// data folders are this program's, as its writer may wait for that.
+std::optional<int> readScript(const Options& o, const std::string& ui, bool early, std::string& text) {
   if (ui != "headless") return std::nullopt;
+  const std::string path = o.keys.empty() ? "-" : o.keys;
+  struct stat st {};
+  const bool plain = path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool missing = path != "-" && ::stat(path.c_str(), &st) != 0;
+  if (early != (plain || missing)) return std::nullopt;
   std::string error;
-  if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text)) {
+  if (!readKeyScript(path, text)) {
     writeToStderr({"orvantikus: Tastenskript nicht lesbar: ", o.keys, "\n"});
     return 2;
   }
@@ -314,6 +322,66 @@ int run(FrontEnds& f) {
   return status;
 }
 
+std::string conf_path_of_run;
+
+// After the settings editor wrote the platform settings: their currency and
+// e-invoicing for the rest of the run (the screen's choice is newer than the
+// command line's). The printer stays.
+void reapplyPlatformSettings() {
+  const PlatformSettings conf = readPlatformSettings(conf_path_of_run);
+  const Options none;
+  if (!chooseCurrency(none, conf)) return;
+  std::string folder;
+  if (!chooseEInvoicing(none, conf, folder) || !startEInvoicing(folder)) startEInvoicing("");
+}
+
+std::string fkOf(const Options& o) {
+  auto fk = findFileNoCase(o.drive_c, "FK");
+  return fk ? *fk : o.drive_c + "/FK";
+}
+
+// --convert-to-eur: the conversion under the data folder's lock, one line.
+int runConvertToEur(const Options& o) {
+  const std::string fk = fkOf(o);
+  try {
+    const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
+    if (!done.converted) {
+      writeToStdout({"Die Beträge in ", fk, " sind bereits in EUR umgerechnet; nichts geändert.\n"});
+      return 0;
+    }
+    std::string names;
+    for (const auto& n : done.files) names += (names.empty() ? "" : ", ") + n;
+    writeToStdout({"DM-Beträge in ", fk, " in EUR umgerechnet (1 EUR = 1,95583 DM): ", names.empty() ? "-" : names,
+                   "; die alten Dateien in ", done.backup, "\n"});
+    return 0;
+  } catch (const Failure& f) {
+    writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
+    return 1;
+  }
+}
+
+// A conversion cut off is finished before anything reads the data; a folder
+// whose DM amounts were kept says so in EUR. The offer at the first menu is
+// made only where the platform settings chose EUR.
+void settleEuroState(const Options& o) {
+  const std::string fk = fkOf(o);
+  if (conversionUnfinished(fk)) {
+    try {
+      const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
+      writeToStderr({"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup,
+                     "\n"});
+    } catch (const Failure& f) {
+      writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
+    }
+  }
+  if (currency() == Currency::EUR && euroMark(fk) == EuroMark::Kept)
+    writeToStderr({"orvantikus: Die Beträge in ", fk,
+                   " sind DM-Beträge und werden als EUR gezeigt (nicht umgerechnet); "
+                   "»orvantikus --convert-to-eur« rechnet sie um.\n"});
+  setEuroOfferDue(o.currency.empty() && currency() == Currency::EUR);
+  setPlatformAccess({conf_path_of_run, reapplyPlatformSettings});
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -323,14 +391,22 @@ int runProgram(int argc, char** argv) {
   // Every choice is checked before a folder or file is made, so that a usage
   // error leaves nothing behind.
   std::string ui = chosenUi(o);
-  const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
+  conf_path_of_run = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  const PlatformSettings conf = readPlatformSettings(conf_path_of_run);
   std::string job_folder, einvoice_folder, script;
   auto printer = choosePrinter(o, conf, job_folder);
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
   if (!chooseEInvoicing(o, conf, einvoice_folder)) return 2;
-  if (auto end = readScript(o, ui, script)) return *end;
+  if (!o.convert_to_eur)
+    if (auto end = readScript(o, ui, true, script)) return *end;
   if (auto end = setUpDrives(o)) return *end;
+  if (o.convert_to_eur) {
+    startClock(o);
+    return runConvertToEur(o);
+  }
+  if (auto end = readScript(o, ui, false, script)) return *end;
+  settleEuroState(o);
   if (!job_folder.empty()) makeFolders(job_folder);
   if (!startEInvoicing(einvoice_folder)) return 2;
   FrontEnds front_ends;

@@ -20,6 +20,7 @@
 #include "einvoice/einvoice_output.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
+#include "shell/platform_stage.h"
 
 namespace orv {
 namespace {
@@ -100,6 +101,7 @@ void runShowTitleScreen() {
 }
 
 void runEnterMainMenu() {
+  offerEuroConversionAtStart();
   if (!shellState().settings_current) {
     setCurrentDrive(3);
     openFile(FileMode::Input, 1, kSettingsPath);

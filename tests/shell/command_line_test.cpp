@@ -113,6 +113,32 @@ TEST(CommandLine, TheManualPageNamesEveryOptionOfTheHelp) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+// Every file and folder the program keeps, and every key of platform.conf.
+// A new one belongs here and on the manual page.
+constexpr const char* kKeptFilesAndKeys[] = {
+    // C:\FK\ as on disk
+    "MWST", "BRIEF.RDM", "NUM", "KARTEI.RDM", "ADN", "MAHN.RDM", "MDN", "INTER.RDM", "*.RDX", "BRTEX.RDM", "ERECH.RDM",
+    "KERECH.RDM", "REGISTER.RDM", "EURO.RDM",
+    // beside and in the drive folders
+    "orvantikus/C/", "C/FK/", ".orvantikus.lock", "orvantikus/print/", "journal.txt", "orvantikus/einvoice/",
+    "orvantikus/eingang/", "orvantikus/export/", "DM-Sicherung-JJJJMMTT", "date-offset", "platform.conf",
+    // the keys of platform.conf
+    "printer =", "currency =", "einvoice =", "inbox =", "datev-berater =", "datev-mandant =", "datev-kontenrahmen =",
+    "datev-wj-beginn =", "datev-konto-N ="};
+
+TEST(CommandLine, TheManualPageNamesEveryFileFolderAndPlatformKey) {
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+  const std::string page = std::string(ORV_TESTS_DIR) + "/../doc/orvantikus.1";
+  std::string text;
+  FILE* p = ::popen(("LC_ALL=C.UTF-8 groff -k -man -Tutf8 -rLL=200n -P-cbou '" + page + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  ::pclose(p);
+  const std::string files = text.substr(text.find("DATEIEN"));
+  for (const char* name : kKeptFilesAndKeys) EXPECT_NE(files.find(name), std::string::npos) << name;
+}
+
 // A first start without --install makes the installation and says where; a
 // later start with a file missing or damaged names the folder, the files and
 // the command that helps.
