@@ -50,7 +50,8 @@ void eInvoiceMenuIfOn() {
 
 void drawMenuScreen() {
   clearScreen();
-  tone(300, 3);
+  // A key typed ahead (during the title) need not wait for the tone.
+  toneUnlessKey(300, 3);
   closeFile(1);
   setColors(20, 3);
   sayAt(1, 1, dos("E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden"), true);
@@ -84,13 +85,14 @@ void runShowTitleScreen() {
   sayAt(30, 2, dos("  Korlund Software"));
   sayAt(27, 9, dos("O R V A N T I K U S  P C"));
   sayAt(27, 12, dos("  V e r s i o n  3 , 0  "));
-  pauseTicks(30);
+  // A key ends the title at once and is then the menu's.
+  if (pauseUnlessKey(30)) transferTo(enterMainMenu);
   setColors(0, 0);
-  pauseTicks(20);
+  if (pauseUnlessKey(20)) transferTo(enterMainMenu);
   // The wipe from the right: line by line where it is seen.
   auto* display = platform().display;
   if (display && display->showsFrames()) {
-    for (int x = 660; x >= 1; --x) {
+    for (int x = 660; x >= 1 && !keyWaiting(); --x) {
       drawLine(x, 0, x, 400);
       display->animate(screen());
     }

@@ -485,6 +485,7 @@ class SdlWindow final : public WindowFrontend {
 
   std::optional<InputEvent> request(KeyWait wait) override;
   void discardTypeAhead() override;
+  std::optional<bool> keyWithin(int ms) override;
   void show(const ScreenModel& screen) override;
   void animate(const ScreenModel& screen) override;
   void beep() override;
@@ -529,6 +530,20 @@ void SdlWindow::discardTypeAhead() {
   Impl& m = *impl_;
   m.pump();
   m.queue.clear();
+}
+
+std::optional<bool> SdlWindow::keyWithin(int ms) {
+  Impl& m = *impl_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    m.pump();
+    if (m.quit || g_end_signal) m.end();
+    if (!m.queue.empty()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(left.count()))) m.handle(e);
+  }
 }
 
 // Closing the window or a signal ends the program at the next picture too,
