@@ -32,6 +32,7 @@
 #include "services/printers/printers.h"
 #include "services/system.h"
 #include "services/temp_sweep.h"
+#include "services/written_job.h"
 #include "shell/euro_conversion.h"
 #include "shell/first_start.h"
 #include "shell/install.h"
@@ -160,6 +161,12 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
     printer_spec += home + "/print";
     job_folder = home + "/print";
+  }
+  // Where the jobs are written, for the one line that says so after the first.
+  if (printer_spec.rfind("pdf:", 0) == 0 || printer_spec.rfind("dir:", 0) == 0) {
+    char* absolute = ::realpath(printer_spec.substr(4).c_str(), nullptr);
+    setJobFiles(absolute ? absolute : printer_spec.substr(4), printer_spec[0] == 'p' ? ".pdf" : ".txt");
+    std::free(absolute);
   }
   auto printer = makePrinter(printer_spec, error);
   if (!printer) writeToStderr({"orvantikus: ", error, "\n"});

@@ -9,6 +9,7 @@
 #include "services/cp437.h"
 #include "services/messages.h"
 #include "services/platform.h"
+#include "services/written_job.h"
 
 namespace orv {
 namespace {
@@ -95,6 +96,7 @@ bool endJobNow(PrinterDevice& p) {
   ps.in_job = false;
   const bool ended = p.endJob();
   if (!ps.invoice_xml.empty()) placeInvoiceXml(ended ? p.lastJobName() : "");
+  noteJobEnded(ended ? p.lastJobName() : "");
   return ended;
 }
 
@@ -124,6 +126,7 @@ void printerAttachInvoiceXml(const std::string& xml, const std::string& xml_dir,
   if (!platform().printer || !ps.in_job) return;
   ps.invoice_xml = xml;
   ps.place_xml = place;
+  noteJobXmlFolder(xml_dir);
   platform().printer->attachInvoiceXml(xml, xml_dir);
 }
 

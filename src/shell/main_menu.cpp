@@ -17,6 +17,7 @@
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
+#include "services/written_job.h"
 #include "einvoice/einvoice_output.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
@@ -131,8 +132,24 @@ void runMainMenu() {
   }
 }
 
+// The path as far as the alert shows it: its end, escaped for the alert.
+std::string shownPath(const std::string& utf8) {
+  std::string path = utf8AsCp437(utf8);
+  if (path.size() > 60) path = "..." + path.substr(path.size() - 57);
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' || c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 void infoAlert() {
-  alert(1, dos("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1, dos(" O K "));
+  DosText message = dos("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     ");
+  // Once a job was written, where it is.
+  if (const auto& job = firstWrittenJob(); !job.file.empty())
+    message = message + dos("|Druck: ") + shownPath(job.file);
+  alert(1, message, 1, dos(" O K "));
 }
 
 void runGlobalErrorAlert() {
