@@ -62,10 +62,19 @@ constexpr const char* kPlatformConfName = "platform.conf";
 
 // Takes the data folders for this run; a second program on them is refused
 // before it touches any file.
+bool in_window = false;  // --ui window: a refusal is shown in a message box as well
+
+void refuse(const std::string& message) {
+  writeToStderr({message});
+#ifdef ORV_HAVE_WINDOW
+  if (in_window) showWindowRefusal(message);
+#endif
+}
+
 bool lockOrRefuse(const std::string& drive_c) {
   long other = 0;
   if (lockDataFolders(drive_c, other)) return true;
-  writeToStderr({dataInUseMessage(drive_c, other)});
+  refuse(dataInUseMessage(drive_c, other));
   return false;
 }
 
@@ -274,7 +283,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, std::
     // Without a display or a font the terminal takes over, as where no window is built.
     std::string why_not;
     f.window = makeWindowFrontend(why_not);
-    if (!f.window) writeToStderr({"orvantikus: ", why_not, "; Terminal wird benutzt.\n"});
+    if (!f.window) refuse("orvantikus: " + why_not + "; Terminal wird benutzt.\n");
 #endif
   }
   if (f.window) {
@@ -398,6 +407,7 @@ int runProgram(int argc, char** argv) {
   // Every choice is checked before a folder or file is made, so that a usage
   // error leaves nothing behind.
   std::string ui = chosenUi(o);
+  in_window = ui == "window";
   conf_path_of_run = parentOf(o.drive_c) + "/" + kPlatformConfName;
   const PlatformSettings conf = readPlatformSettings(conf_path_of_run);
   std::string job_folder, einvoice_folder, script;

@@ -596,4 +596,13 @@ extern "C" __attribute__((visibility("default"))) orv::WindowFrontend* orvOpenWi
   return window.release();
 }
 
+// A refusal shown where a display exists, so that a start from the desktop
+// is not silent; nothing without one.
+extern "C" __attribute__((visibility("default"))) void orvShowRefusal(const char* message) {
+  std::string why_not;
+  if (!orv::startRealVideo(why_not)) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ORVANTIKUS PC", message, nullptr);
+  SDL_Quit();
+}
+
 #endif  // ORV_HAVE_WINDOW
