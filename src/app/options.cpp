@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,7 @@ std::string usageText() {
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "                  [--export-datev TT.MM.JJJJ TT.MM.JJJJ --out DATEI [--empty-ok]]\n"
+         "                  [--convert-to-eur]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -69,6 +71,10 @@ std::string helpText() {
          "                    platform.conf datev-berater und datev-mandant (Exit-Status 0, 1\n"
          "                    wenn nichts geschrieben wurde); --empty-ok schreibt auch einen\n"
          "                    leeren Stapel\n"
+         "  --convert-to-eur  rechnet die gespeicherten DM-Beträge in C:\\FK\\ in EUR um\n"
+         "                    (1 EUR = 1,95583 DM; offene Posten, gespeicherte Rechnungen und\n"
+         "                    Angebote, Mahngebühr), nach einer Sicherung neben dem Laufwerk C;\n"
+         "                    ein schon umgerechneter Ordner bleibt, wie er ist\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -123,13 +129,24 @@ enum OptionId {
   kVerifyJournal,
   kExportDatev,
   kOut,
-  kEmptyOk
+  kEmptyOk,
+  kConvertToEur
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
   int n = 0;
   return std::sscanf(v.c_str(), "%2d.%2d.%4d%n", &t.day, &t.month, &t.year, &n) == 3 &&
          n == static_cast<int>(v.size()) && validDate(t.year, t.month, t.day);
+}
+
+std::string lowerCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string upperCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool parseTime(const std::string& v, CivilTime& t) {
@@ -175,6 +192,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"install", no_argument, nullptr, kInstall},
                                  {"help", no_argument, nullptr, kHelp},
                                  {"version", no_argument, nullptr, kVersion},
+                                 {"convert-to-eur", no_argument, nullptr, kConvertToEur},
                                  {nullptr, 0, nullptr, 0}};
   // getopt's own messages are English: it stays silent and the errors are ours.
   opterr = 0;
@@ -188,6 +206,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kDriveA: o.drive_a = v; break;
       case kDriveB: o.drive_b = v; break;
       case kUi:
+        v = lowerCase(v);
         if (v != "terminal" && v != "headless" && v != "window")
           return error = "--ui: terminal, window oder headless", false;
         o.ui = v;
@@ -195,12 +214,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kPrinter: o.printer = v; break;
       case kCurrency: {
         Currency cur;
+        v = upperCase(v);
         if (!parseCurrency(v, cur)) return error = "--currency: DM oder EUR erwartet", false;
         o.currency = v;
         break;
       }
       case kEinvoice:
         if (v.empty()) return error = "--einvoice braucht einen Ordner oder off", false;
+        // A folder called "On" or "OFF" is meant as the switch.
+        if (lowerCase(v) == "on" || lowerCase(v) == "off") v = lowerCase(v);
         o.einvoice = v;
         break;
       case kVerifyJournal:
@@ -235,6 +257,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case 'h':
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
+      case kConvertToEur: o.convert_to_eur = true; break;
       case ':': return error = std::string(argv[optind - 1]) + " braucht einen Wert", false;
       default: {
         std::string a = argv[optind - 1];
