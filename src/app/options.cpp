@@ -22,6 +22,7 @@ std::string usageText() {
          "                  [--currency DM|EUR] [--einvoice DIR|off]\n"
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
+         "                  [--receive FILE...] [--show-einvoice FILE [--bt]]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -62,6 +63,14 @@ std::string helpText() {
          "  --verify-journal DIR\n"
          "                    prüft journal.txt in DIR: Kette der Zeilen und jede Datei;\n"
          "                    nennt die erste Zeile, die nicht passt (Exit-Status 0 oder 1)\n"
+         "  --receive FILE... nimmt jede Datei (E-Rechnung als CII- oder UBL-XML, oder PDF mit\n"
+         "                    eingebetteter Rechnung) unverändert in den Eingang auf, mit einer\n"
+         "                    Zeile im Journal des Eingangs; eine Zeile je Datei (Exit-Status 0,\n"
+         "                    1 wenn eine abgelehnt wurde)\n"
+         "  --show-einvoice FILE [--bt]\n"
+         "                    zeigt eine E-Rechnung (Datei oder Name im Eingang) als Text, mit\n"
+         "                    --bt als Geschäftsbegriffe (BT-1 ...); Exit-Status 0 ohne, 1 mit\n"
+         "                    Befunden der Prüfung, 2 wenn es keine E-Rechnung ist\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -71,6 +80,7 @@ std::string helpText() {
          "  $XDG_DATA_HOME/orvantikus/C/FK     die Daten: mwst, BRIEF.RDM, NUM, kartei.rdm, ADN,\n"
          "                                     mahn.rdm, MDN, inter.rdm, *.RDX, brtex.rdm\n"
          "  $XDG_DATA_HOME/orvantikus/print    Druckordner (PDF-Druckaufträge, journal.txt)\n"
+         "  $XDG_DATA_HOME/orvantikus/eingang  Eingang der empfangenen E-Rechnungen (journal.txt)\n"
          "  $XDG_DATA_HOME/orvantikus/platform.conf\n"
          "                                     Einstellungen (Zeilen \"printer = SPEC\",\n"
          "                                     \"currency = DM|EUR\", \"einvoice = DIR|on|off\",\n"
@@ -112,7 +122,10 @@ enum OptionId {
   kVersion,
   kCurrency,
   kEinvoice,
-  kVerifyJournal
+  kVerifyJournal,
+  kReceive,
+  kShowEInvoice,
+  kBusinessTerms
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -140,6 +153,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"currency", required_argument, nullptr, kCurrency},
                                  {"einvoice", required_argument, nullptr, kEinvoice},
                                  {"verify-journal", required_argument, nullptr, kVerifyJournal},
+                                 {"receive", required_argument, nullptr, kReceive},
+                                 {"show-einvoice", required_argument, nullptr, kShowEInvoice},
+                                 {"bt", no_argument, nullptr, kBusinessTerms},
                                  {"screen", required_argument, nullptr, kScreen},
                                  {"date", required_argument, nullptr, kDate},
                                  {"time", required_argument, nullptr, kTime},
@@ -178,6 +194,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (v.empty()) return error = "--verify-journal braucht einen Ordner", false;
         o.verify_journal = v;
         break;
+      case kReceive:
+        o.receive.push_back(v);
+        // The files after the first, up to the next option.
+        while (optind < argc && argv[optind][0] != '-') o.receive.push_back(argv[optind++]);
+        break;
+      case kShowEInvoice: o.show_einvoice = v; break;
+      case kBusinessTerms: o.business_terms = true; break;
       case kKeys: o.keys = v; break;
       case kScreen: o.screen = v; break;
       case kDate:
@@ -201,6 +224,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (optind < argc) return error = std::string("unerwartetes Argument: ") + argv[optind], false;
+  if (o.business_terms && o.show_einvoice.empty()) return error = "--bt gehört zu --show-einvoice", false;
+  if (!o.receive.empty() && !o.show_einvoice.empty())
+    return error = "--receive und --show-einvoice gehen nur einzeln", false;
   return true;
 }
 

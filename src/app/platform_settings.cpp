@@ -16,7 +16,9 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool knownKey(const std::string& key) { return key == "printer" || key == "currency" || key == "einvoice"; }
+bool knownKey(const std::string& key) {
+  return key == "printer" || key == "currency" || key == "einvoice" || key == "inbox";
+}
 
 }  // namespace
 
@@ -45,7 +47,7 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     s.values[key] = trim(t.substr(eq + 1));
     if (!knownKey(key))
       s.unknown.push_back(path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + key +
-                          "\" wird übergangen (bekannt: printer, currency, einvoice)");
+                          "\" wird übergangen (bekannt: printer, currency, einvoice, inbox)");
   }
   return s;
 }

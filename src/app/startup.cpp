@@ -14,6 +14,9 @@
 #include "app/subsystems.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
+#include "inbox/inbox_commands.h"
+#include "inbox/inbox_journal.h"
+#include "inbox/inbox_store.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
@@ -66,6 +69,29 @@ bool lockOrRefuse(const std::string& drive_c) {
   return false;
 }
 
+// The inbox of received e-invoices: the platform settings' "inbox", else
+// the folder in the data home. Read before any drive is touched.
+std::string chosenInbox(const std::string& drive_c) {
+  const PlatformSettings conf = readPlatformSettings(parentOf(drive_c) + "/" + kPlatformConfName);
+  std::string dir, error;
+  if (!platformSetting(conf, "inbox", dir, error) || dir.empty()) dir = dataHome() + "/eingang";
+  return dir;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// --verify-journal: the print folder's journal, and the inbox's where it has one.
+int verifyJournals(const std::string& dir, const std::string& inbox) {
+  if (sameFolder(dir, inbox)) return reportInboxJournal(inbox);
+  int status = runVerifyJournal(dir);
+  struct stat st {};
+  if (::lstat((inbox + "/" + kJournalName).c_str(), &st) == 0 && reportInboxJournal(inbox) != 0) status = 1;
+  return status;
+}
+
 // The front ends chosen; the one in use is also in platform().
 struct FrontEnds {
   std::unique_ptr<HeadlessFrontend> headless;
@@ -89,9 +115,11 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     writeToStdout({"ORVANTIKUS PC 3.0\n"});
     return 0;
   }
-  if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
+  if (!o.verify_journal.empty()) return verifyJournals(o.verify_journal, chosenInbox(o.drive_c));
+  if (!o.receive.empty()) return runReceive(o.receive, chosenInbox(o.drive_c));
+  if (!o.show_einvoice.empty()) return runShowEInvoice(o.show_einvoice, o.business_terms, chosenInbox(o.drive_c));
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
     setDriveFolder(3, o.drive_c);
@@ -307,6 +335,7 @@ int runProgram(int argc, char** argv) {
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
   if (!chooseEInvoicing(o, conf)) return 2;
+  setInboxFolder(chosenInbox(o.drive_c));
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
   platform().printer = printer.get();
