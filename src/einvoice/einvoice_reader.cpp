@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -390,6 +391,17 @@ extern "C" void refuseEntity(void* ctx, const xmlChar*, int, const xmlChar*, con
 extern "C" void refuseUnparsedEntity(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
   refuseEntity(ctx, nullptr, 0, nullptr, nullptr, nullptr);
 }
+// A document type that names an outer DTD is refused: it is never loaded,
+// and what it would declare is not there.
+extern "C" void refuseOuterDtd(void* ctx, const xmlChar* name, const xmlChar* public_id, const xmlChar* system_id) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (public_id || system_id) {
+    ctxt->_private = const_cast<char*>("das XML verweist auf eine äußere DTD, die nicht geladen wird");
+    xmlStopParser(ctxt);
+    return;
+  }
+  xmlSAX2InternalSubset(ctx, name, public_id, system_id);
+}
 // No file, no network: every external resource is refused.
 extern "C" xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr ctxt) {
   if (ctxt) ctxt->_private = const_cast<char*>("das XML verweist auf eine äußere Datei, die nicht geladen wird");
@@ -413,6 +425,7 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
   if (!ctxt) return why_not = "kein Speicher für den XML-Leser", false;
   ctxt->sax->entityDecl = refuseEntity;
   ctxt->sax->unparsedEntityDecl = refuseUnparsedEntity;
+  ctxt->sax->internalSubset = refuseOuterDtd;
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
   std::unique_ptr<xmlDoc, DocFree> doc(
       xmlCtxtReadMemory(ctxt.get(), xml.data(), static_cast<int>(xml.size()), "invoice.xml", nullptr, options));

@@ -121,7 +121,10 @@ struct Layout {
   std::vector<std::string> out;
 
   const std::string& v(const char* id) const { return termValue(inv.document, id); }
-  void line(const std::string& s = "") { out.push_back(s); }
+  void line(std::string s = "") {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    out.push_back(std::move(s));
+  }
   void labelled(const std::string& label, const std::string& value) {
     if (value.empty()) return;
     const int indent = width(label) + 1;
@@ -222,7 +225,10 @@ struct Layout {
       if (name.empty()) name.push_back("");
       std::string rate = termValue(l, "BT-151");
       if (hasTerm(l, "BT-152")) rate += " " + quantityText(termValue(l, "BT-152")) + "%";
-      line(right(termValue(l, "BT-126"), 3) + " " + left(name[0], 28) + " " +
+      // A line id longer than the column stands on a line of its own.
+      const std::string& id = termValue(l, "BT-126");
+      if (width(id) > 3) line("Pos. " + id);
+      line(right(width(id) > 3 ? "" : id, 3) + " " + left(name[0], 28) + " " +
            right(quantityText(termValue(l, "BT-129")), 8) + " " + left(termValue(l, "BT-130"), 4) + " " +
            right(germanAmount(termValue(l, "BT-146")), 11) + " " + right(germanAmount(termValue(l, "BT-131")), 12) +
            " " + head(rate, 5));
