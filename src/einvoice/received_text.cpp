@@ -333,6 +333,8 @@ struct Layout {
 
 }  // namespace
 
+std::vector<std::string> wrapText(const std::string& text, int width) { return wrap(text, width); }
+
 std::string checkLine(const std::vector<Finding>& findings) {
   if (findings.empty()) return "Prüfung: keine Befunde (EN 16931)";
   std::string s = "Prüfung: " + std::to_string(findings.size()) + (findings.size() == 1 ? " Befund: " : " Befunde: ");

@@ -15,6 +15,8 @@ namespace orv {
 // but the last, the line of the check (one line however long).
 inline constexpr int kReceivedTextWidth = 78;
 std::vector<std::string> receivedInvoiceText(const ReceivedInvoice& invoice, const std::vector<Finding>& findings);
+// Text laid into lines of at most `width` characters at blanks; line breaks kept.
+std::vector<std::string> wrapText(const std::string& text, int width);
 
 // "ID<TAB>value" for every term present (the document's, then BG-25, BG-23,
 // BG-20, BG-21 each opened by "BG-nn<TAB>n"), then "ERROR<TAB>rule<TAB>text"
