@@ -22,6 +22,11 @@ namespace {
 struct Name {
   std::string local;
   std::string uri;
+  // Per document: the name as the document's dictionary holds it, and the
+  // namespace text last found equal to `uri` (both compare by address).
+  mutable unsigned long resolved_for = 0;  // the reading it was resolved for
+  mutable const xmlChar* interned = nullptr;
+  mutable const xmlChar* href = nullptr;
 };
 
 struct Step;
@@ -96,11 +101,11 @@ Step parseStep(std::string_view text) {
     step.kind = Step::Kind::Parent;
   } else if (!text.empty() && text[0] == '@') {
     step.kind = Step::Kind::Attribute;
-    step.names.push_back({std::string(text.substr(1)), ""});
+    step.names.push_back({std::string(text.substr(1)), "", 0, nullptr, nullptr});
   } else {
     for (auto alt : splitOutside(text, "|")) {
       auto colon = alt.find(':');
-      step.names.push_back({std::string(alt.substr(colon + 1)), uriOf(alt.substr(0, colon))});
+      step.names.push_back({std::string(alt.substr(colon + 1)), uriOf(alt.substr(0, colon)), 0, nullptr, nullptr});
     }
   }
   return step;
@@ -139,25 +144,30 @@ struct Hit {
 struct Walk {
   xmlDoc* doc;
   xmlNode* root;
+  // Counts the readings: a later document may well have the address of an
+  // earlier one, never its number.
+  unsigned long reading;
   // Element names are interned in the document's dictionary: a name the
   // document never uses matches nothing, and the rest compare by address.
-  std::map<const std::string*, const xmlChar*> interned;
-
-  const xmlChar* internedName(const Name& n) {
-    auto it = interned.find(&n.local);
-    if (it != interned.end()) return it->second;
-    const xmlChar* p = doc->dict ? xmlDictExists(doc->dict, BAD_CAST n.local.c_str(), -1) : nullptr;
-    return interned[&n.local] = p;
+  void resolve(const Name& n) {
+    n.resolved_for = reading;
+    n.interned = doc->dict ? xmlDictExists(doc->dict, BAD_CAST n.local.c_str(), -1) : nullptr;
+    n.href = nullptr;
   }
 
   bool matches(xmlNode* node, const std::vector<Name>& names) {
     if (node->type != XML_ELEMENT_NODE) return false;
     for (const auto& n : names) {
-      bool same = doc->dict ? node->name == internedName(n) && node->name
+      if (n.resolved_for != reading) resolve(n);
+      bool same = doc->dict ? node->name == n.interned && node->name
                             : std::strcmp(reinterpret_cast<const char*>(node->name), n.local.c_str()) == 0;
       if (!same) continue;
-      const char* href = node->ns && node->ns->href ? reinterpret_cast<const char*>(node->ns->href) : "";
-      if (n.uri == href) return true;
+      const xmlChar* href = node->ns ? node->ns->href : nullptr;
+      if (href && href == n.href) return true;
+      if (n.uri == (href ? reinterpret_cast<const char*>(href) : "")) {
+        n.href = href;
+        return true;
+      }
     }
     return false;
   }
@@ -426,7 +436,9 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
   ctxt->sax->entityDecl = refuseEntity;
   ctxt->sax->unparsedEntityDecl = refuseUnparsedEntity;
   ctxt->sax->internalSubset = refuseOuterDtd;
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+  // Blank text between elements carries no term: left out, the tree is half as long to walk.
+  const int options =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
   std::unique_ptr<xmlDoc, DocFree> doc(
       xmlCtxtReadMemory(ctxt.get(), xml.data(), static_cast<int>(xml.size()), "invoice.xml", nullptr, options));
   if (ctxt->_private) return why_not = static_cast<const char*>(ctxt->_private), false;
@@ -456,7 +468,8 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
   out.syntax = syntax == &ciiSyntax()           ? InvoiceSyntax::Cii
                : syntax == &ublInvoiceSyntax() ? InvoiceSyntax::UblInvoice
                                                : InvoiceSyntax::UblCreditNote;
-  Reader r{Walk{doc.get(), root, {}}, out};
+  static unsigned long readings = 0;
+  Reader r{Walk{doc.get(), root, ++readings}, out};
   std::vector<xmlNode*> top{root};
   r.rules(syntax->rules, top, top, out.document);
   return true;
