@@ -418,6 +418,18 @@ extern "C" xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserC
   return nullptr;
 }
 
+// The first error of a parse: later ones follow from it.
+struct FirstError {
+  int code = 0, line = 0;
+};
+FirstError first_error;
+
+extern "C" void noteFirstError(void*, xmlErrorPtr e) {
+  if (!e || first_error.code != 0) return;
+  first_error.code = e->code;
+  first_error.line = e->line;
+}
+
 struct DocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
@@ -436,6 +448,8 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
   ctxt->sax->entityDecl = refuseEntity;
   ctxt->sax->unparsedEntityDecl = refuseUnparsedEntity;
   ctxt->sax->internalSubset = refuseOuterDtd;
+  ctxt->sax->serror = noteFirstError;
+  first_error = FirstError{};
   // Blank text between elements carries no term: left out, the tree is half as long to walk.
   const int options =
       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
@@ -443,12 +457,16 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
       xmlCtxtReadMemory(ctxt.get(), xml.data(), static_cast<int>(xml.size()), "invoice.xml", nullptr, options));
   if (ctxt->_private) return why_not = static_cast<const char*>(ctxt->_private), false;
   if (!doc || !ctxt->wellFormed) {
-    const xmlError* e = xmlCtxtGetLastError(ctxt.get());
-    const int line = e ? e->line : 0;
-    const bool cut = e && (e->code == XML_ERR_DOCUMENT_END || e->code == XML_ERR_TAG_NOT_FINISHED ||
-                           e->code == XML_ERR_LTSLASH_REQUIRED || e->code == XML_ERR_GT_REQUIRED ||
-                           (ctxt->input && ctxt->input->cur && ctxt->input->end && ctxt->input->cur >= ctxt->input->end));
-    if (xml.find('<') == std::string::npos || (e && e->code == XML_ERR_DOCUMENT_EMPTY))
+    const xmlError* last = xmlCtxtGetLastError(ctxt.get());
+    const FirstError e = first_error.code ? first_error : FirstError{last ? last->code : 0, last ? last->line : 0};
+    const int line = e.line;
+    // Cut off: the first error is the end of the text in the middle of the
+    // document, or on its last line when that stops inside a tag or a text.
+    const std::size_t end = xml.find_last_not_of(" \t\r\n");
+    const int lines = 1 + static_cast<int>(std::count(xml.begin(), xml.end(), '\n'));
+    const bool cut = e.code == XML_ERR_DOCUMENT_END || e.code == XML_ERR_TAG_NOT_FINISHED ||
+                     (e.line >= lines - 1 && end != std::string::npos && xml[end] != '>');
+    if (xml.find('<') == std::string::npos || e.code == XML_ERR_DOCUMENT_EMPTY)
       return why_not = "die Datei ist kein XML", false;
     why_not = cut ? "das XML bricht vor seinem Ende ab" : "das XML ist nicht wohlgeformt";
     if (line > 0) why_not += " (Zeile " + std::to_string(line) + ")";
