@@ -20,7 +20,8 @@ namespace {
 const int kModuleDirSet = ::setenv("ORV_MODULE_DIR", ORV_MODULE_DIR, 0);
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+  for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+    s.replace(at, from.size(), to);
 }
 
 // A KoSIT test invoice with its first line 1,000 times and the sums to match.
@@ -30,8 +31,10 @@ const std::string& thousandLines() {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string s = ss.str();
-    const std::string open = "<ram:IncludedSupplyChainTradeLineItem>", close = "</ram:IncludedSupplyChainTradeLineItem>";
-    const std::size_t first = s.find(open), end_first = s.find(close) + close.size(), last = s.rfind(close) + close.size();
+    const std::string open = "<ram:IncludedSupplyChainTradeLineItem>",
+                      close = "</ram:IncludedSupplyChainTradeLineItem>";
+    const std::size_t first = s.find(open), end_first = s.find(close) + close.size(),
+                      last = s.rfind(close) + close.size();
     const std::string line = s.substr(first, end_first - first);
     std::string lines;
     for (int i = 1; i <= 1000; ++i) {

@@ -105,7 +105,8 @@ struct Check {
     for (const auto& c : inv.charges) charges += numberOr0(c, "BT-99");
     for (const auto& v : inv.vat) vat += numberOr0(v, "BT-117");
     if (auto s = number(d, "BT-106"))
-      sumsEqual("BR-CO-10", *s, lines, "die Summe der Positionsnettobeträge (BT-106) ist nicht die Summe der Positionen");
+      sumsEqual("BR-CO-10", *s, lines,
+                "die Summe der Positionsnettobeträge (BT-106) ist nicht die Summe der Positionen");
     if (auto s = number(d, "BT-107"))
       sumsEqual("BR-CO-11", *s, allowances, "die Summe der Nachlässe (BT-107) ist nicht die Summe der Nachlässe");
     else if (!inv.allowances.empty())
@@ -152,7 +153,9 @@ struct Check {
                               ", die Positionen, Nachlässe und Zuschläge ergeben " + germanDecimal(basis[key]));
       if (b && tax) {
         if (kNoTax.count(cat)) {
-          if (*tax != 0) add(rule + "-09", "in der " + label + " ist keine Umsatzsteuer geschuldet, angegeben " + germanDecimal(*tax));
+          if (*tax != 0)
+            add(rule + "-09",
+                "in der " + label + " ist keine Umsatzsteuer geschuldet, angegeben " + germanDecimal(*tax));
         } else {
           // Basis times rate, rounded to the cent; a cent either way is the rounding the rules allow.
           const long double exact = static_cast<long double>(*b) * static_cast<long double>(rate) / (100.0L * kUnit);

@@ -1,8 +1,8 @@
 #include "einvoice/einvoice_reader.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -255,7 +255,8 @@ struct Walk {
   static std::string valueOf(const Hit& h) {
     if (h.attribute) return trimmed(reinterpret_cast<const char*>(h.attribute));
     xmlNode* c = h.node->children;
-    if (c && !c->next && c->type == XML_TEXT_NODE && c->content) return trimmed(reinterpret_cast<const char*>(c->content));
+    if (c && !c->next && c->type == XML_TEXT_NODE && c->content)
+      return trimmed(reinterpret_cast<const char*>(c->content));
     std::string s;
     textOf(h.node, s);
     return trimmed(s);
@@ -301,7 +302,8 @@ struct Reader {
     std::vector<std::string> values;
     for (const auto& h : hits) {
       if (rule.value == TermValue::DocumentAmount || rule.value == TermValue::TaxAmount) {
-        const std::string& currency = termValue(invoice.document, rule.value == TermValue::DocumentAmount ? "BT-5" : "BT-6");
+        const std::string& currency =
+            termValue(invoice.document, rule.value == TermValue::DocumentAmount ? "BT-5" : "BT-6");
         if (currency.empty() || Walk::attributeOf(h.node, "currencyID") != currency) continue;
       }
       std::string v = Walk::valueOf(h);
@@ -338,8 +340,8 @@ struct Reader {
     return here;
   }
 
-  void rules(std::span<const TermRule> list, const std::vector<xmlNode*>& contexts,
-             const std::vector<xmlNode*>& first, Terms& out) {
+  void rules(std::span<const TermRule> list, const std::vector<xmlNode*>& contexts, const std::vector<xmlNode*>& first,
+             Terms& out) {
     for (const auto& rule : list) {
       const auto& ctx = rule.first_only ? first : contexts;
       if (rule.special == TermSpecial::PaymentMeans) {
@@ -424,6 +426,10 @@ struct FirstError {
 };
 FirstError first_error;
 
+// Messages libxml2 would print by itself (an encoding error among them)
+// would land on the program's screen.
+extern "C" void sayNothing(void*, const char*, ...) {}
+
 extern "C" void noteFirstError(void*, xmlErrorPtr e) {
   if (!e || first_error.code != 0) return;
   first_error.code = e->code;
@@ -441,7 +447,8 @@ struct CtxtFree {
 
 bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& why_not) {
   out = ReceivedInvoice{};
-  static const bool loader_set = (xmlSetExternalEntityLoader(refuseExternal), true);
+  static const bool loader_set =
+      (xmlSetExternalEntityLoader(refuseExternal), xmlSetGenericErrorFunc(nullptr, sayNothing), true);
   (void)loader_set;
   std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
   if (!ctxt) return why_not = "kein Speicher für den XML-Leser", false;
@@ -451,8 +458,8 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
   ctxt->sax->serror = noteFirstError;
   first_error = FirstError{};
   // Blank text between elements carries no term: left out, the tree is half as long to walk.
-  const int options =
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                      XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
   std::unique_ptr<xmlDoc, DocFree> doc(
       xmlCtxtReadMemory(ctxt.get(), xml.data(), static_cast<int>(xml.size()), "invoice.xml", nullptr, options));
   if (ctxt->_private) return why_not = static_cast<const char*>(ctxt->_private), false;
@@ -483,7 +490,7 @@ bool readInvoiceXml(const std::string& xml, ReceivedInvoice& out, std::string& w
               (root ? reinterpret_cast<const char*>(root->name) : "") + ")";
     return false;
   }
-  out.syntax = syntax == &ciiSyntax()           ? InvoiceSyntax::Cii
+  out.syntax = syntax == &ciiSyntax()          ? InvoiceSyntax::Cii
                : syntax == &ublInvoiceSyntax() ? InvoiceSyntax::UblInvoice
                                                : InvoiceSyntax::UblCreditNote;
   static unsigned long readings = 0;

@@ -62,8 +62,7 @@ bool embeddedInvoiceXml(const std::string& pdf, std::string& xml, std::string& n
   } catch (const std::exception&) {
     return why_not = "das PDF ist nicht lesbar", false;
   }
-  return why_not = "ein PDF ohne eingebettete E-Rechnung (factur-x.xml, zugferd-invoice.xml oder xrechnung.xml)",
-         false;
+  return why_not = "ein PDF ohne eingebettete E-Rechnung (factur-x.xml, zugferd-invoice.xml oder xrechnung.xml)", false;
 }
 
 }  // namespace orv

@@ -12,9 +12,9 @@ namespace orv {
 
 struct ReceivedReading {
   bool ok = false;
-  std::string why;        // German, when not ok
-  std::string bytes;      // the file as it is
-  std::string embedded;   // for a PDF: the name of the XML in it ("" for an XML file)
+  std::string why;       // German, when not ok
+  std::string bytes;     // the file as it is
+  std::string embedded;  // for a PDF: the name of the XML in it ("" for an XML file)
   ReceivedInvoice invoice;
   std::vector<Finding> findings;
 };

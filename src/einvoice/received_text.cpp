@@ -83,29 +83,36 @@ std::string germanDate(const std::string& iso) {
 
 std::string typeName(const std::string& code) {
   static const std::map<std::string, std::string> kTypes = {
-      {"380", "Rechnung"},          {"381", "Gutschrift"},        {"384", "Rechnungskorrektur"},
-      {"389", "Gutschrift (Selbstfakturierung)"}, {"326", "Teilrechnung"}, {"386", "Vorauszahlungsrechnung"},
-      {"875", "Teilbaurechnung"},   {"876", "Teilschlussrechnung"}, {"877", "Schlussrechnung"},
-      {"751", "Rechnungsinformation"}};
+      {"380", "Rechnung"},           {"381", "Gutschrift"},
+      {"384", "Rechnungskorrektur"}, {"389", "Gutschrift (Selbstfakturierung)"},
+      {"326", "Teilrechnung"},       {"386", "Vorauszahlungsrechnung"},
+      {"875", "Teilbaurechnung"},    {"876", "Teilschlussrechnung"},
+      {"877", "Schlussrechnung"},    {"751", "Rechnungsinformation"}};
   auto it = kTypes.find(code);
   return it == kTypes.end() ? "Rechnung (Typ " + code + ")" : it->second;
 }
 
 std::string paymentName(const std::string& code) {
   static const std::map<std::string, std::string> kMeans = {
-      {"1", "nicht festgelegt"}, {"10", "bar"}, {"20", "Scheck"}, {"30", "Überweisung"}, {"31", "Überweisung"},
-      {"42", "Zahlung auf Bankkonto"}, {"48", "Bankkarte"}, {"49", "Lastschrift"}, {"54", "Kreditkarte"},
-      {"55", "Debitkarte"}, {"57", "Dauerauftrag"}, {"58", "SEPA-Überweisung"}, {"59", "SEPA-Lastschrift"},
-      {"97", "Verrechnung"}, {"ZZZ", "vereinbart"}};
+      {"1", "nicht festgelegt"},  {"10", "bar"},          {"20", "Scheck"},
+      {"30", "Überweisung"},      {"31", "Überweisung"},  {"42", "Zahlung auf Bankkonto"},
+      {"48", "Bankkarte"},        {"49", "Lastschrift"},  {"54", "Kreditkarte"},
+      {"55", "Debitkarte"},       {"57", "Dauerauftrag"}, {"58", "SEPA-Überweisung"},
+      {"59", "SEPA-Lastschrift"}, {"97", "Verrechnung"},  {"ZZZ", "vereinbart"}};
   auto it = kMeans.find(code);
   return it == kMeans.end() ? code : code + " " + it->second;
 }
 
 std::string categoryName(const std::string& code) {
   static const std::map<std::string, std::string> kCategories = {
-      {"S", "Normalsatz"},       {"Z", "Nullsatz"},          {"E", "steuerbefreit"},
-      {"AE", "Steuerschuldnerschaft des Leistungsempfängers"}, {"K", "innergemeinschaftliche Lieferung"},
-      {"G", "Ausfuhr"},          {"O", "nicht steuerbar"},   {"L", "IGIC (Kanaren)"},
+      {"S", "Normalsatz"},
+      {"Z", "Nullsatz"},
+      {"E", "steuerbefreit"},
+      {"AE", "Steuerschuldnerschaft des Leistungsempfängers"},
+      {"K", "innergemeinschaftliche Lieferung"},
+      {"G", "Ausfuhr"},
+      {"O", "nicht steuerbar"},
+      {"L", "IGIC (Kanaren)"},
       {"M", "IPSI (Ceuta, Melilla)"}};
   auto it = kCategories.find(code);
   return it == kCategories.end() ? code : it->second;
@@ -156,10 +163,10 @@ struct Layout {
   }
 
   void parties() {
-    std::vector<std::string> seller = party({"BT-27", "BT-28", "BT-35", "BT-36", "BT-162", "BT-38", "BT-37", "BT-39", "BT-40"},
-                                            "BT-38", "BT-37");
-    std::vector<std::string> buyer = party({"BT-44", "BT-45", "BT-50", "BT-51", "BT-163", "BT-53", "BT-52", "BT-54", "BT-55"},
-                                           "BT-53", "BT-52");
+    std::vector<std::string> seller =
+        party({"BT-27", "BT-28", "BT-35", "BT-36", "BT-162", "BT-38", "BT-37", "BT-39", "BT-40"}, "BT-38", "BT-37");
+    std::vector<std::string> buyer =
+        party({"BT-44", "BT-45", "BT-50", "BT-51", "BT-163", "BT-53", "BT-52", "BT-54", "BT-55"}, "BT-53", "BT-52");
     auto add = [&](std::vector<std::string>& b, const std::string& label, const char* id) {
       if (!v(id).empty()) b.push_back(label + v(id));
     };
@@ -218,8 +225,8 @@ struct Layout {
 
   void lines() {
     heading("Positionen");
-    line("Pos " + left("Bezeichnung", 28) + " " + right("Menge", 8) + " " + left("Einh", 4) + " " +
-         right("Preis", 11) + " " + right("Betrag", 12) + " " + left("USt", 5));
+    line("Pos " + left("Bezeichnung", 28) + " " + right("Menge", 8) + " " + left("Einh", 4) + " " + right("Preis", 11) +
+         " " + right("Betrag", 12) + " " + left("USt", 5));
     for (const auto& l : inv.lines) {
       auto name = wrap(termValue(l, "BT-153"), 28);
       if (name.empty()) name.push_back("");

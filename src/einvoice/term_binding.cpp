@@ -24,7 +24,7 @@ constexpr TermRule kCiiPreceding[] = {{"BT-25", "ram:IssuerAssignedID"},
                                       {"BT-26", "ram:FormattedIssueDateTime/qdt:DateTimeString", V::Date}};
 
 // The postal address groups differ only in their ids.
-#define CII_ADDRESS(a, b, c, d, e, f, g)                                                                     \
+#define CII_ADDRESS(a, b, c, d, e, f, g)                                                                      \
   {a, "ram:LineOne"}, {b, "ram:LineTwo"}, {c, "ram:LineThree"}, {d, "ram:CityName"}, {e, "ram:PostcodeCode"}, \
       {f, "ram:CountrySubDivisionName"}, {                                                                    \
     g, "ram:CountryID"                                                                                        \
@@ -83,7 +83,8 @@ constexpr TermRule kCiiDelivery[] = {
     {"BT-70", "ram:ApplicableHeaderTradeDelivery/ram:ShipToTradeParty/ram:Name"},
     {"BT-71", "ram:ApplicableHeaderTradeDelivery/ram:ShipToTradeParty/ram:ID[!../ram:GlobalID/@schemeID]"},
     {"BT-71", "ram:ApplicableHeaderTradeDelivery/ram:ShipToTradeParty/ram:GlobalID[@schemeID]"},
-    {"BT-72", "ram:ApplicableHeaderTradeDelivery/ram:ActualDeliverySupplyChainEvent/ram:OccurrenceDateTime/udt:DateTimeString",
+    {"BT-72",
+     "ram:ApplicableHeaderTradeDelivery/ram:ActualDeliverySupplyChainEvent/ram:OccurrenceDateTime/udt:DateTimeString",
      V::Date},
     {"BG-15", "ram:ApplicableHeaderTradeDelivery/ram:ShipToTradeParty/ram:PostalTradeAddress", V::Text,
      kCiiDeliveryAddress},
@@ -110,15 +111,14 @@ constexpr TermRule kCiiPayment[] = {
     {"BG-18", "ram:ApplicableTradeSettlementFinancialCard", V::Text, kCiiCard},
     {"BG-19", "..", V::Text, kCiiDirectDebit},
 };
-#define CII_ALLOWANCE(a, b, c, d, e, f, g)                                                                    \
-  {a, "ram:ActualAmount"}, {b, "ram:BasisAmount"}, {c, "ram:CalculationPercent"},                             \
-      {d, "ram:CategoryTradeTax/ram:CategoryCode"}, {e, "ram:CategoryTradeTax/ram:RateApplicablePercent"},   \
-      {f, "ram:Reason"}, {                                                                                    \
-    g, "ram:ReasonCode"                                                                                       \
+#define CII_ALLOWANCE(a, b, c, d, e, f, g)                                                                 \
+  {a, "ram:ActualAmount"}, {b, "ram:BasisAmount"}, {c, "ram:CalculationPercent"},                          \
+      {d, "ram:CategoryTradeTax/ram:CategoryCode"}, {e, "ram:CategoryTradeTax/ram:RateApplicablePercent"}, \
+      {f, "ram:Reason"}, {                                                                                 \
+    g, "ram:ReasonCode"                                                                                    \
   }
 constexpr TermRule kCiiAllowance[] = {CII_ALLOWANCE("BT-92", "BT-93", "BT-94", "BT-95", "BT-96", "BT-97", "BT-98")};
-constexpr TermRule kCiiCharge[] = {
-    CII_ALLOWANCE("BT-99", "BT-100", "BT-101", "BT-102", "BT-103", "BT-104", "BT-105")};
+constexpr TermRule kCiiCharge[] = {CII_ALLOWANCE("BT-99", "BT-100", "BT-101", "BT-102", "BT-103", "BT-104", "BT-105")};
 #undef CII_ALLOWANCE
 constexpr TermRule kCiiTotals[] = {
     {"BT-106", "ram:LineTotalAmount"},
@@ -133,7 +133,7 @@ constexpr TermRule kCiiTotals[] = {
     {"BT-115", "ram:DuePayableAmount"},
 };
 constexpr TermRule kCiiVat[] = {
-    {"BT-116", "ram:BasisAmount"},   {"BT-117", "ram:CalculatedAmount"}, {"BT-118", "ram:CategoryCode"},
+    {"BT-116", "ram:BasisAmount"},           {"BT-117", "ram:CalculatedAmount"}, {"BT-118", "ram:CategoryCode"},
     {"BT-119", "ram:RateApplicablePercent"}, {"BT-120", "ram:ExemptionReason"},  {"BT-121", "ram:ExemptionReasonCode"},
 };
 constexpr TermRule kCiiAttachment[] = {
@@ -144,8 +144,10 @@ constexpr TermRule kCiiAttachment[] = {
 };
 constexpr TermRule kCiiLinePeriod[] = {{"BT-134", "ram:StartDateTime/udt:DateTimeString", V::Date},
                                        {"BT-135", "ram:EndDateTime/udt:DateTimeString", V::Date}};
-#define CII_LINE_ALLOWANCE(a, b, c, d, e) \
-  {a, "ram:ActualAmount"}, {b, "ram:BasisAmount"}, {c, "ram:CalculationPercent"}, {d, "ram:Reason"}, { e, "ram:ReasonCode" }
+#define CII_LINE_ALLOWANCE(a, b, c, d, e)                                                              \
+  {a, "ram:ActualAmount"}, {b, "ram:BasisAmount"}, {c, "ram:CalculationPercent"}, {d, "ram:Reason"}, { \
+    e, "ram:ReasonCode"                                                                                \
+  }
 constexpr TermRule kCiiLineAllowance[] = {CII_LINE_ALLOWANCE("BT-136", "BT-137", "BT-138", "BT-139", "BT-140")};
 constexpr TermRule kCiiLineCharge[] = {CII_LINE_ALLOWANCE("BT-141", "BT-142", "BT-143", "BT-144", "BT-145")};
 #undef CII_LINE_ALLOWANCE
@@ -153,8 +155,7 @@ constexpr TermRule kCiiPrice[] = {
     {"BT-146", "ram:NetPriceProductTradePrice/ram:ChargeAmount"},
     {"BT-147", "ram:GrossPriceProductTradePrice/ram:AppliedTradeAllowanceCharge/ram:ActualAmount"},
     {"BT-148", "ram:GrossPriceProductTradePrice/ram:ChargeAmount"},
-    {"BT-149",
-     "ram:GrossPriceProductTradePrice/ram:BasisQuantity || ram:NetPriceProductTradePrice/ram:BasisQuantity"},
+    {"BT-149", "ram:GrossPriceProductTradePrice/ram:BasisQuantity || ram:NetPriceProductTradePrice/ram:BasisQuantity"},
     {"BT-150",
      "ram:GrossPriceProductTradePrice/ram:BasisQuantity/@unitCode || "
      "ram:NetPriceProductTradePrice/ram:BasisQuantity/@unitCode"},
@@ -174,16 +175,20 @@ constexpr TermRule kCiiItem[] = {
 constexpr TermRule kCiiLine[] = {
     {"BT-126", "ram:AssociatedDocumentLineDocument/ram:LineID"},
     {"BT-127", "ram:AssociatedDocumentLineDocument/ram:IncludedNote/ram:Content"},
-    {"BT-128", "ram:SpecifiedLineTradeSettlement/ram:AdditionalReferencedDocument/ram:IssuerAssignedID[../ram:TypeCode=130]"},
+    {"BT-128",
+     "ram:SpecifiedLineTradeSettlement/ram:AdditionalReferencedDocument/ram:IssuerAssignedID[../ram:TypeCode=130]"},
     {"BT-129", "ram:SpecifiedLineTradeDelivery/ram:BilledQuantity"},
     {"BT-130", "ram:SpecifiedLineTradeDelivery/ram:BilledQuantity/@unitCode"},
-    {"BT-131", "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeSettlementLineMonetarySummation/ram:LineTotalAmount"},
+    {"BT-131",
+     "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeSettlementLineMonetarySummation/ram:LineTotalAmount"},
     {"BT-132", "ram:SpecifiedLineTradeAgreement/ram:BuyerOrderReferencedDocument/ram:LineID"},
     {"BT-133", "ram:SpecifiedLineTradeSettlement/ram:ReceivableSpecifiedTradeAccountingAccount/ram:ID"},
     {"BG-26", "ram:SpecifiedLineTradeSettlement/ram:BillingSpecifiedPeriod", V::Text, kCiiLinePeriod},
-    {"BG-27", "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeAllowanceCharge[ram:ChargeIndicator/udt:Indicator=false]",
+    {"BG-27",
+     "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeAllowanceCharge[ram:ChargeIndicator/udt:Indicator=false]",
      V::Text, kCiiLineAllowance},
-    {"BG-28", "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeAllowanceCharge[ram:ChargeIndicator/udt:Indicator=true]",
+    {"BG-28",
+     "ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeAllowanceCharge[ram:ChargeIndicator/udt:Indicator=true]",
      V::Text, kCiiLineCharge},
     {"BG-29", "ram:SpecifiedLineTradeAgreement", V::Text, kCiiPrice},
     {"BG-30", "ram:SpecifiedLineTradeSettlement/ram:ApplicableTradeTax", V::Text, kCiiLineVat},
@@ -243,10 +248,10 @@ constexpr TermRule kCii[] = {
 
 constexpr TermRule kUblContext[] = {{"BT-23", "cbc:ProfileID"}, {"BT-24", "cbc:CustomizationID"}};
 constexpr TermRule kUblPreceding[] = {{"BT-25", "cbc:ID"}, {"BT-26", "cbc:IssueDate", V::Date}};
-#define UBL_ADDRESS(a, b, c, d, e, f, g)                                                                  \
+#define UBL_ADDRESS(a, b, c, d, e, f, g)                                                                        \
   {a, "cbc:StreetName"}, {b, "cbc:AdditionalStreetName"}, {c, "cac:AddressLine/cbc:Line"}, {d, "cbc:CityName"}, \
-      {e, "cbc:PostalZone"}, {f, "cbc:CountrySubentity"}, {                                                \
-    g, "cac:Country/cbc:IdentificationCode"                                                                \
+      {e, "cbc:PostalZone"}, {f, "cbc:CountrySubentity"}, {                                                     \
+    g, "cac:Country/cbc:IdentificationCode"                                                                     \
   }
 constexpr TermRule kUblSellerAddress[] = {UBL_ADDRESS("BT-35", "BT-36", "BT-162", "BT-37", "BT-38", "BT-39", "BT-40")};
 constexpr TermRule kUblBuyerAddress[] = {UBL_ADDRESS("BT-50", "BT-51", "BT-163", "BT-52", "BT-53", "BT-54", "BT-55")};
@@ -314,15 +319,14 @@ constexpr TermRule kUblPayment[] = {
     {"BG-18", "cac:CardAccount", V::Text, kUblCard},
     {"BG-19", "cac:PaymentMandate", V::Text, kUblDirectDebit},
 };
-#define UBL_ALLOWANCE(a, b, c, d, e, f, g)                                                                   \
-  {a, "cbc:Amount"}, {b, "cbc:BaseAmount"}, {c, "cbc:MultiplierFactorNumeric"},                              \
-      {d, "cac:TaxCategory[cac:TaxScheme/cbc:ID=VAT]/cbc:ID"}, {e, "cac:TaxCategory/cbc:Percent"},           \
-      {f, "cbc:AllowanceChargeReason"}, {                                                                    \
-    g, "cbc:AllowanceChargeReasonCode"                                                                       \
+#define UBL_ALLOWANCE(a, b, c, d, e, f, g)                                                         \
+  {a, "cbc:Amount"}, {b, "cbc:BaseAmount"}, {c, "cbc:MultiplierFactorNumeric"},                    \
+      {d, "cac:TaxCategory[cac:TaxScheme/cbc:ID=VAT]/cbc:ID"}, {e, "cac:TaxCategory/cbc:Percent"}, \
+      {f, "cbc:AllowanceChargeReason"}, {                                                          \
+    g, "cbc:AllowanceChargeReasonCode"                                                             \
   }
 constexpr TermRule kUblAllowance[] = {UBL_ALLOWANCE("BT-92", "BT-93", "BT-94", "BT-95", "BT-96", "BT-97", "BT-98")};
-constexpr TermRule kUblCharge[] = {
-    UBL_ALLOWANCE("BT-99", "BT-100", "BT-101", "BT-102", "BT-103", "BT-104", "BT-105")};
+constexpr TermRule kUblCharge[] = {UBL_ALLOWANCE("BT-99", "BT-100", "BT-101", "BT-102", "BT-103", "BT-104", "BT-105")};
 #undef UBL_ALLOWANCE
 constexpr TermRule kUblTotals[] = {
     {"BT-106", "cbc:LineExtensionAmount"},
@@ -351,10 +355,9 @@ constexpr TermRule kUblAttachment[] = {
     {"BT-125", "cac:Attachment/cbc:EmbeddedDocumentBinaryObject/@filename"},
 };
 constexpr TermRule kUblLinePeriod[] = {{"BT-134", "cbc:StartDate", V::Date}, {"BT-135", "cbc:EndDate", V::Date}};
-#define UBL_LINE_ALLOWANCE(a, b, c, d, e)                                                                    \
-  {a, "cbc:Amount"}, {b, "cbc:BaseAmount"}, {c, "cbc:MultiplierFactorNumeric"}, {d, "cbc:AllowanceChargeReason"}, \
-  {                                                                                                          \
-    e, "cbc:AllowanceChargeReasonCode"                                                                       \
+#define UBL_LINE_ALLOWANCE(a, b, c, d, e)                                                                           \
+  {a, "cbc:Amount"}, {b, "cbc:BaseAmount"}, {c, "cbc:MultiplierFactorNumeric"}, {d, "cbc:AllowanceChargeReason"}, { \
+    e, "cbc:AllowanceChargeReasonCode"                                                                              \
   }
 constexpr TermRule kUblLineAllowance[] = {UBL_LINE_ALLOWANCE("BT-136", "BT-137", "BT-138", "BT-139", "BT-140")};
 constexpr TermRule kUblLineCharge[] = {UBL_LINE_ALLOWANCE("BT-141", "BT-142", "BT-143", "BT-144", "BT-145")};

@@ -29,8 +29,8 @@ int runReceive(const std::vector<std::string>& files, const std::string& inbox) 
     const Terms& d = reading.invoice.document;
     switch (kept.kind) {
       case ReceiveOutcome::Kind::Taken: {
-        std::string what = termValue(d, "BT-27") + ", Nr. " + termValue(d, "BT-1") + ", Zahlbetrag " +
-                           amountDueText(reading.invoice);
+        std::string what =
+            termValue(d, "BT-27") + ", Nr. " + termValue(d, "BT-1") + ", Zahlbetrag " + amountDueText(reading.invoice);
         if (!reading.findings.empty())
           what += ", " + std::to_string(reading.findings.size()) +
                   (reading.findings.size() == 1 ? " Befund" : " Befunde") + " der Prüfung";

@@ -62,8 +62,8 @@ std::vector<InboxEntry> readInboxJournal(const std::string& dir) {
 bool appendInboxJournal(const std::string& dir, const InboxEntry& e, std::string& why) {
   const int fd = openJournal(dir, why);
   if (fd < 0) return false;
-  const std::string columns = column(e.time) + "\t" + column(e.name) + "\t" + column(e.seller) + "\t" +
-                              column(e.number) + "\t" + e.sha256;
+  const std::string columns =
+      column(e.time) + "\t" + column(e.name) + "\t" + column(e.seller) + "\t" + column(e.number) + "\t" + e.sha256;
   const bool ok = appendJournalLine(fd, columns);
   ::close(fd);
   if (!ok) why = "das Eingangsjournal ist nicht beschreibbar";
@@ -75,7 +75,8 @@ JournalVerdict verifyInboxJournal(const std::string& dir) {
   const std::string path = dir + "/" + kJournalName;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    v.why = "das Eingangsjournal " + path + (::lstat(path.c_str(), &st) != 0 ? " fehlt" : " ist keine gewöhnliche Datei");
+    v.why =
+        "das Eingangsjournal " + path + (::lstat(path.c_str(), &st) != 0 ? " fehlt" : " ist keine gewöhnliche Datei");
     return v;
   }
   const std::string text = journalText(dir);

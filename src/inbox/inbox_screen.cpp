@@ -62,8 +62,9 @@ const Summary& summaryOf(const InboxEntry& e, std::map<std::string, Summary>& ca
 void drawList(const std::vector<InboxEntry>& entries, int top, int chosen, std::map<std::string, Summary>& cache) {
   titleBar(dos(" E-Rechnungen: Eingang (empfangene E-Rechnungen)"));
   setColors(14, 0);
-  sayAt(1, 3, shown("Empfangen", 17) + shown("Verkäufer", 23) + " " + shown("Rechnungsnummer", 16) + " " +
-                  padLeft(dos("Zahlbetrag"), 14) + " " + dos("Befunde"));
+  sayAt(1, 3,
+        shown("Empfangen", 17) + shown("Verkäufer", 23) + " " + shown("Rechnungsnummer", 16) + " " +
+            padLeft(dos("Zahlbetrag"), 14) + " " + dos("Befunde"));
   setColors(15, 0);
   if (entries.empty()) sayAt(1, kListTop + 1, dos("Der Eingang ist leer."));
   for (int k = 0; k < kListRows && top + k < static_cast<int>(entries.size()); ++k) {
@@ -77,8 +78,9 @@ void drawList(const std::vector<InboxEntry>& entries, int top, int chosen, std::
   }
   const int pages = std::max(1, (static_cast<int>(entries.size()) + kListRows - 1) / kListRows);
   const std::string count = std::to_string(entries.size()) + (entries.size() == 1 ? " E-Rechnung" : " E-Rechnungen");
-  sayAt(1, 23, dos("Seite ") + std::to_string(top / kListRows + 1) + dos("/") + std::to_string(pages) + dos(", ") +
-                   utf8AsCp437(count));
+  sayAt(1, 23,
+        dos("Seite ") + std::to_string(top / kListRows + 1) + dos("/") + std::to_string(pages) + dos(", ") +
+            utf8AsCp437(count));
   hint(24, "RETURN=Anzeigen  E=Datei einlesen  PFEILE/BILD=Blättern  ESC=Zurück");
 }
 
@@ -88,7 +90,8 @@ void viewInvoice(const InboxEntry& e) {
   std::vector<std::string> lines;
   if (r.ok) {
     for (const auto& l : receivedInvoiceText(r.invoice, r.findings)) {
-      if (l.size() <= static_cast<std::size_t>(kReceivedTextWidth)) lines.push_back(l);
+      if (l.size() <= static_cast<std::size_t>(kReceivedTextWidth))
+        lines.push_back(l);
       else
         for (const auto& w : wrapText(l, kReceivedTextWidth)) lines.push_back(w);
     }
@@ -111,8 +114,9 @@ void viewInvoice(const InboxEntry& e) {
     for (int k = 0; k < kViewRows && top + k < static_cast<int>(lines.size()); ++k)
       sayAt(2, kViewTop + k, utf8AsCp437(lines[static_cast<std::size_t>(top + k)]));
     const int shown_to = std::min(static_cast<int>(lines.size()), top + kViewRows);
-    sayAt(1, 24, dos("Zeile ") + std::to_string(top + 1) + dos("-") + std::to_string(shown_to) + dos(" von ") +
-                     std::to_string(lines.size()));
+    sayAt(1, 24,
+          dos("Zeile ") + std::to_string(top + 1) + dos("-") + std::to_string(shown_to) + dos(" von ") +
+              std::to_string(lines.size()));
     hint(25, "PFEILE/BILD=Blättern  POS1/ENDE  ESC=Zurück zur Liste");
     for (;;) {
       InputEvent ev = waitEvent();

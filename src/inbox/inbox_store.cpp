@@ -51,7 +51,8 @@ void sweepDeadTemporaries(const std::string& dir) {
     const std::string name = e->d_name;
     if (name.compare(0, prefix, kTempPrefix) != 0) continue;
     const long pid = std::strtol(name.c_str() + prefix, nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(d.get()), e->d_name, 0);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlinkat(::dirfd(d.get()), e->d_name, 0);
   }
 }
 
@@ -115,12 +116,15 @@ ReceiveOutcome keepInInbox(const std::string& dir, const ReceivedReading& readin
   std::string name;
   for (int n = 1; n < 1000 && name.empty(); ++n) {
     const std::string candidate = base + (n == 1 ? "" : "-" + std::to_string(n)) + ext;
-    if (::link(temp.c_str(), (dir + "/" + candidate).c_str()) == 0) name = candidate;
-    else if (errno != EEXIST) break;
+    if (::link(temp.c_str(), (dir + "/" + candidate).c_str()) == 0)
+      name = candidate;
+    else if (errno != EEXIST)
+      break;
   }
   const int link_errno = errno;
   ::unlink(temp.c_str());
-  if (name.empty()) return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(link_errno) + ")", r;
+  if (name.empty())
+    return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(link_errno) + ")", r;
   if (!syncFolder(dir)) return r.why = "der Eingangsordner lässt sich nicht auf die Platte schreiben", r;
   InboxEntry entry{now, name, termValue(reading.invoice.document, "BT-27"), termValue(reading.invoice.document, "BT-1"),
                    digest};

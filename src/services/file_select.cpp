@@ -135,7 +135,8 @@ void draw(Selector& s) {
   drawDialogPanel(kCol, kRow, kWidth, kHeight);
   const std::string where = s.onHost() ? utf8AsCp437(s.folder) : s.folder + "\\" + s.mask;
   text(kCol + 2, kRow + 1,
-       "Verzeichnis: " + padRight(rightText(where, std::min<int>(static_cast<int>(where.size()), kWidth - 17)), kWidth - 17));
+       "Verzeichnis: " +
+           padRight(rightText(where, std::min<int>(static_cast<int>(where.size()), kWidth - 17)), kWidth - 17));
   text(kCol + 2, kRow + 3, "Name:");
   std::string shown = s.name.text;
   int first = std::max(0, s.name.pos - kNameWidth + 1);
@@ -213,7 +214,8 @@ std::string runSelector(Selector& s) {
     InputEvent ev = waitEvent();
     if (ev.kind == InputEvent::Kind::Click) {
       int i = s.top + ev.row - kListRow;
-      if (ev.col >= kCol + 4 && ev.col < kCol + 4 + s.listWidth() && ev.row >= kListRow && ev.row < kListRow + kListRows && i < n) {
+      if (ev.col >= kCol + 4 && ev.col < kCol + 4 + s.listWidth() && ev.row >= kListRow &&
+          ev.row < kListRow + kListRows && i < n) {
         s.in_list = true;
         if (s.last_click == i) {
           if (take(s, i) && !result(s).empty()) return finish(result(s));

@@ -28,13 +28,26 @@ void drop(Terms& terms, const std::string& id) {
 // Two lines at 19 %, one at 7 %, a document allowance at 19 %.
 ReceivedInvoice soundInvoice() {
   ReceivedInvoice inv;
-  inv.document = {{"BT-1", "R-1"},        {"BT-2", "2027-01-02"},    {"BT-3", "380"},      {"BT-5", "EUR"},
-                  {"BT-24", "urn:cen.eu:en16931:2017"},             {"BT-27", "Lieferant GmbH"}, {"BT-35", "Weg 1"},
-                  {"BT-40", "DE"},        {"BT-44", "Kunde KG"},     {"BT-50", "Gasse 2"}, {"BT-55", "DE"},
-                  {"BT-106", "310.00"},   {"BT-107", "10.00"},       {"BT-109", "300.00"}, {"BT-110", "52.00"},
-                  {"BT-112", "352.00"},   {"BT-113", "2.00"},        {"BT-115", "350.00"}};
+  inv.document = {{"BT-1", "R-1"},
+                  {"BT-2", "2027-01-02"},
+                  {"BT-3", "380"},
+                  {"BT-5", "EUR"},
+                  {"BT-24", "urn:cen.eu:en16931:2017"},
+                  {"BT-27", "Lieferant GmbH"},
+                  {"BT-35", "Weg 1"},
+                  {"BT-40", "DE"},
+                  {"BT-44", "Kunde KG"},
+                  {"BT-50", "Gasse 2"},
+                  {"BT-55", "DE"},
+                  {"BT-106", "310.00"},
+                  {"BT-107", "10.00"},
+                  {"BT-109", "300.00"},
+                  {"BT-110", "52.00"},
+                  {"BT-112", "352.00"},
+                  {"BT-113", "2.00"},
+                  {"BT-115", "350.00"}};
   auto line = [](const char* id, const char* amount, const char* rate) {
-    return Terms{{"BT-126", id},  {"BT-129", "1"},   {"BT-130", "C62"}, {"BT-131", amount},
+    return Terms{{"BT-126", id},     {"BT-129", "1"}, {"BT-130", "C62"}, {"BT-131", amount},
                  {"BT-146", amount}, {"BT-151", "S"}, {"BT-152", rate},  {"BT-153", "Ware"}};
   };
   inv.lines = {line("1", "150.00", "19"), line("2", "60.00", "19"), line("3", "100", "7")};
@@ -95,14 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                  i.vat.clear();
                },
                {"BR-16", "BR-CO-18"}},
-        Change{"LineAmountOneCent", [](ReceivedInvoice& i) { set(i.lines[1], "BT-131", "60.01"); },
+        Change{"LineAmountOneCent",
+               [](ReceivedInvoice& i) { set(i.lines[1], "BT-131", "60.01"); },
                {"BR-CO-10", "BR-S-08"}},
         Change{"AllowanceSumMissing", [](ReceivedInvoice& i) { drop(i.document, "BT-107"); }, {"BR-CO-11", "BR-CO-13"}},
-        Change{"TotalWithoutVatOneCent", [](ReceivedInvoice& i) { set(i.document, "BT-109", "300.01"); },
+        Change{"TotalWithoutVatOneCent",
+               [](ReceivedInvoice& i) { set(i.document, "BT-109", "300.01"); },
                {"BR-CO-13", "BR-CO-15"}},
-        Change{"VatTotalOneCent", [](ReceivedInvoice& i) { set(i.document, "BT-110", "45.01"); },
+        Change{"VatTotalOneCent",
+               [](ReceivedInvoice& i) { set(i.document, "BT-110", "45.01"); },
                {"BR-CO-14", "BR-CO-15"}},
-        Change{"GrandTotalOneCent", [](ReceivedInvoice& i) { set(i.document, "BT-112", "345.01"); },
+        Change{"GrandTotalOneCent",
+               [](ReceivedInvoice& i) { set(i.document, "BT-112", "345.01"); },
                {"BR-CO-15", "BR-CO-16"}},
         Change{"AmountDueOneCent", [](ReceivedInvoice& i) { set(i.document, "BT-115", "342.99"); }, {"BR-CO-16"}},
         Change{"VatAmountTwoCents",
@@ -127,11 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"BR-Z-01"}},
         Change{"CurrencyInSmallLetters", [](ReceivedInvoice& i) { set(i.document, "BT-5", "eur"); }, {"BR-CL-04"}},
-        Change{"UnknownCategory", [](ReceivedInvoice& i) { set(i.vat[1], "BT-118", "X"); },
-               {"BR-CL-17", "BR-S-01"}},
-        Change{"AmountNoNumber", [](ReceivedInvoice& i) { set(i.document, "BT-113", "2,00"); },
+        Change{"UnknownCategory", [](ReceivedInvoice& i) { set(i.vat[1], "BT-118", "X"); }, {"BR-CL-17", "BR-S-01"}},
+        Change{"AmountNoNumber",
+               [](ReceivedInvoice& i) { set(i.document, "BT-113", "2,00"); },
                {"FORMAT-ZAHL", "BR-CO-16"}},
-        Change{"DateUnreadable", [](ReceivedInvoice& i) { i.unreadable.push_back({"BT-2", "2027-02-30"}); },
+        Change{"DateUnreadable",
+               [](ReceivedInvoice& i) {
+                 i.unreadable.push_back({"BT-2", "2027-02-30"});
+               },
                {"FORMAT-DATUM"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -153,10 +173,18 @@ struct Decimal {
 };
 
 TEST(ReceivedChecks, ReadsDecimalsAsWritten) {
-  const Decimal cases[] = {{"336.9", 336900000},  {"-12.00", -12000000}, {"+3", 3000000}, {".75", 750000},
-                           {"0.000001", 1},       {"1.2300000", 1230000}, {"1.2345678", std::nullopt},
-                           {"1e3", std::nullopt}, {"", std::nullopt},     {"-", std::nullopt},
-                           {"12,5", std::nullopt}, {" 1", std::nullopt}};
+  const Decimal cases[] = {{"336.9", 336900000},
+                           {"-12.00", -12000000},
+                           {"+3", 3000000},
+                           {".75", 750000},
+                           {"0.000001", 1},
+                           {"1.2300000", 1230000},
+                           {"1.2345678", std::nullopt},
+                           {"1e3", std::nullopt},
+                           {"", std::nullopt},
+                           {"-", std::nullopt},
+                           {"12,5", std::nullopt},
+                           {" 1", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(decimalMillionths(c.text), c.millionths) << c.text;
 }
 

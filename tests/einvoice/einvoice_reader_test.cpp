@@ -54,7 +54,8 @@ TEST(EInvoiceReader, GivesTheReasonForWhatIsNoInvoice) {
       {"", "die Datei ist kein XML"},
       {"<a><b></a>", "das XML ist nicht wohlgeformt (Zeile 1)"},
       {"<a>", "das XML bricht vor seinem Ende ab (Zeile 1)"},
-      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "das XML erklärt Entitäten (<!ENTITY ...>), die nicht aufgelöst werden"},
+      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+       "das XML erklärt Entitäten (<!ENTITY ...>), die nicht aufgelöst werden"},
       {"<!DOCTYPE a SYSTEM \"a.dtd\"><a/>", "das XML verweist auf eine äußere DTD, die nicht geladen wird"},
       {"<Invoice/>", "das XML ist weder eine CII- noch eine UBL-Rechnung (Wurzelelement Invoice)"},
   };

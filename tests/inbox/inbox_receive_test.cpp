@@ -141,7 +141,8 @@ TEST(InboxReceive, TheSameInvoiceInAPdfReadsTheSame) {
   ASSERT_EQ(inbox.run("--show-einvoice " + inShell(xml) + " --bt", from_xml), 0) << from_xml;
   for (const char* key : {"factur-x.xml", "zugferd-invoice.xml", "xrechnung.xml"}) {
     const std::string pdf = inbox.e.root() + "/" + key + ".pdf";
-    ASSERT_EQ(shellCommand("qpdf --empty --add-attachment " + inShell(xml) + " --key=" + key + " -- " + inShell(pdf), out), 0)
+    ASSERT_EQ(
+        shellCommand("qpdf --empty --add-attachment " + inShell(xml) + " --key=" + key + " -- " + inShell(pdf), out), 0)
         << out;
     std::string from_pdf;
     EXPECT_EQ(inbox.run("--show-einvoice " + inShell(pdf) + " --bt", from_pdf), 0) << key;
@@ -187,19 +188,18 @@ TEST_P(InboxChangedSums, GiveTheFindingOfTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InboxChangedSums,
-    ::testing::Values(
-        ChangedSum{"CiiGrandTotalOneCent", "01.01a-INVOICE_uncefact.xml", "<ram:GrandTotalAmount>336.9<",
-                   "<ram:GrandTotalAmount>336.91<", "BR-CO-15"},
-        ChangedSum{"CiiAmountDueOneCent", "01.01a-INVOICE_uncefact.xml", "<ram:DuePayableAmount>336.9<",
-                   "<ram:DuePayableAmount>336.89<", "BR-CO-16"},
-        ChangedSum{"CiiLineAmount", "01.01a-INVOICE_uncefact.xml", "<ram:LineTotalAmount>288.79<",
-                   "<ram:LineTotalAmount>288.80<", "BR-CO-10"},
-        ChangedSum{"UblPayableOneCent", "01.01a-INVOICE_ubl.xml", ">336.9</cbc:PayableAmount>",
-                   ">336.91</cbc:PayableAmount>", "BR-CO-16"},
-        ChangedSum{"UblLineAmount", "01.01a-INVOICE_ubl.xml", ">26.07</cbc:LineExtensionAmount>",
-                   ">26.08</cbc:LineExtensionAmount>", "BR-CO-10"},
-        ChangedSum{"UblIssueDateUnreadable", "01.01a-INVOICE_ubl.xml", "<cbc:IssueDate>2016-04-04<",
-                   "<cbc:IssueDate>2016-04-31<", "FORMAT-DATUM"}),
+    ::testing::Values(ChangedSum{"CiiGrandTotalOneCent", "01.01a-INVOICE_uncefact.xml", "<ram:GrandTotalAmount>336.9<",
+                                 "<ram:GrandTotalAmount>336.91<", "BR-CO-15"},
+                      ChangedSum{"CiiAmountDueOneCent", "01.01a-INVOICE_uncefact.xml", "<ram:DuePayableAmount>336.9<",
+                                 "<ram:DuePayableAmount>336.89<", "BR-CO-16"},
+                      ChangedSum{"CiiLineAmount", "01.01a-INVOICE_uncefact.xml", "<ram:LineTotalAmount>288.79<",
+                                 "<ram:LineTotalAmount>288.80<", "BR-CO-10"},
+                      ChangedSum{"UblPayableOneCent", "01.01a-INVOICE_ubl.xml", ">336.9</cbc:PayableAmount>",
+                                 ">336.91</cbc:PayableAmount>", "BR-CO-16"},
+                      ChangedSum{"UblLineAmount", "01.01a-INVOICE_ubl.xml", ">26.07</cbc:LineExtensionAmount>",
+                                 ">26.08</cbc:LineExtensionAmount>", "BR-CO-10"},
+                      ChangedSum{"UblIssueDateUnreadable", "01.01a-INVOICE_ubl.xml", "<cbc:IssueDate>2016-04-04<",
+                                 "<cbc:IssueDate>2016-04-31<", "FORMAT-DATUM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadInput {
@@ -239,8 +239,9 @@ const BadInput kBadInputs[] = {
     {"ExternalDtdNamingALocalFile",
      [](const std::string& d) {
        written(d, "secret.dtd", std::string("<!ENTITY x \"") + kSecret + "\">");
-       return written(d, "dtd.xml",
-                      "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"file://" + d + "/secret.dtd\">\n" + std::string(kCii));
+       return written(
+           d, "dtd.xml",
+           "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"file://" + d + "/secret.dtd\">\n" + std::string(kCii));
      },
      "keine E-Rechnung: das XML verweist auf eine äußere DTD, die nicht geladen wird"},
     {"NestedEntityExpansion",
@@ -321,7 +322,8 @@ TEST(InboxReceive, TwoProgramsReceivingAtOnceKeepEachFileOnceInOneChain) {
   std::string files, out;
   const auto names = incomingInvoices();
   for (std::size_t i = 0; i < 8; ++i) files += " " + inShell(kIncoming + "/" + names[i] + ".xml");
-  const std::string one = std::string(ORV_BINARY) + " --drive-c " + inShell(inbox.e.root() + "/C") + " --receive" + files;
+  const std::string one =
+      std::string(ORV_BINARY) + " --drive-c " + inShell(inbox.e.root() + "/C") + " --receive" + files;
   ASSERT_EQ(shellCommand("(" + one + " > /dev/null & " + one + " > /dev/null & wait)", out), 0) << out;
   EXPECT_EQ(inbox.storedFiles().size(), 8u);
   EXPECT_EQ(inbox.journalLines().size(), 8u);

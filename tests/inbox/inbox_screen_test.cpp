@@ -42,10 +42,11 @@ TEST(InboxScreen, ListsBothNewestFirstAndShowsTheChosenOne) {
   changed.replace(changed.find("</cbc:PayableAmount>") - 1, 1, "9");
   std::ofstream(inbox.e.root() + "/changed.xml") << changed;
   std::string out;
-  shellCommand(std::string(ORV_BINARY) + " --drive-c '" + inbox.e.root() + "/C' --receive '" + inbox.e.root() +
-                   "/changed.xml'",
-               out);
-  ASSERT_EQ(inbox.run("U1{SNAP}{DOWN}{RET}{SNAP}{PGDN}{SNAP}{ESC}{SNAP}{HOME}{RET}{SNAP}{ESC}{ESC}{SNAP}"), kExitScriptUsedUp)
+  shellCommand(
+      std::string(ORV_BINARY) + " --drive-c '" + inbox.e.root() + "/C' --receive '" + inbox.e.root() + "/changed.xml'",
+      out);
+  ASSERT_EQ(inbox.run("U1{SNAP}{DOWN}{RET}{SNAP}{PGDN}{SNAP}{ESC}{SNAP}{HOME}{RET}{SNAP}{ESC}{ESC}{SNAP}"),
+            kExitScriptUsedUp)
       << inbox.e.stderr_text;
   ASSERT_EQ(inbox.e.snaps.size(), 7u);
   const Snapshot& list = inbox.e.snaps[0];
@@ -94,10 +95,10 @@ TEST(InboxScreen, TakesAFileThroughTheSelectorOnAHostFolderOnlyReadingIt) {
   EXPECT_NE(inbox.e.snaps[2].all().find("Seite 1/1, 1 E-Rechnung"), std::string::npos) << inbox.e.snaps[2].all();
   EXPECT_EQ(fs::last_write_time(host + "/01.03a-INVOICE_ubl.xml"), before);
   std::string out;
-  EXPECT_EQ(shellCommand(std::string(ORV_BINARY) + " --drive-c '" + inbox.e.root() + "/C' --verify-journal '" +
-                             inbox.dir + "'",
-                         out),
-            0)
+  EXPECT_EQ(
+      shellCommand(
+          std::string(ORV_BINARY) + " --drive-c '" + inbox.e.root() + "/C' --verify-journal '" + inbox.dir + "'", out),
+      0)
       << out;
 }
 
