@@ -5,6 +5,8 @@
 // input that is no e-invoice or is hostile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -359,6 +361,38 @@ TEST(InboxReceive, TheJournalShowsAChangedFileAndAChangedLine) {
   EXPECT_NE(out.find("Zeile 2 stimmt nicht: die Datei " + columns(lines[1]).at(1) + " ist nicht mehr die empfangene"),
             std::string::npos)
       << out;
+}
+
+TEST(InboxReceive, TheInboxJournalIsCheckedBesideThePrintJournal) {
+  Inbox inbox;
+  std::string out;
+  ASSERT_EQ(inbox.run("--receive " + inShell(kIncoming + "/01.08a-INVOICE_ubl.xml"), out), 0) << out;
+  const std::string print = inbox.e.root() + "/print";
+  fs::create_directories(print);
+  spit(print + "/journal.txt", "");
+  EXPECT_EQ(inbox.run("--verify-journal " + inShell(print), out), 0) << out;
+  EXPECT_EQ(out, "Druckjournal " + print + "/journal.txt: 0 Zeilen, alle stimmig.\nEingangsjournal " + inbox.dir +
+                     "/journal.txt: 1 Zeile, alle stimmig.\n");
+  const std::string stored = inbox.dir + "/" + inbox.storedFiles().at(0);
+  fs::remove(stored);
+  EXPECT_EQ(inbox.run("--verify-journal " + inShell(print), out), 1) << out;
+  EXPECT_NE(out.find("Eingangsjournal " + inbox.dir + "/journal.txt, Zeile 1 stimmt nicht: die Datei"),
+            std::string::npos)
+      << out;
+}
+
+TEST(InboxReceive, ATemporaryOfAProgramThatDiedIsRemovedAndNoOtherFile) {
+  Inbox inbox;
+  fs::create_directories(inbox.dir);
+  // Process ids this high are not in use on a test machine.
+  spit(inbox.dir + "/.eingang-2147483640-0123456789ab.tmp", "halb");
+  spit(inbox.dir + "/.eingang-" + std::to_string(::getpid()) + "-0123456789ab.tmp", "lebt");
+  spit(inbox.dir + "/notiz.txt", "bleibt");
+  std::string out;
+  ASSERT_EQ(inbox.run("--receive " + inShell(kIncoming + "/01.09a-INVOICE_uncefact.xml"), out), 0) << out;
+  EXPECT_FALSE(fs::exists(inbox.dir + "/.eingang-2147483640-0123456789ab.tmp"));
+  EXPECT_TRUE(fs::exists(inbox.dir + "/.eingang-" + std::to_string(::getpid()) + "-0123456789ab.tmp"));
+  EXPECT_EQ(fileBytes(inbox.dir + "/notiz.txt"), "bleibt");
 }
 
 TEST(InboxReceive, TheTextFormShowsThePartiesLinesVatTotalsAndTheCheck) {

@@ -75,6 +75,23 @@ TEST(InboxScreen, ListsBothNewestFirstAndShowsTheChosenOne) {
   EXPECT_NE(inbox.e.snaps[5].all().find("1 = Eingang"), std::string::npos) << inbox.e.snaps[5].all();
 }
 
+TEST(InboxScreen, PagesThroughALongList) {
+  ScreenInbox inbox;
+  std::string files, out;
+  for (auto& f : fs::directory_iterator(kIncoming))
+    if (f.path().extension() == ".xml") files += " '" + f.path().string() + "'";
+  ASSERT_EQ(shellCommand(std::string(ORV_BINARY) + " --drive-c '" + inbox.e.root() + "/C' --receive" + files, out), 0)
+      << out;
+  ASSERT_EQ(inbox.run("U1{SNAP}{PGDN}{SNAP}{END}{SNAP}{PGUP}{SNAP}"), kExitScriptUsedUp) << inbox.e.stderr_text;
+  ASSERT_EQ(inbox.e.snaps.size(), 5u);
+  EXPECT_NE(inbox.e.snaps[0].all().find("Seite 1/2, 22 E-Rechnungen"), std::string::npos) << inbox.e.snaps[0].all();
+  EXPECT_NE(inbox.e.snaps[1].all().find("Seite 2/2, 22 E-Rechnungen"), std::string::npos) << inbox.e.snaps[1].all();
+  EXPECT_EQ(inbox.e.snaps[1].colorAt(1, 4), "f1");  // the 19th, first of page 2
+  EXPECT_EQ(inbox.e.snaps[2].colorAt(1, 7), "f1");  // the 22nd, the oldest
+  EXPECT_NE(inbox.e.snaps[3].all().find("Seite 1/2"), std::string::npos);
+  EXPECT_EQ(inbox.e.snaps[3].colorAt(1, 7), "f1");  // 18 up from the 22nd: the 4th
+}
+
 TEST(InboxScreen, TakesAFileThroughTheSelectorOnAHostFolderOnlyReadingIt) {
   ScreenInbox inbox;
   const std::string host = inbox.e.root() + "/post";
