@@ -69,6 +69,35 @@ struct Check {
       if (auto p = number(l, "BT-146"); p && *p < 0) add("BR-27", "der Nettopreis (BT-146) ist negativ" + n);
       if (auto p = number(l, "BT-148"); p && *p < 0) add("BR-28", "der Bruttopreis (BT-148) ist negativ" + n);
     }
+    for (std::size_t i = 0; i < inv.lines.size(); ++i) {
+      const Terms& l = inv.lines[i];
+      const std::string n = " in Position " + std::to_string(i + 1);
+      if (!hasTerm(l, "BT-151")) add("BR-CO-4", "es fehlt die Steuerkategorie (BT-151)" + n);
+      if (hasTerm(l, "BT-134") && hasTerm(l, "BT-135") && termValue(l, "BT-135") < termValue(l, "BT-134"))
+        add("BR-30", "der Abrechnungszeitraum endet vor seinem Beginn (BT-134, BT-135)" + n);
+      // A line's allowances and charges: amount and reason, counted by their amounts.
+      int allowances = 0, reasons = 0, charges = 0, charge_reasons = 0;
+      for (const auto& t : l) {
+        allowances += t.id == "BT-136";
+        reasons += t.id == "BT-139" || t.id == "BT-140";
+        charges += t.id == "BT-141";
+        charge_reasons += t.id == "BT-144" || t.id == "BT-145";
+      }
+      if (reasons > 0 && allowances == 0) add("BR-41", "es fehlt der Betrag des Nachlasses (BT-136)" + n);
+      if (allowances > reasons) add("BR-42", "es fehlt der Grund des Nachlasses (BT-139 oder BT-140)" + n);
+      if (charge_reasons > 0 && charges == 0) add("BR-43", "es fehlt der Betrag des Zuschlags (BT-141)" + n);
+      if (charges > charge_reasons) add("BR-44", "es fehlt der Grund des Zuschlags (BT-144 oder BT-145)" + n);
+    }
+    if (hasTerm(d, "BT-73") && hasTerm(d, "BT-74") && termValue(d, "BT-74") < termValue(d, "BT-73"))
+      add("BR-29", "der Abrechnungszeitraum endet vor seinem Beginn (BT-73, BT-74)");
+    if (!hasTerm(d, "BT-29") && !hasTerm(d, "BT-30") && !hasTerm(d, "BT-31"))
+      add("BR-CO-26", "es fehlt eine Kennung des Verkäufers (BT-29, BT-30 oder BT-31)");
+    if (auto due = decimalMillionths(termValue(d, "BT-115"));
+        due && *due > 0 && !hasTerm(d, "BT-9") && !hasTerm(d, "BT-20"))
+      add("BR-CO-25", "bei einem Zahlbetrag fehlen Fälligkeitsdatum (BT-9) und Zahlungsbedingungen (BT-20)");
+    const std::string& means = termValue(d, "BT-81");
+    if ((means == "30" || means == "58") && !hasTerm(d, "BT-84"))
+      add("BR-61", "zur Überweisung (BT-81 " + means + ") fehlt die Kontokennung (BT-84)");
     for (std::size_t i = 0; i < inv.allowances.size(); ++i) {
       const Terms& a = inv.allowances[i];
       const std::string n = " im Nachlass " + std::to_string(i + 1);
@@ -145,10 +174,13 @@ struct Check {
       const std::int64_t rate = rateOf(v, "BT-119");
       const Key key{cat, rate};
       stated.insert(key);
+      // An unknown category has no rules of its own (its code is a finding already).
+      static const std::set<std::string> kKnown = {"S", "Z", "E", "AE", "K", "G", "O", "L", "M"};
+      if (!kKnown.count(cat)) continue;
       const std::string rule = "BR-" + (cat == "K" ? std::string("IC") : cat == "L" ? "AF" : cat == "M" ? "AG" : cat);
       const std::string label = "Kategorie " + cat + (hasTerm(v, "BT-119") ? " " + germanDecimal(rate, 0) + " %" : "");
       const auto b = number(v, "BT-116"), tax = number(v, "BT-117");
-      if (b && basis.count(key) && *b != basis[key])
+      if (b && *b != basis[key])
         add(rule + "-08", "der Steuerbasisbetrag der " + label + " (BT-116) ist " + germanDecimal(*b) +
                               ", die Positionen, Nachlässe und Zuschläge ergeben " + germanDecimal(basis[key]));
       if (b && tax) {

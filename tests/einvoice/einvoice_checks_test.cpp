@@ -57,6 +57,8 @@ ReceivedInvoice soundInvoice() {
   set(inv.document, "BT-110", "45.00");
   set(inv.document, "BT-112", "345.00");
   set(inv.document, "BT-115", "343.00");
+  set(inv.document, "BT-31", "DE123456789");
+  set(inv.document, "BT-20", "Zahlbar binnen 14 Tagen");
   return inv;
 }
 
@@ -142,7 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                  set(i.lines[2], "BT-151", "Z");
                  set(i.lines[2], "BT-152", "0");
                },
-               {"BR-Z-01"}},
+               {"BR-S-08", "BR-Z-01"}},
+        Change{"LineWithoutCategory", [](ReceivedInvoice& i) { drop(i.lines[2], "BT-151"); }, {"BR-CO-4", "BR-S-08"}},
+        Change{"NoSellerIdentifier", [](ReceivedInvoice& i) { drop(i.document, "BT-31"); }, {"BR-CO-26"}},
+        Change{"NoDueDateNorTerms", [](ReceivedInvoice& i) { drop(i.document, "BT-20"); }, {"BR-CO-25"}},
+        Change{"PeriodEndsBeforeItBegins",
+               [](ReceivedInvoice& i) {
+                 set(i.document, "BT-73", "2027-01-31");
+                 set(i.document, "BT-74", "2027-01-01");
+               },
+               {"BR-29"}},
+        Change{"LinePeriodEndsBeforeItBegins",
+               [](ReceivedInvoice& i) {
+                 set(i.lines[0], "BT-134", "2027-01-31");
+                 set(i.lines[0], "BT-135", "2026-12-31");
+               },
+               {"BR-30"}},
+        Change{"LineAllowanceWithoutReason", [](ReceivedInvoice& i) { set(i.lines[0], "BT-136", "5.00"); }, {"BR-42"}},
+        Change{"CreditTransferWithoutAccount", [](ReceivedInvoice& i) { set(i.document, "BT-81", "58"); }, {"BR-61"}},
         Change{"CurrencyInSmallLetters", [](ReceivedInvoice& i) { set(i.document, "BT-5", "eur"); }, {"BR-CL-04"}},
         Change{"UnknownCategory", [](ReceivedInvoice& i) { set(i.vat[1], "BT-118", "X"); }, {"BR-CL-17", "BR-S-01"}},
         Change{"AmountNoNumber",
