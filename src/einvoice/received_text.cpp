@@ -326,7 +326,10 @@ struct Layout {
       if (t.id != "BT-22") continue;
       if (!any) heading("Bemerkungen");
       any = true;
-      for (const auto& w : wrap(t.value, kReceivedTextWidth)) line(w);
+      // "#ADU#text": UBL's way of giving a note its subject code.
+      std::string text = t.value;
+      if (text.size() > 5 && text[0] == '#' && text[4] == '#') text = "(" + text.substr(1, 3) + ") " + text.substr(5);
+      for (const auto& w : wrap(text, kReceivedTextWidth)) line(w);
     }
     bool attachments = false;
     for (const auto& t : inv.document) {

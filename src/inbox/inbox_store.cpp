@@ -134,6 +134,7 @@ ReceiveOutcome keepInInbox(const std::string& dir, const ReceivedReading& readin
     syncFolder(dir);
     return r;
   }
+  syncFolder(dir);  // a journal made just now
   r.kind = ReceiveOutcome::Kind::Taken;
   r.name = name;
   return r;
