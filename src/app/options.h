@@ -19,6 +19,7 @@ struct Options {
   std::optional<CivilTime> time;  // hour, minute, second
   bool install = false, help = false, version = false;
   std::string verify_journal;  // --verify-journal DIR: check that print folder's journal
+
   std::vector<std::string> receive;  // --receive FILE...: into the inbox
   std::string show_einvoice;         // --show-einvoice FILE
   bool business_terms = false;       // --bt: shown as business terms
