@@ -25,6 +25,7 @@ std::string usageText() {
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "                  [--export-datev TT.MM.JJJJ TT.MM.JJJJ --out DATEI [--empty-ok]]\n"
          "                  [--convert-to-eur]\n"
+         "                  [--receive FILE...] [--show-einvoice FILE [--bt]]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -75,6 +76,14 @@ std::string helpText() {
          "                    (1 EUR = 1,95583 DM; offene Posten, gespeicherte Rechnungen und\n"
          "                    Angebote, Mahngebühr), nach einer Sicherung neben dem Laufwerk C;\n"
          "                    ein schon umgerechneter Ordner bleibt, wie er ist\n"
+         "  --receive FILE... nimmt jede Datei (E-Rechnung als CII- oder UBL-XML, oder PDF mit\n"
+         "                    eingebetteter Rechnung) unverändert in den Eingang auf, mit einer\n"
+         "                    Zeile im Journal des Eingangs; eine Zeile je Datei (Exit-Status 0,\n"
+         "                    1 wenn eine abgelehnt wurde)\n"
+         "  --show-einvoice FILE [--bt]\n"
+         "                    zeigt eine E-Rechnung (Datei oder Name im Eingang) als Text, mit\n"
+         "                    --bt als Geschäftsbegriffe (BT-1 ...); Exit-Status 0 ohne, 1 mit\n"
+         "                    Befunden der Prüfung, 2 wenn es keine E-Rechnung ist\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -84,6 +93,7 @@ std::string helpText() {
          "  $XDG_DATA_HOME/orvantikus/C/FK     die Daten: mwst, BRIEF.RDM, NUM, kartei.rdm, ADN,\n"
          "                                     mahn.rdm, MDN, inter.rdm, *.RDX, brtex.rdm\n"
          "  $XDG_DATA_HOME/orvantikus/print    Druckordner (PDF-Druckaufträge, journal.txt)\n"
+         "  $XDG_DATA_HOME/orvantikus/eingang  Eingang der empfangenen E-Rechnungen (journal.txt)\n"
          "  $XDG_DATA_HOME/orvantikus/platform.conf\n"
          "                                     Einstellungen (Zeilen \"printer = SPEC\",\n"
          "                                     \"currency = DM|EUR\", \"einvoice = DIR|on|off\",\n"
@@ -130,7 +140,10 @@ enum OptionId {
   kExportDatev,
   kOut,
   kEmptyOk,
-  kConvertToEur
+  kConvertToEur,
+  kReceive,
+  kShowEInvoice,
+  kBusinessTerms
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -186,6 +199,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"export-datev", required_argument, nullptr, kExportDatev},
                                  {"out", required_argument, nullptr, kOut},
                                  {"empty-ok", no_argument, nullptr, kEmptyOk},
+                                 {"receive", required_argument, nullptr, kReceive},
+                                 {"show-einvoice", required_argument, nullptr, kShowEInvoice},
+                                 {"bt", no_argument, nullptr, kBusinessTerms},
                                  {"screen", required_argument, nullptr, kScreen},
                                  {"date", required_argument, nullptr, kDate},
                                  {"time", required_argument, nullptr, kTime},
@@ -243,6 +259,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         o.export_out = v;
         break;
       case kEmptyOk: o.export_empty_ok = true; break;
+      case kReceive:
+        o.receive.push_back(v);
+        // The files after the first, up to the next option.
+        while (optind < argc && argv[optind][0] != '-') o.receive.push_back(argv[optind++]);
+        break;
+      case kShowEInvoice: o.show_einvoice = v; break;
+      case kBusinessTerms: o.business_terms = true; break;
       case kKeys: o.keys = v; break;
       case kScreen: o.screen = v; break;
       case kDate:
@@ -267,6 +290,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (optind < argc) return error = std::string("unerwartetes Argument: ") + argv[optind], false;
+  if (o.business_terms && o.show_einvoice.empty()) return error = "--bt gehört zu --show-einvoice", false;
+  if (!o.receive.empty() && !o.show_einvoice.empty())
+    return error = "--receive und --show-einvoice gehen nur einzeln", false;
   return checkExportOptions(o, error);
 }
 

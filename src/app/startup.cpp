@@ -17,6 +17,9 @@
 #include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
+#include "inbox/inbox_commands.h"
+#include "inbox/inbox_journal.h"
+#include "inbox/inbox_store.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
@@ -86,6 +89,30 @@ int refused(const std::string& why) {
   return 2;
 }
 
+// The inbox of received e-invoices: the platform settings' "inbox", else
+// the folder in the data home. Read before any drive is touched.
+std::string chosenInbox(const std::string& drive_c) {
+  const PlatformSettings conf = readPlatformSettings(parentOf(drive_c) + "/" + kPlatformConfName);
+  std::string dir, error;
+  if (!platformSetting(conf, "inbox", dir, error) || dir.empty()) dir = dataHome() + "/eingang";
+  return dir;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// --verify-journal: the print folder's journal, and the inbox's where it has one.
+int verifyJournals(const std::string& dir, const std::string& inbox) {
+  if (sameFolder(dir, inbox)) return reportInboxJournal(inbox);
+  int status = runVerifyJournal(dir);
+  struct stat st {};
+  if (::lstat((inbox + "/" + kJournalName).c_str(), &st) == 0 && reportInboxJournal(inbox) != 0) status = 1;
+  return status;
+}
+
 // The front ends chosen; the one in use is also in platform().
 struct FrontEnds {
   std::unique_ptr<HeadlessFrontend> headless;
@@ -110,13 +137,15 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     return 0;
   }
   if (auto why = folderPathRefusal("--verify-journal", o.verify_journal); !why.empty()) return refused(why);
-  if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
   for (const auto& [what, path] :
        {std::pair{"--drive-c", &o.drive_c}, std::pair{"--drive-a", &o.drive_a}, std::pair{"--drive-b", &o.drive_b},
         std::pair{"--printer", &o.printer}, std::pair{"--einvoice", &o.einvoice}})
     if (auto why = folderPathRefusal(what, *path); !why.empty()) return refused(why);
+  if (!o.verify_journal.empty()) return verifyJournals(o.verify_journal, chosenInbox(o.drive_c));
+  if (!o.receive.empty()) return runReceive(o.receive, chosenInbox(o.drive_c));
+  if (!o.show_einvoice.empty()) return runShowEInvoice(o.show_einvoice, o.business_terms, chosenInbox(o.drive_c));
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
     setDriveFolder(3, o.drive_c);
@@ -455,6 +484,7 @@ int runProgram(int argc, char** argv) {
   settleEuroState(o);
   if (!job_folder.empty()) makeFolders(job_folder);
   if (!startEInvoicing(einvoice_folder)) return 2;
+  setInboxFolder(chosenInbox(o.drive_c));
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, std::move(script), front_ends)) return *end;
   platform().printer = printer.get();
