@@ -50,9 +50,13 @@ struct Register {
       r.gross = r.due = net + r.vat_total;
       r.lines = {{"", "Arbeitsstunde", true, 100, "Std", net, net}};
       if (r.kind == IssuedKind::Cancellation) r.cancels = "25-00001", r.cancels_date = "01.01.2025";
-      appendToRegister(r);
+      // The records as appendToRegister writes them, in one file: appending
+      // each would read the growing file 10,000 times.
+      text += registerRecord(r);
     }
+    writeFileAtomically(folder + "/C/FK/REGISTER.RDM", text);
   }
+  std::string text;
   ~Register() { std::filesystem::remove_all(folder); }
 };
 
@@ -78,6 +82,7 @@ void BM_RegisterFileBytes(benchmark::State& state) {
     ::close(fd);
   }
   benchmark::DoNotOptimize(total);
+  state.counters["bytes"] = static_cast<double>(total) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RegisterFileBytes)->Unit(benchmark::kMillisecond);
 
@@ -87,9 +92,28 @@ void BM_ReadRegister(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRegister)->Unit(benchmark::kMillisecond);
 
-// The whole export as --export-datev runs it: read, book, write the file.
+// The booking and the file's bytes alone, of the records read once.
+void BM_DatevBookingAndBytes(benchmark::State& state) {
+  theRegister();
+  const std::vector<IssuedInvoice> issued = readRegister();
+  const BookPeriod year = yearPeriod(2025);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    int replaced = 0;
+    bytes = datevFile(datevBatch(issued, year, settings(), false), year, settings(), CivilTime{2026, 1, 2}, replaced)
+                .size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DatevBookingAndBytes)->Unit(benchmark::kMillisecond);
+
+// The whole export as --export-datev runs it: read, book, write the file
+// (through a temporary file, both fsynced).
+// Arg 0: the file beside the register (on the disk of /tmp); 1: in
+// /dev/shm, where the two fsyncs cost nothing.
 void BM_DatevExport(benchmark::State& state) {
-  const std::string out = theRegister().folder + "/EXTF.csv";
+  const std::string out = (state.range(0) ? std::string("/dev/shm") : theRegister().folder) + "/orv-bench-EXTF.csv";
   const BookPeriod year = yearPeriod(2025);
   std::size_t rows = 0;
   for (auto _ : state) {
@@ -99,8 +123,9 @@ void BM_DatevExport(benchmark::State& state) {
     rows = batch.bookings.size();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  if (state.range(0)) std::filesystem::remove(out);
 }
-BENCHMARK(BM_DatevExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatevExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv

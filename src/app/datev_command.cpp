@@ -38,7 +38,7 @@ int runDatevExportCommand(const Options& o, const PlatformSettings& conf) {
     writeToStderr({"orvantikus: DATEV-Export: ", f.what(), "\n"});
     return 1;
   }
-  std::string said = "DATEV-Export: " + std::to_string(batch.bookings.size()) + " Buchungen vom " + period.from_text +
+  std::string said = "DATEV-Export: " + bookingsText(batch.bookings.size()) + " vom " + period.from_text +
                      " bis " + period.to_text + " in " + o.export_out + " geschrieben";
   if (replaced) said += "; " + std::to_string(replaced) + " Zeichen ohne Windows-1252 als \"?\"";
   writeToStdout({said, "\n"});

@@ -18,8 +18,7 @@ std::string trim(const std::string& s) {
 
 // The DATEV export's keys, datev-konto-N for any rate N among them.
 bool datevKey(const std::string& key) {
-  return key == "datev-berater" || key == "datev-mandant" || key == "datev-kontenrahmen" ||
-         key == "datev-wj-beginn" ||
+  return key == "datev-berater" || key == "datev-mandant" || key == "datev-kontenrahmen" || key == "datev-wj-beginn" ||
          (key.rfind("datev-konto-", 0) == 0 && key.size() > 12 && key.size() <= 14 &&
           key.find_first_not_of("0123456789", 12) == std::string::npos);
 }

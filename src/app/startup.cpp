@@ -367,8 +367,12 @@ int exportDatev(const Options& o) {
   setDriveFolder(3, o.drive_c);
   makeFolders(o.drive_c);
   if (!lockOrRefuse(o.drive_c)) return 2;
+  // No front end runs: the host's clock is the time the program's clock follows.
+  platform().time = &realTime();
   startClock(o);
-  return runDatevExportCommand(o, readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName));
+  const int status = runDatevExportCommand(o, readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName));
+  platform().time = nullptr;
+  return status;
 }
 
 // The top loop until the program ends; then the devices are let go.

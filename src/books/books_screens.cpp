@@ -66,7 +66,7 @@ std::string typedAt(int row, const DosText& label) {
   return trimmed(inputLine());
 }
 
-// A German text from outside (a reason, a name) as alert lines of at most 50
+// A German text from outside (a reason, a name) as alert lines of at most 56
 // characters; the alert's own marks ("|", "\") kept as text.
 DosText alertText(const std::string& utf8) {
   std::string out, line;
@@ -83,7 +83,7 @@ DosText alertText(const std::string& utf8) {
       if (c == '|' || c == '\\') word += '\\';
       word += c;
     }
-    if (!line.empty() && line.size() + 1 + word.size() > 50) flush();
+    if (!line.empty() && line.size() + 1 + word.size() > 56) flush();
     if (!line.empty()) line += ' ';
     line += word;
     at = end + 1;
@@ -176,7 +176,7 @@ void showBook(const BookPeriod& period, const std::vector<std::string>& lines) {
       if (at < lines.size()) sayAt(1, kFirstListRow + i, withoutTrailingBlanks(lines[at]));
     }
     sayAt(2, 23, dos("Seite ") + std::to_string(page + 1) + dos(" von ") + std::to_string(pages));
-    footer(dos("BILD\x18/BILD\x19 = blättern   D = drucken   ESC = zurück"));
+    footer(dos("BILD↑/BILD↓ = blättern   D = drucken   ESC = zurück"));
     for (;;) {
       const InputEvent ev = nextKey();
       if (ev.ch == kKeyEsc) return;
@@ -380,7 +380,7 @@ void writeDatevFile(const DatevBatch& batch, const BookPeriod& period, const Dat
       },
       [] {});
   if (!written) return sayAlert("Die Datei " + name + " lässt sich dort nicht schreiben.");
-  std::string said = "Geschrieben: " + name + " mit " + std::to_string(batch.bookings.size()) + " Buchungen.";
+  std::string said = "Geschrieben: " + name + " mit " + bookingsText(batch.bookings.size()) + ".";
   if (replaced) said += " " + std::to_string(replaced) + " Zeichen ohne Windows-1252 stehen als \"?\" darin.";
   sayAlert(said);
 }

@@ -1,5 +1,8 @@
 #include "books/datev_export.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -70,20 +73,34 @@ bool fiscalStart(const std::string& text, int& day, int& month) {
   return (rest.empty() || rest == ".") && validDate(2001, month, day);
 }
 
+// Cents of zero or more with a decimal comma.
 void appendCents(std::string& out, std::int64_t cents) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld,%02lld", static_cast<long long>(cents / 100),
-                static_cast<long long>(cents % 100));
-  out += buf;
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, cents / 100).ptr;
+  out.append(buf, end);
+  out += ',';
+  out += static_cast<char>('0' + cents % 100 / 10);
+  out += static_cast<char>('0' + cents % 10);
+}
+
+// The UTF-8 character at s[i] as its Windows-1252 byte, "?" (counted) where
+// it has none; advances i.
+char windows1252Byte(const std::string& s, std::size_t& i, int& replaced) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return s[i++];
+  const char32_t c = decodeUtf8(s, i);
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<char>(c);
+  for (int k = 0; k < 32; ++k)
+    if (kHighBlock[k] && kHighBlock[k] == c) return static_cast<char>(0x80 + k);
+  ++replaced;
+  return '?';
 }
 
 // A text field: quoted, an inner quote doubled, line breaks as blanks, cut to
 // `max` characters.
 void appendQuoted(std::string& out, const std::string& utf8, std::size_t max, int& replaced) {
-  std::string t = windows1252(utf8, replaced);
-  if (t.size() > max) t.resize(max);
   out += '"';
-  for (char c : t) {
+  for (std::size_t i = 0, n = 0; i < utf8.size() && n < max; ++n) {
+    const char c = windows1252Byte(utf8, i, replaced);
     if (c == '"') out += '"';
     out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
   }
@@ -123,19 +140,7 @@ const std::vector<std::string>& datevColumnNames() {
 std::string windows1252(const std::string& utf8, int& replaced) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    const char32_t c = decodeUtf8(utf8, i);
-    char byte = 0;
-    if (c >= 0xA0 && c <= 0xFF) byte = static_cast<char>(c);
-    for (int k = 0; k < 32 && !byte; ++k)
-      if (kHighBlock[k] && kHighBlock[k] == c) byte = static_cast<char>(0x80 + k);
-    if (!byte) byte = '?', ++replaced;
-    out += byte;
-  }
+  for (std::size_t i = 0; i < utf8.size();) out += windows1252Byte(utf8, i, replaced);
   return out;
 }
 
@@ -148,6 +153,7 @@ DatevSettings datevSettingsFrom(const std::map<std::string, std::string>& values
   take("datev-mandant", s.mandant);
   take("datev-kontenrahmen", s.kontenrahmen);
   take("datev-wj-beginn", s.wj_beginn);
+  for (char& c : s.kontenrahmen) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   constexpr std::string_view kAccountKey = "datev-konto-";
   for (const auto& [key, value] : values) {
     if (key.compare(0, kAccountKey.size(), kAccountKey) != 0) continue;
@@ -201,9 +207,10 @@ DatevBatch datevBatch(const std::vector<IssuedInvoice>& issued, const BookPeriod
            batch;
   for (const IssuedInvoice& doc : issued) {
     if (doc.copy || !inPeriod(period, doc.date)) continue;
-    std::vector<IssuedVat> rates = doc.vat;
-    if (rates.empty()) rates.push_back({0, doc.net, doc.vat_total});
-    for (const IssuedVat& rate : rates) {
+    const IssuedVat untaxed{0, doc.net, doc.vat_total};
+    const IssuedVat* first = doc.vat.empty() ? &untaxed : doc.vat.data();
+    for (const IssuedVat* rate_at = first; rate_at != first + std::max<std::size_t>(doc.vat.size(), 1); ++rate_at) {
+      const IssuedVat& rate = *rate_at;
       DatevBooking b;
       const std::int64_t gross = rate.net + rate.vat;
       b.amount = gross < 0 ? -gross : gross;
@@ -231,6 +238,8 @@ DatevBatch datevBatch(const std::vector<IssuedInvoice>& issued, const BookPeriod
                                           " gibt es keine Rechnungen zu buchen.";
   return batch;
 }
+
+std::string bookingsText(std::size_t n) { return std::to_string(n) + (n == 1 ? " Buchung" : " Buchungen"); }
 
 std::string datevFileName(const BookPeriod& period) {
   return "EXTF_Buchungsstapel_" + compactDate(period.first) + "_" + compactDate(period.last) + ".csv";

@@ -67,6 +67,9 @@ const std::vector<std::string>& datevColumnNames();
 // UTF-8 as Windows-1252; a character it lacks becomes "?" and is counted.
 std::string windows1252(const std::string& utf8, int& replaced);
 
+// "1 Buchung", "6 Buchungen".
+std::string bookingsText(std::size_t n);
+
 // "EXTF_Buchungsstapel_YYYYMMDD_YYYYMMDD.csv" for the period.
 std::string datevFileName(const BookPeriod& period);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "services/cp437.h"
+#include "services/number_text.h"
 #include "services/text_rules.h"
 
 namespace orv {

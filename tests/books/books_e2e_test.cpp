@@ -5,6 +5,9 @@
 // through appendToRegister (credit notes and cancellations).
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,14 +44,6 @@ void appendRecords(const E2E& e, const std::vector<IssuedInvoice>& records) {
   setDriveFolder(3, e.root() + "/C");
   for (const auto& r : records) appendToRegister(r);
 }
-
-// Until the register file is kept, there is nothing to book.
-#define ORV_NEED_REGISTER()                                                                   \
-  do {                                                                                        \
-    setDriveFolder(3, E2E().root() + "/C");                                                   \
-    appendToRegister(issued("25-99999", "01.01.2025", IssuedKind::Invoice, 0, "x", 19, 100)); \
-    if (readRegister().empty()) GTEST_SKIP() << "the register keeps no record yet";           \
-  } while (false)
 
 std::vector<IssuedInvoice> registerOf(const E2E& e) {
   setDriveFolder(3, e.root() + "/C");
@@ -192,7 +187,6 @@ const ChartCase kCharts[] = {
 class DatevExport : public ::testing::TestWithParam<ChartCase> {};
 
 TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
-  ORV_NEED_REGISTER();
   E2E e;
   ASSERT_NO_FATAL_FAILURE(marchOfPrintedInvoices(e));
   writeConf(e, "# Steuerberater\ndatev-berater = 29098\ndatev-mandant = 55003\ndatev-kontenrahmen = " +
@@ -225,7 +219,11 @@ TEST_P(DatevExport, MonthOfPrintedInvoicesCreditNoteAndCancellation) {
   EXPECT_EQ(head[26], std::string(GetParam().chart).substr(3));
   const std::size_t columns = fieldsOf(rows[1]).size();
   EXPECT_EQ(columns, 125u);
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
+  // The column names stand unquoted, as in DATEV's own files.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == 1) continue;
+    EXPECT_TRUE(textsQuoted(rows[i])) << "row " << i + 1;
+  }
 
   const auto reg = registerOf(e);
   ASSERT_EQ(reg.size(), 5u);
@@ -318,7 +316,6 @@ const CommandCase kCommands[] = {
 class DatevCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(DatevCommand, SaysWhatItDid) {
-  ORV_NEED_REGISTER();
   const CommandCase& c = GetParam();
   E2E e;
   auto records = marchRegister();
@@ -346,7 +343,6 @@ std::string marchBook(E2E& e, const std::string& after) {
 }
 
 TEST(OutgoingBookScreen, MarchOfTheFixtureRegister) {
-  ORV_NEED_REGISTER();
   E2E e;
   const std::string keys = marchBook(e, "{ESC}{ESC}q");
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
@@ -357,7 +353,6 @@ TEST(OutgoingBookScreen, MarchOfTheFixtureRegister) {
 }
 
 TEST(OutgoingBookScreen, PrintedListsSumsAreTheExports) {
-  ORV_NEED_REGISTER();
   E2E e;
   const std::string keys = marchBook(e, "d{ESC}{ESC}q");
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
@@ -380,7 +375,6 @@ TEST(OutgoingBookScreen, PrintedListsSumsAreTheExports) {
 }
 
 TEST(TurnoverChartScreen, YearOfTheFixtureRegister) {
-  ORV_NEED_REGISTER();
   E2E e;
   prepare(e);
   appendRecords(e, marchRegister());
@@ -396,7 +390,6 @@ TEST(TurnoverChartScreen, YearOfTheFixtureRegister) {
 }
 
 TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
-  ORV_NEED_REGISTER();
   E2E e;
   prepare(e);
   appendRecords(e, marchRegister());
@@ -407,11 +400,13 @@ TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
       pickButton(2) + "{SNAP}{RET}{SNAP}{RET}{SNAP}{RET}{ESC}q";
   ASSERT_EQ(e.run(keys, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
   // The folder question names the export folder beside the drive, which lies in the test's own folder.
-  ASSERT_EQ(e.snaps.size(), 5u);
-  EXPECT_EQ(e.snaps[3].text(2, 5, 9), "Vorgabe: ");
-  EXPECT_NE(e.snaps[3].rows[4].find("/export "), std::string::npos) << e.snaps[3].rows[4];
+  ASSERT_EQ(e.snaps.size(), 6u);
+  EXPECT_EQ(e.snaps[4].text(2, 5, 9), "Vorgabe: ");
+  EXPECT_NE(e.snaps[4].rows[4].find("/export "), std::string::npos) << e.snaps[4].rows[4];
   expectFixture("books/fixtures/datev_screen.txt",
-                e.snaps[0].all() + "\n" + e.snaps[1].all() + "\n" + e.snaps[2].all() + "\n" + e.snaps[4].all());
+                e.snaps[0].all() + "\n" + e.snaps[1].all() + "\n" + e.snaps[2].all() + "\n" + e.snaps[3].all());
+  EXPECT_NE(e.snaps[5].all().find("Geschrieben: EXTF_Buchungsstapel_20250301_20250331.csv"), std::string::npos);
+  EXPECT_NE(e.snaps[5].all().find("mit 6 Buchungen."), std::string::npos);
   EXPECT_EQ(fileBytes(e.root() + "/platform.conf"),
             "# Einstellungen\nprinter = file:/dev/null\ndatev-berater = 29098\ndatev-mandant = 55003\n"
             "datev-kontenrahmen = SKR04\ndatev-wj-beginn = 01.01.\n");
@@ -430,6 +425,153 @@ TEST(DatevExportScreen, AsksTheMissingKeysAndWritesIntoTheExportFolder) {
   auto without_time = [](std::string s) { return std::regex_replace(s, std::regex(";13;\\d{17};"), ";13;;"); };
   EXPECT_EQ(without_time(written), without_time(fileBytes(file)));
 }
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(OutgoingBookScreen, PagesOfSeventeenLines) {
+  E2E e;
+  prepare(e);
+  std::vector<IssuedInvoice> records;
+  for (int i = 1; i <= 25; ++i)
+    records.push_back(issued("25-000" + std::to_string(10 + i), "03.03.2025", IssuedKind::Invoice, i,
+                             "Kunde " + std::to_string(i), 19, 1000 * i));
+  appendRecords(e, records);
+  ASSERT_EQ(e.run("u31"
+                  "03.2025{RET}{SNAP}{PGDN}{SNAP}{PGDN}{SNAP}{PGUP}{SNAP}{ESC}{ESC}q",
+                  "02.04.2025", "09:00:00", eInvoicing(e)),
+            0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 4u);
+  const int kPage[] = {1, 2, 2, 1};
+  for (int i = 0; i < 4; ++i) {
+    const Snapshot& s = e.snaps[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.text(2, 23, 13), "Seite " + std::to_string(kPage[i]) + " von 2") << "snapshot " << i + 1;
+    EXPECT_EQ(s.text(12, 5, 8), kPage[i] == 1 ? "25-00011" : "25-00028") << "snapshot " << i + 1;
+  }
+  // The last page: the last invoices, then the sums of the one rate.
+  EXPECT_EQ(e.snaps[1].text(12, 12, 8), "25-00035");
+  EXPECT_EQ(e.snaps[1].text(1, 14, 15), "Summe 19 % MwSt");
+  EXPECT_EQ(e.snaps[1].text(1, 15, 6), "Gesamt");
+}
+
+TEST(DatevExportScreen, TheFolderTypedAndAFileThereKeptUnlessReplaced) {
+  E2E e;
+  prepare(e);
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 29098\ndatev-mandant = 55003\ndatev-kontenrahmen = SKR03\ndatev-wj-beginn = 01.01.\n");
+  const std::string mine = e.root() + "/mein Ordner";
+  fs::create_directories(mine);
+  const std::string export_keys =
+      "u51"
+      "03.2025{RET}";
+  // A relative folder, then one that is missing (again), then the folder.
+  const std::string first = export_keys + "relativ{RET}{SNAP}{RET}" + e.root() + "/fehlt{RET}{SNAP}" + pickButton(1) +
+                            mine + "{RET}{SNAP}{RET}{ESC}q";
+  ASSERT_EQ(e.run(first, "02.04.2025", "09:00:00", eInvoicing(e)), 0) << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 3u);
+  EXPECT_NE(e.snaps[0].all().find("ganzen Pfad angeben"), std::string::npos);
+  EXPECT_NE(e.snaps[1].all().find("/fehlt gibt es nicht."), std::string::npos);
+  EXPECT_NE(e.snaps[2].all().find("mit 6 Buchungen."), std::string::npos);
+  const std::string path = mine + "/EXTF_Buchungsstapel_20250301_20250331.csv";
+  const std::string written = fileBytes(path);
+  ASSERT_EQ(crlfRows(written).size(), 8u);
+  EXPECT_FALSE(fs::exists(e.root() + "/fehlt"));
+  EXPECT_FALSE(fs::exists(e.root() + "/export"));
+  // The next day's export to the same folder asks; NEIN keeps the file.
+  ASSERT_EQ(
+      e.run(export_keys + mine + "{RET}{SNAP}" + pickButton(2, 2) + "{ESC}q", "03.04.2025", "09:00:00", eInvoicing(e)),
+      0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 1u);
+  EXPECT_NE(e.snaps[0].all().find("Ersetzen?"), std::string::npos) << e.snaps[0].all();
+  EXPECT_EQ(fileBytes(path), written);
+  ASSERT_EQ(
+      e.run(export_keys + mine + "{RET}" + pickButton(1, 2) + "{RET}{ESC}q", "03.04.2025", "09:00:00", eInvoicing(e)),
+      0)
+      << e.stderr_text;
+  EXPECT_TRUE(std::regex_search(fileBytes(path), std::regex(";13;20250403\\d{9};"))) << fileBytes(path).substr(0, 80);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Without --date and --time the file's creation time is the host's.
+TEST(DatevCommandClock, CreationTimeIsTheHostsWithoutDate) {
+  E2E e;
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 1001\ndatev-mandant = 1\n");
+  const std::string file = e.root() + "/out.csv";
+  std::string out;
+  const std::time_t before = std::time(nullptr);
+  ASSERT_EQ(runBinary({"--drive-c", e.root() + "/C", "--export-datev", "01.03.2025", "31.03.2025", "--out", file}, out),
+            0)
+      << out;
+  const std::string stamp = fieldsOf(crlfRows(fileBytes(file))[0])[5];
+  ASSERT_EQ(stamp.size(), 17u);
+  std::tm host{};
+  ::localtime_r(&before, &host);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y%m%d", &host);
+  EXPECT_EQ(stamp.substr(0, 8), day) << stamp;
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+struct OutCase {
+  const char* name;
+  void (*make)(const std::string& out);  // what stands at the file's place
+  const char* said;
+};
+
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.name; }
+
+const OutCase kOuts[] = {
+    {"folder", [](const std::string& out) { fs::create_directories(out); }, "lässt sich nicht schreiben"},
+    {"missing_folder", [](const std::string& out) { fs::remove_all(fs::path(out).parent_path()); },
+     "lässt sich nicht öffnen"},
+    {"fifo", [](const std::string& out) { ::mkfifo(out.c_str(), 0644); }, "DATEV-Export: 6 Buchungen"},
+    {"old_file", [](const std::string& out) { std::ofstream(out) << "alt"; }, "DATEV-Export: 6 Buchungen"},
+};
+
+class DatevOut : public ::testing::TestWithParam<OutCase> {};
+
+// Whatever stands at --out, the program neither hangs nor writes through it:
+// the file is made beside it and renamed into place, or nothing is written.
+TEST_P(DatevOut, NeverWritesThroughWhatStandsThere) {
+  E2E e;
+  appendRecords(e, marchRegister());
+  writeConf(e, "datev-berater = 1001\ndatev-mandant = 1\n");
+  const std::string out = e.root() + "/aus/EXTF.csv";
+  fs::create_directories(e.root() + "/aus");
+  GetParam().make(out);
+  std::string said;
+  const int status =
+      runBinary({"--drive-c", e.root() + "/C", "--export-datev", "01.03.2025", "31.03.2025", "--out", out}, said);
+  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  const bool written = said.find("geschrieben") != std::string::npos;
+  EXPECT_EQ(status, written ? 0 : 1);
+  if (written) {
+    EXPECT_EQ(crlfRows(fileBytes(out)).size(), 8u);
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(e.root() + "/aus", ec)) {
+    EXPECT_EQ(entry.path().filename().string().find(".orv-tmp"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DatevOut, ::testing::ValuesIn(kOuts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::test

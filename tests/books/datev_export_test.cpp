@@ -299,6 +299,7 @@ TEST(DatevSettings, ReadFromPlatformKeys) {
   int replaced = 0;
   EXPECT_EQ(fieldsOf(rowsOf(datevFile(batch, monthPeriod(2025, 3), s, kCreated, replaced))[0])[12], "20240701");
   EXPECT_EQ(datevSettingsFrom({}).kontenrahmen, "SKR03");
+  EXPECT_EQ(datevSettingsFrom({{"datev-kontenrahmen", "skr04"}}).kontenrahmen, "SKR04");
 }
 
 TEST(DatevFile, NameNamesThePeriod) {
