@@ -48,7 +48,7 @@ case "${1:-}" in
   start)
     install_missing "${PACKAGES[@]}"
     build_program
-    ./build/orvantikus --install >/dev/null
+    # The first start installs the data itself and says where.
     exec ./build/orvantikus "${@:2}"
     ;;
   test)

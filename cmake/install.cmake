@@ -22,6 +22,9 @@ add_custom_target(orvantikus-man ALL DEPENDS ${ORV_MAN_GZ})
 add_dependencies(orvantikus orvantikus-man)
 install(FILES ${ORV_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/orvantikus.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The program's own icon (doc/orvantikus.png is drawn from the SVG by tools/make_icon_png.py).
+install(FILES ${CMAKE_SOURCE_DIR}/doc/orvantikus.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/orvantikus.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvantikus)

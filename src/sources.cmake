@@ -2,11 +2,16 @@
 # every .cpp under src/ but the executable's main and the two modules.
 file(GLOB_RECURSE ORV_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 set(ORV_PDF_MODULE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/services/printers/pdf_render.cpp)
-# The XML and hybrid PDF writing: libxml2 and qpdf stay out of the program.
+# The XML and hybrid PDF writing and the reading of received invoices:
+# libxml2 and qpdf stay out of the program.
 set(ORV_EINVOICE_MODULE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/einvoice/cii_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/einvoice/hybrid_pdf.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/einvoice/writer_entry.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/writer_entry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/einvoice_reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/embedded_invoice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/term_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/einvoice/reader_entry.cpp)
 # The window's pure parts (font, picture, keys) are compiled into the module
 # too: the program does not use them, so its executable does not hold them.
 set(ORV_WINDOW_MODULE_SOURCES

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@ std::string usageText() {
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "                  [--export-datev TT.MM.JJJJ TT.MM.JJJJ --out DATEI [--empty-ok]]\n"
+         "                  [--convert-to-eur]\n"
+         "                  [--receive FILE...] [--show-einvoice FILE [--bt]]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
 
@@ -69,6 +72,18 @@ std::string helpText() {
          "                    platform.conf datev-berater und datev-mandant (Exit-Status 0, 1\n"
          "                    wenn nichts geschrieben wurde); --empty-ok schreibt auch einen\n"
          "                    leeren Stapel\n"
+         "  --convert-to-eur  rechnet die gespeicherten DM-Beträge in C:\\FK\\ in EUR um\n"
+         "                    (1 EUR = 1,95583 DM; offene Posten, gespeicherte Rechnungen und\n"
+         "                    Angebote, Mahngebühr), nach einer Sicherung neben dem Laufwerk C;\n"
+         "                    ein schon umgerechneter Ordner bleibt, wie er ist\n"
+         "  --receive FILE... nimmt jede Datei (E-Rechnung als CII- oder UBL-XML, oder PDF mit\n"
+         "                    eingebetteter Rechnung) unverändert in den Eingang auf, mit einer\n"
+         "                    Zeile im Journal des Eingangs; eine Zeile je Datei (Exit-Status 0,\n"
+         "                    1 wenn eine abgelehnt wurde)\n"
+         "  --show-einvoice FILE [--bt]\n"
+         "                    zeigt eine E-Rechnung (Datei oder Name im Eingang) als Text, mit\n"
+         "                    --bt als Geschäftsbegriffe (BT-1 ...); Exit-Status 0 ohne, 1 mit\n"
+         "                    Befunden der Prüfung, 2 wenn es keine E-Rechnung ist\n"
          "  --                beendet die Optionen\n"
          "\n"
          "Ohne Daten in C:\\FK\\ legt der erste Start sie an. Handbuch: man orvantikus\n"
@@ -78,6 +93,7 @@ std::string helpText() {
          "  $XDG_DATA_HOME/orvantikus/C/FK     die Daten: mwst, BRIEF.RDM, NUM, kartei.rdm, ADN,\n"
          "                                     mahn.rdm, MDN, inter.rdm, *.RDX, brtex.rdm\n"
          "  $XDG_DATA_HOME/orvantikus/print    Druckordner (PDF-Druckaufträge, journal.txt)\n"
+         "  $XDG_DATA_HOME/orvantikus/eingang  Eingang der empfangenen E-Rechnungen (journal.txt)\n"
          "  $XDG_DATA_HOME/orvantikus/platform.conf\n"
          "                                     Einstellungen (Zeilen \"printer = SPEC\",\n"
          "                                     \"currency = DM|EUR\", \"einvoice = DIR|on|off\",\n"
@@ -123,13 +139,27 @@ enum OptionId {
   kVerifyJournal,
   kExportDatev,
   kOut,
-  kEmptyOk
+  kEmptyOk,
+  kConvertToEur,
+  kReceive,
+  kShowEInvoice,
+  kBusinessTerms
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
   int n = 0;
   return std::sscanf(v.c_str(), "%2d.%2d.%4d%n", &t.day, &t.month, &t.year, &n) == 3 &&
          n == static_cast<int>(v.size()) && validDate(t.year, t.month, t.day);
+}
+
+std::string lowerCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string upperCase(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool parseTime(const std::string& v, CivilTime& t) {
@@ -169,12 +199,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"export-datev", required_argument, nullptr, kExportDatev},
                                  {"out", required_argument, nullptr, kOut},
                                  {"empty-ok", no_argument, nullptr, kEmptyOk},
+                                 {"receive", required_argument, nullptr, kReceive},
+                                 {"show-einvoice", required_argument, nullptr, kShowEInvoice},
+                                 {"bt", no_argument, nullptr, kBusinessTerms},
                                  {"screen", required_argument, nullptr, kScreen},
                                  {"date", required_argument, nullptr, kDate},
                                  {"time", required_argument, nullptr, kTime},
                                  {"install", no_argument, nullptr, kInstall},
                                  {"help", no_argument, nullptr, kHelp},
                                  {"version", no_argument, nullptr, kVersion},
+                                 {"convert-to-eur", no_argument, nullptr, kConvertToEur},
                                  {nullptr, 0, nullptr, 0}};
   // getopt's own messages are English: it stays silent and the errors are ours.
   opterr = 0;
@@ -188,6 +222,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kDriveA: o.drive_a = v; break;
       case kDriveB: o.drive_b = v; break;
       case kUi:
+        v = lowerCase(v);
         if (v != "terminal" && v != "headless" && v != "window")
           return error = "--ui: terminal, window oder headless", false;
         o.ui = v;
@@ -195,12 +230,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kPrinter: o.printer = v; break;
       case kCurrency: {
         Currency cur;
+        v = upperCase(v);
         if (!parseCurrency(v, cur)) return error = "--currency: DM oder EUR erwartet", false;
         o.currency = v;
         break;
       }
       case kEinvoice:
         if (v.empty()) return error = "--einvoice braucht einen Ordner oder off", false;
+        // A folder called "On" or "OFF" is meant as the switch.
+        if (lowerCase(v) == "on" || lowerCase(v) == "off") v = lowerCase(v);
         o.einvoice = v;
         break;
       case kVerifyJournal:
@@ -221,6 +259,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         o.export_out = v;
         break;
       case kEmptyOk: o.export_empty_ok = true; break;
+      case kReceive:
+        o.receive.push_back(v);
+        // The files after the first, up to the next option.
+        while (optind < argc && argv[optind][0] != '-') o.receive.push_back(argv[optind++]);
+        break;
+      case kShowEInvoice: o.show_einvoice = v; break;
+      case kBusinessTerms: o.business_terms = true; break;
       case kKeys: o.keys = v; break;
       case kScreen: o.screen = v; break;
       case kDate:
@@ -235,6 +280,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case 'h':
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
+      case kConvertToEur: o.convert_to_eur = true; break;
       case ':': return error = std::string(argv[optind - 1]) + " braucht einen Wert", false;
       default: {
         std::string a = argv[optind - 1];
@@ -244,6 +290,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (optind < argc) return error = std::string("unerwartetes Argument: ") + argv[optind], false;
+  if (o.business_terms && o.show_einvoice.empty()) return error = "--bt gehört zu --show-einvoice", false;
+  if (!o.receive.empty() && !o.show_einvoice.empty())
+    return error = "--receive und --show-einvoice gehen nur einzeln", false;
   return checkExportOptions(o, error);
 }
 

@@ -24,7 +24,7 @@ bool datevKey(const std::string& key) {
 }
 
 bool knownKey(const std::string& key) {
-  return key == "printer" || key == "currency" || key == "einvoice" || datevKey(key);
+  return key == "printer" || key == "currency" || key == "einvoice" || key == "inbox" || datevKey(key);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ PlatformSettings readPlatformSettings(const std::string& path) {
     s.values[key] = trim(t.substr(eq + 1));
     if (!knownKey(key))
       s.unknown.push_back(path + ":" + std::to_string(n) + ": unbekannte Einstellung \"" + escapedForMessage(key) +
-                          "\" wird übergangen (bekannt: printer, currency, einvoice, datev-...)");
+                          "\" wird übergangen (bekannt: printer, currency, einvoice, inbox, datev-...)");
   }
   return s;
 }

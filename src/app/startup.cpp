@@ -17,6 +17,9 @@
 #include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
 #include "flow/main_menu.h"
+#include "inbox/inbox_commands.h"
+#include "inbox/inbox_journal.h"
+#include "inbox/inbox_store.h"
 #include "services/atomic_file.h"
 #include "services/clock.h"
 #include "services/control.h"
@@ -35,8 +38,11 @@
 #include "services/printers/printers.h"
 #include "services/system.h"
 #include "services/temp_sweep.h"
+#include "services/written_job.h"
+#include "shell/euro_conversion.h"
 #include "shell/first_start.h"
 #include "shell/install.h"
+#include "shell/platform_stage.h"
 
 namespace orv {
 namespace {
@@ -62,16 +68,49 @@ constexpr const char* kPlatformConfName = "platform.conf";
 
 // Takes the data folders for this run; a second program on them is refused
 // before it touches any file.
+bool in_window = false;  // --ui window: a refusal is shown in a message box as well
+
+void refuse(const std::string& message) {
+  writeToStderr({message});
+#ifdef ORV_HAVE_WINDOW
+  if (in_window) showWindowRefusal(message);
+#endif
+}
+
 bool lockOrRefuse(const std::string& drive_c) {
   long other = 0;
   if (lockDataFolders(drive_c, other)) return true;
-  writeToStderr({dataInUseMessage(drive_c, other)});
+  refuse(dataInUseMessage(drive_c, other));
   return false;
 }
 
 int refused(const std::string& why) {
   writeToStderr({"orvantikus: ", why, "\n"});
   return 2;
+}
+
+// The inbox of received e-invoices: the platform settings' "inbox", else
+// the folder in the data home. Read before any drive is touched.
+std::string chosenInbox(const std::string& drive_c) {
+  const PlatformSettings conf = readPlatformSettings(parentOf(drive_c) + "/" + kPlatformConfName);
+  std::string dir, error;
+  if (!platformSetting(conf, "inbox", dir, error) || dir.empty()) dir = dataHome() + "/eingang";
+  return dir;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// --verify-journal: the print folder's journal, and the inbox's where it has one.
+int verifyJournals(const std::string& dir, const std::string& inbox) {
+  if (sameFolder(dir, inbox)) return reportInboxJournal(inbox);
+  int status = runVerifyJournal(dir);
+  struct stat st {};
+  if (::lstat((inbox + "/" + kJournalName).c_str(), &st) == 0 && reportInboxJournal(inbox) != 0) status = 1;
+  return status;
 }
 
 // The front ends chosen; the one in use is also in platform().
@@ -98,13 +137,15 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     return 0;
   }
   if (auto why = folderPathRefusal("--verify-journal", o.verify_journal); !why.empty()) return refused(why);
-  if (!o.verify_journal.empty()) return runVerifyJournal(o.verify_journal);
   std::string home = dataHome();
   if (o.drive_c.empty()) o.drive_c = home + "/C";
   for (const auto& [what, path] :
        {std::pair{"--drive-c", &o.drive_c}, std::pair{"--drive-a", &o.drive_a}, std::pair{"--drive-b", &o.drive_b},
         std::pair{"--printer", &o.printer}, std::pair{"--einvoice", &o.einvoice}})
     if (auto why = folderPathRefusal(what, *path); !why.empty()) return refused(why);
+  if (!o.verify_journal.empty()) return verifyJournals(o.verify_journal, chosenInbox(o.drive_c));
+  if (!o.receive.empty()) return runReceive(o.receive, chosenInbox(o.drive_c));
+  if (!o.show_einvoice.empty()) return runShowEInvoice(o.show_einvoice, o.business_terms, chosenInbox(o.drive_c));
   if (o.install) {
     makeFolders(o.drive_c + "/FK");
     setDriveFolder(3, o.drive_c);
@@ -155,8 +196,9 @@ std::string chosenUi(const Options& o) {
 }
 
 // The printer: the command line, else the platform settings beside the
-// drive folders, else the PDF job folder. nullptr after saying why.
-std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSettings& conf) {
+// drive folders, else the PDF job folder. nullptr after saying why. Makes no
+// folder: `job_folder` is the one to make once every choice is known good.
+std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSettings& conf, std::string& job_folder) {
   std::string error;
   std::string home = dataHome();
   std::string printer_spec = o.printer;
@@ -170,7 +212,7 @@ std::unique_ptr<PrinterDevice> choosePrinter(const Options& o, const PlatformSet
   if (printer_spec.empty()) printer_spec = "pdf:";
   if (printer_spec == "pdf:" || printer_spec == "dir:") {
     printer_spec += home + "/print";
-    makeFolders(home + "/print");
+    job_folder = home + "/print";
   }
   auto printer = makePrinter(printer_spec, error);
   if (!printer) writeToStderr({"orvantikus: ", error, "\n"});
@@ -198,10 +240,11 @@ bool chooseCurrency(const Options& o, const PlatformSettings& conf) {
 // E-invoicing: the command line, else the platform settings; "on" is the
 // folder in the data home, and a folder is named by an absolute path or one
 // beginning "./", so that a mistyped switch never becomes a folder. Only in
-// EUR. False after saying why.
-bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
+// EUR. False after saying why; `folder` is "" for off. Makes no folder.
+bool chooseEInvoicing(const Options& o, const PlatformSettings& conf, std::string& folder) {
   std::string error;
   std::string choice = o.einvoice;
+  folder.clear();
   if (choice.empty() && !platformSetting(conf, "einvoice", choice, error)) {
     writeToStderr({"orvantikus: ", error, "\n"});
     return false;
@@ -221,14 +264,25 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
                    " (oder --currency EUR)\n"});
     return false;
   }
-  makeFolders(choice);
+  folder = choice;
+  return true;
+}
+
+// Makes the e-invoice folder and switches e-invoicing on there ("" switches
+// it off). False after saying why.
+bool startEInvoicing(const std::string& folder) {
+  if (folder.empty()) {
+    setEInvoiceFolder("");
+    return true;
+  }
+  makeFolders(folder);
   struct stat st {};
-  if (::stat(choice.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(choice.c_str(), W_OK | X_OK) != 0) {
-    writeToStderr({"orvantikus: E-Rechnungsordner nicht beschreibbar: ", choice, "\n"});
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    writeToStderr({"orvantikus: E-Rechnungsordner nicht beschreibbar: ", folder, "\n"});
     return false;
   }
-  char* absolute = ::realpath(choice.c_str(), nullptr);
-  setEInvoiceFolder(absolute ? absolute : choice);
+  char* absolute = ::realpath(folder.c_str(), nullptr);
+  setEInvoiceFolder(absolute ? absolute : folder);
   std::free(absolute);
   // Temporaries of e-invoices that an earlier run left half written.
   sweepTemporariesIn(eInvoiceFolder());
@@ -237,19 +291,31 @@ bool chooseEInvoicing(const Options& o, const PlatformSettings& conf) {
   return true;
 }
 
+// The headless key script; a status for a usage error. A plain file is read
+// before anything is made (`early`); standard input or a pipe only once the
+// data folders are this program's, as its writer may wait for that.
+std::optional<int> readScript(const Options& o, const std::string& ui, bool early, std::string& text) {
+  if (ui != "headless") return std::nullopt;
+  const std::string path = o.keys.empty() ? "-" : o.keys;
+  struct stat st {};
+  const bool plain = path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool missing = path != "-" && ::stat(path.c_str(), &st) != 0;
+  if (early != (plain || missing)) return std::nullopt;
+  std::string error;
+  if (!readKeyScript(path, text, error)) return refused(error);
+  if (!checkKeyScript(text, error)) {
+    writeToStderr({"orvantikus: ", error, "\n"});
+    return 2;
+  }
+  return std::nullopt;
+}
+
 // Opens the front end `ui` names and makes it the platform's; a status when
 // the program cannot start with it.
-std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, FrontEnds& f) {
-  std::string error;
+std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, std::string script, FrontEnds& f) {
   auto& p = platform();
   if (ui == "headless") {
-    std::string text;
-    if (!readKeyScript(o.keys.empty() ? "-" : o.keys, text, error)) return refused(error);
-    if (!checkKeyScript(text, error)) {
-      writeToStderr({"orvantikus: ", error, "\n"});
-      return 2;
-    }
-    f.headless = std::make_unique<HeadlessFrontend>(std::move(text), o.screen);
+    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
     p.keys = f.headless.get();
     p.display = f.headless.get();
     p.sound = f.headless.get();
@@ -262,7 +328,7 @@ std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, Front
     // Without a display or a font the terminal takes over, as where no window is built.
     std::string why_not;
     f.window = makeWindowFrontend(why_not);
-    if (!f.window) writeToStderr({"orvantikus: ", why_not, "; Terminal wird benutzt.\n"});
+    if (!f.window) refuse("orvantikus: " + why_not + "; Terminal wird benutzt.\n");
 #endif
   }
   if (f.window) {
@@ -331,6 +397,66 @@ int run(FrontEnds& f) {
   return status;
 }
 
+std::string conf_path_of_run;
+
+// After the settings editor wrote the platform settings: their currency and
+// e-invoicing for the rest of the run (the screen's choice is newer than the
+// command line's). The printer stays.
+void reapplyPlatformSettings() {
+  const PlatformSettings conf = readPlatformSettings(conf_path_of_run);
+  const Options none;
+  if (!chooseCurrency(none, conf)) return;
+  std::string folder;
+  if (!chooseEInvoicing(none, conf, folder) || !startEInvoicing(folder)) startEInvoicing("");
+}
+
+std::string fkOf(const Options& o) {
+  auto fk = findFileNoCase(o.drive_c, "FK");
+  return fk ? *fk : o.drive_c + "/FK";
+}
+
+// --convert-to-eur: the conversion under the data folder's lock, one line.
+int runConvertToEur(const Options& o) {
+  const std::string fk = fkOf(o);
+  try {
+    const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
+    if (!done.converted) {
+      writeToStdout({"Die Beträge in ", fk, " sind bereits in EUR umgerechnet; nichts geändert.\n"});
+      return 0;
+    }
+    std::string names;
+    for (const auto& n : done.files) names += (names.empty() ? "" : ", ") + n;
+    writeToStdout({"DM-Beträge in ", fk, " in EUR umgerechnet (1 EUR = 1,95583 DM): ", names.empty() ? "-" : names,
+                   "; die alten Dateien in ", done.backup, "\n"});
+    return 0;
+  } catch (const Failure& f) {
+    writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
+    return 1;
+  }
+}
+
+// A conversion cut off is finished before anything reads the data; a folder
+// whose DM amounts were kept says so in EUR. The offer at the first menu is
+// made only where the platform settings chose EUR.
+void settleEuroState(const Options& o) {
+  const std::string fk = fkOf(o);
+  if (conversionUnfinished(fk)) {
+    try {
+      const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
+      writeToStderr({"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup,
+                     "\n"});
+    } catch (const Failure& f) {
+      writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
+    }
+  }
+  if (currency() == Currency::EUR && euroMark(fk) == EuroMark::Kept)
+    writeToStderr({"orvantikus: Die Beträge in ", fk,
+                   " sind DM-Beträge und werden als EUR gezeigt (nicht umgerechnet); "
+                   "»orvantikus --convert-to-eur« rechnet sie um.\n"});
+  setEuroOfferDue(o.currency.empty() && currency() == Currency::EUR);
+  setPlatformAccess({conf_path_of_run, reapplyPlatformSettings});
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -338,17 +464,33 @@ int runProgram(int argc, char** argv) {
   Options o;
   if (auto end = parse(argc, argv, o)) return *end;
   if (o.export_datev) return exportDatev(o);
-  if (auto end = setUpDrives(o)) return *end;
+  // Every choice is checked before a folder or file is made, so that a usage
+  // error leaves nothing behind.
   std::string ui = chosenUi(o);
-  const PlatformSettings conf = readPlatformSettings(parentOf(o.drive_c) + "/" + kPlatformConfName);
+  in_window = ui == "window";
+  conf_path_of_run = parentOf(o.drive_c) + "/" + kPlatformConfName;
+  const PlatformSettings conf = readPlatformSettings(conf_path_of_run);
   if (!conf.refusal.empty()) return refused(conf.refusal);
   setBooksPlatform({conf.path, conf.error, conf.values, parentOf(o.drive_c) + "/export"});
-  auto printer = choosePrinter(o, conf);
+  std::string job_folder, einvoice_folder, script;
+  auto printer = choosePrinter(o, conf, job_folder);
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
-  if (!chooseEInvoicing(o, conf)) return 2;
+  if (!chooseEInvoicing(o, conf, einvoice_folder)) return 2;
+  if (!o.convert_to_eur)
+    if (auto end = readScript(o, ui, true, script)) return *end;
+  if (auto end = setUpDrives(o)) return *end;
+  if (o.convert_to_eur) {
+    startClock(o);
+    return runConvertToEur(o);
+  }
+  if (auto end = readScript(o, ui, false, script)) return *end;
+  settleEuroState(o);
+  if (!job_folder.empty()) makeFolders(job_folder);
+  if (!startEInvoicing(einvoice_folder)) return 2;
+  setInboxFolder(chosenInbox(o.drive_c));
   FrontEnds front_ends;
-  if (auto end = chooseFrontEnd(o, ui, front_ends)) return *end;
+  if (auto end = chooseFrontEnd(o, ui, std::move(script), front_ends)) return *end;
   platform().printer = printer.get();
   takeJobAuthorFromLetterhead(o.drive_c + "/FK");
   startClock(o);

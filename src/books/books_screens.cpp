@@ -307,8 +307,9 @@ bool askMissingKeys() {
   }
   if (asked.empty()) return true;
   for (const auto& [key, value] : asked) booksPlatform().values[key] = value;
-  withHandler([&] { setPlatformConfKeys(booksPlatform().conf_path, asked); },
-              [] { sayAlert("platform.conf lässt sich nicht schreiben; die Angaben gelten nur bis zum Ende."); });
+  std::string error;
+  if (!writePlatformKeys(booksPlatform().conf_path, {asked.begin(), asked.end()}, error))
+    sayAlert("platform.conf lässt sich nicht schreiben; die Angaben gelten nur bis zum Ende.");
   return true;
 }
 
@@ -323,11 +324,9 @@ bool askRateAccount(int rate) {
   if (v.empty()) return false;
   const std::string key = "datev-konto-" + std::to_string(rate);
   booksPlatform().values[key] = v;
-  withHandler(
-      [&] {
-        setPlatformConfKeys(booksPlatform().conf_path, {{key, v}});
-      },
-      [] { sayAlert("platform.conf lässt sich nicht schreiben; das Konto gilt nur bis zum Ende."); });
+  std::string error;
+  if (!writePlatformKeys(booksPlatform().conf_path, {{key, v}}, error))
+    sayAlert("platform.conf lässt sich nicht schreiben; das Konto gilt nur bis zum Ende.");
   return true;
 }
 

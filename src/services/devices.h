@@ -47,6 +47,10 @@ class KeyDevice {
   virtual std::optional<InputEvent> request(KeyWait wait) = 0;
   // Drops keys typed ahead (before an alert appeared).
   virtual void discardTypeAhead() = 0;
+  // Waits at most `ms` for a key, which stays for the next request: whether
+  // one is waiting. nullopt where keys come only when asked for (a script):
+  // the caller then lets the time pass as before.
+  virtual std::optional<bool> keyWithin(int /*ms*/) { return std::nullopt; }
 };
 
 // Shows the screen model.
@@ -105,6 +109,9 @@ class PrinterDevice {
   // Adds a file to the current job; the program's job finisher
   // (services/printer.h) places it when the job ends.
   virtual void attach(const JobAttachment& /*attachment*/) {}
+  // The host files the job ended last went into: its own first, then those
+  // of its attachments; none for a printer that writes no file of its own.
+  virtual std::vector<std::string> lastJobFiles() const { return {}; }
 };
 
 }  // namespace orv

@@ -17,6 +17,11 @@ int alert(int icon, const DosText& message, int default_button, const DosText& b
 // upper case, a backslash and the name field in upper case without blanks (a
 // point at its very end dropped).
 std::string fileSelect(const std::string& path_with_mask, const std::string& default_name);
+// The same selector on a host folder, only for reading from it: its
+// subfolders and plain files whose names end in one of `endings` (case-blind),
+// never above `host_folder` and never through a link. Gives the host path of
+// the chosen file, "" when cancelled.
+std::string hostFileSelect(const std::string& host_folder, const std::vector<std::string>& endings);
 
 // A dialog panel of cells: filled in the dialog colours, with a double pixel
 // frame inside its border cells (the alert and the file selector share it).

@@ -1,5 +1,8 @@
 #include "services/keyboard.h"
 
+#include <cmath>
+
+#include "services/clock.h"
 #include "services/console.h"
 #include "services/control.h"
 #include "services/input_items.h"
@@ -192,5 +195,28 @@ void beep() {
 }
 
 void resetKeyboardState() { kb.rest.reset(); }
+
+bool pauseUnlessKey(int ticks) {
+  if (ticks <= 0) return false;
+  present();
+  auto* keys = platform().keys;
+  const int ms = static_cast<int>(std::lround(ticks * 1000.0 / 18.2));
+  if (keys)
+    if (auto key = keys->keyWithin(ms)) return *key;
+  pauseTicks(ticks);
+  return false;
+}
+
+void toneUnlessKey(int hertz, int ticks) {
+  if (hertz < 20) return;
+  if (platform().sound) platform().sound->tone(hertz, ticks + 1);
+  pauseUnlessKey(ticks + 1);
+}
+
+bool keyWaiting() {
+  auto* keys = platform().keys;
+  if (!keys) return false;
+  return keys->keyWithin(0).value_or(false);
+}
 
 }  // namespace orv

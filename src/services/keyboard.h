@@ -22,6 +22,16 @@ std::string inputLine();
 std::string inputLineWithSectionSign();
 constexpr std::uint8_t kSectionSign = 0x15;
 
+// A pause of `ticks` that a key ends at once (the key stays for the next
+// request): true when a key ended it. Where keys come only when asked for,
+// the whole pause passes, as pauseTicks.
+bool pauseUnlessKey(int ticks);
+// A tone whose wait a key waiting ends, as pauseUnlessKey.
+void toneUnlessKey(int hertz, int ticks);
+// Whether a key is waiting, without waiting for one (false where keys come
+// only when asked for).
+bool keyWaiting();
+
 // The Insert toggle of the keyboard: on means typed characters overwrite.
 bool insertToggle();
 void setInsertToggle(bool on);

@@ -7,6 +7,7 @@
 #include "services/cp437.h"
 #include "services/messages.h"
 #include "services/platform.h"
+#include "services/written_job.h"
 
 namespace orv {
 namespace {
@@ -52,7 +53,9 @@ namespace {
 // Ends the job on the printer; whether the printer took it.
 bool endJobNow(PrinterDevice& p) {
   ps.in_job = false;
-  return p.endJob();
+  const bool ended = p.endJob();
+  if (ended) noteJobEnded(p.lastJobFiles());
+  return ended;
 }
 
 }  // namespace

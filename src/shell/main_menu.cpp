@@ -17,9 +17,11 @@
 #include "services/platform.h"
 #include "services/printer.h"
 #include "services/system.h"
+#include "services/written_job.h"
 #include "einvoice/einvoice_output.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
+#include "shell/platform_stage.h"
 
 namespace orv {
 namespace {
@@ -49,7 +51,8 @@ void eInvoiceMenuIfOn() {
 
 void drawMenuScreen() {
   clearScreen();
-  tone(300, 3);
+  // A key typed ahead (during the title) need not wait for the tone.
+  toneUnlessKey(300, 3);
   closeFile(1);
   setColors(20, 3);
   sayAt(1, 1, dos("E= Einstellung   R= Rechnung   A= Angebot   M= Mahnung   B= Brief   L= Dat.laden"), true);
@@ -83,13 +86,14 @@ void runShowTitleScreen() {
   sayAt(30, 2, dos("  Korlund Software"));
   sayAt(27, 9, dos("O R V A N T I K U S  P C"));
   sayAt(27, 12, dos("  V e r s i o n  3 , 0  "));
-  pauseTicks(30);
+  // A key ends the title at once and is then the menu's.
+  if (pauseUnlessKey(30)) transferTo(enterMainMenu);
   setColors(0, 0);
-  pauseTicks(20);
+  if (pauseUnlessKey(20)) transferTo(enterMainMenu);
   // The wipe from the right: line by line where it is seen.
   auto* display = platform().display;
   if (display && display->showsFrames()) {
-    for (int x = 660; x >= 1; --x) {
+    for (int x = 660; x >= 1 && !keyWaiting(); --x) {
       drawLine(x, 0, x, 400);
       display->animate(screen());
     }
@@ -100,6 +104,7 @@ void runShowTitleScreen() {
 }
 
 void runEnterMainMenu() {
+  offerEuroConversionAtStart();
   if (!shellState().settings_current) {
     setCurrentDrive(3);
     openFile(FileMode::Input, 1, kSettingsPath);
@@ -127,8 +132,24 @@ void runMainMenu() {
   }
 }
 
+// The path as far as the alert shows it: its end, escaped for the alert.
+std::string shownPath(const std::string& utf8) {
+  std::string path = utf8AsCp437(utf8);
+  if (path.size() > 60) path = "..." + path.substr(path.size() - 57);
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' || c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 void infoAlert() {
-  alert(1, dos("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     "), 1, dos(" O K "));
+  DosText message = dos("        ORVANTIKUS PC|    Fakturierungsprogramm| |     Version 3,00  -1995-     ");
+  // Once a job was written, where it is.
+  if (const auto& job = firstWrittenJob(); !job.file.empty())
+    message = message + dos("|Druck: ") + shownPath(job.file);
+  alert(1, message, 1, dos(" O K "));
 }
 
 void runGlobalErrorAlert() {

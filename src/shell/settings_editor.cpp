@@ -1,5 +1,6 @@
-// Main-menu key E: the five settings and the system date, then the letterhead
-// and, while e-invoicing is on, the seller data of e-invoices.
+// Main-menu key E: the five settings and the system date, then the letterhead,
+// while e-invoicing is on the seller data of e-invoices, and last the currency
+// and e-invoicing of the platform settings.
 // Both stages always run; each question only decides whether its data change.
 #include "einvoice/einvoice_output.h"
 #include "flow/flow.h"
@@ -17,6 +18,7 @@
 #include "services/platform.h"
 #include "services/text_rules.h"
 #include "shell/entries.h"
+#include "shell/platform_stage.h"
 #include "shell/seller_data_stage.h"
 
 namespace orv {
@@ -190,6 +192,7 @@ void runSettingsEditor() {
   const bool changed = askYes(10, "...diese Daten ändern???  (1=JA 0=NEIN) = ");
   if (changed) writeLetterhead(takeNewLetterhead());
   if (eInvoicingOn()) sellerDataStage();
+  platformStage();
   transferTo(changed ? enterMainMenu : showTitleScreen);
 }
 

@@ -45,9 +45,13 @@ TEST(Package, TheDebRunsFromAnyRoot) {
   ASSERT_EQ(shellCommand("dpkg -x '" + deb.string() + "' '" + root.string() + "'", out), 0) << out;
   for (const char* file :
        {"usr/bin/orvantikus", "usr/lib/orvantikus/orvantikus-pdf.so", "usr/lib/orvantikus/orvantikus-terminal.so",
-        "usr/share/man/man1/orvantikus.1.gz", "usr/share/applications/orvantikus.desktop"})
+        "usr/share/man/man1/orvantikus.1.gz", "usr/share/applications/orvantikus.desktop",
+        "usr/share/icons/hicolor/scalable/apps/orvantikus.svg", "usr/share/icons/hicolor/48x48/apps/orvantikus.png"})
     EXPECT_TRUE(fs::exists(root / file)) << file;
   EXPECT_NE(fileBytes(root / "usr/share/applications/orvantikus.desktop").find("Exec=orvantikus --ui window\n"),
+            std::string::npos);
+  // The program's own icon, by the name its files are installed under.
+  EXPECT_NE(fileBytes(root / "usr/share/applications/orvantikus.desktop").find("Icon=orvantikus\n"),
             std::string::npos);
 
   const std::string program = "env -u ORV_MODULE_DIR XDG_DATA_HOME='" + (scratch / "home").string() + "' '" +

@@ -388,7 +388,9 @@ TEST(SellerDataStage, ShowsRefusesAndStores) {
     if (!f.refused.empty()) keys += f.refused + "{RET}{SNAP}" + pickButton(1), ++alerts;
     keys += f.accepted + "{RET}";
   }
-  ASSERT_EQ(e.run(keys + "q", "14.07.1995", "09:00:00", {"--currency", "EUR", "--einvoice", e.root() + "/xml"}), 0)
+  ASSERT_EQ(e.run(keys + kKeepPlatformChoices + "q", "14.07.1995", "09:00:00",
+                  {"--currency", "EUR", "--einvoice", e.root() + "/xml"}),
+            0)
       << e.stderr_text;
   ASSERT_EQ(e.snaps.size(), static_cast<std::size_t>(1 + alerts));
   const std::string stage = e.snaps[0].all();
@@ -406,7 +408,7 @@ TEST(SellerDataStage, ShowsRefusesAndStores) {
 // Without e-invoicing the editor ends after the letterhead, as it always did.
 TEST(SellerDataStage, NotShownWhenOff) {
   E2E e;
-  ASSERT_EQ(e.run("e0{RET}0{RET}{SNAP}", "14.07.1995", "09:00:00", {"--currency", "EUR"}), kExitScriptUsedUp);
+  ASSERT_EQ(e.run("e0{RET}0{RET}" + kKeepPlatformChoices + "{SNAP}", "14.07.1995", "09:00:00", {"--currency", "EUR"}), kExitScriptUsedUp);
   ASSERT_FALSE(e.snaps.empty());
   EXPECT_EQ(e.snaps[0].all().find("E-Rechnung"), std::string::npos);
   EXPECT_NE(e.snaps[0].all().find("Q= Ende"), std::string::npos) << e.snaps[0].all();

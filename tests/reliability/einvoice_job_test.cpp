@@ -33,6 +33,8 @@ void prepare(const E2E& e, const Setting& s) {
   fs::remove_all(e.root() + "/xml", ec);
   fs::create_directories(xmlDir(e, s));
   spitFile(e.root() + "/platform.conf", "currency = EUR\neinvoice = " + xmlDir(e, s) + "\n");
+  // Its amounts count as Euro already, so no conversion is offered at the start.
+  spitFile(fkDir(e) + "/EURO.RDM", "EUR\r\n");
 }
 
 std::string printer(const E2E& e) { return "pdf:" + printDir(e); }

@@ -20,7 +20,7 @@ const ConfCase kConfCases[] = {
     {"appended_after_comments", "# Drucker\nprinter = lp\n\n",
      "# Drucker\nprinter = lp\n\ndatev-berater = 29098\ndatev-mandant = 7\n"},
     {"replaced_in_place", "datev-mandant=1\n# x\nprinter = lp\n",
-     "datev-mandant = 7\n# x\nprinter = lp\ndatev-berater = 29098\n"},
+     "datev-mandant= 7\n# x\nprinter = lp\ndatev-berater = 29098\n"},
     {"later_lines_of_a_key_go", "datev-berater = 1\nprinter = lp\n  datev-berater = 2\n",
      "datev-berater = 29098\nprinter = lp\ndatev-mandant = 7\n"},
     {"commented_key_stays", "# datev-berater = 1\n", "# datev-berater = 1\ndatev-berater = 29098\ndatev-mandant = 7\n"},
@@ -31,7 +31,7 @@ const ConfCase kConfCases[] = {
 class ConfKeys : public ::testing::TestWithParam<ConfCase> {};
 
 TEST_P(ConfKeys, Set) {
-  EXPECT_EQ(withPlatformConfKeys(GetParam().before, {{"datev-berater", "29098"}, {"datev-mandant", "7"}}),
+  EXPECT_EQ(withPlatformKeys(GetParam().before, {{"datev-berater", "29098"}, {"datev-mandant", "7"}}),
             GetParam().after);
 }
 

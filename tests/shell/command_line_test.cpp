@@ -113,6 +113,32 @@ TEST(CommandLine, TheManualPageNamesEveryOptionOfTheHelp) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+// Every file and folder the program keeps, and every key of platform.conf.
+// A new one belongs here and on the manual page.
+constexpr const char* kKeptFilesAndKeys[] = {
+    // C:\FK\ as on disk
+    "MWST", "BRIEF.RDM", "NUM", "KARTEI.RDM", "ADN", "MAHN.RDM", "MDN", "INTER.RDM", "*.RDX", "BRTEX.RDM", "ERECH.RDM",
+    "KERECH.RDM", "REGISTER.RDM", "EURO.RDM",
+    // beside and in the drive folders
+    "orvantikus/C/", "C/FK/", ".orvantikus.lock", "orvantikus/print/", "journal.txt", "orvantikus/einvoice/",
+    "orvantikus/eingang/", "orvantikus/export/", "DM-Sicherung-JJJJMMTT", "date-offset", "platform.conf",
+    // the keys of platform.conf
+    "printer =", "currency =", "einvoice =", "inbox =", "datev-berater =", "datev-mandant =", "datev-kontenrahmen =",
+    "datev-wj-beginn =", "datev-konto-N ="};
+
+TEST(CommandLine, TheManualPageNamesEveryFileFolderAndPlatformKey) {
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+  const std::string page = std::string(ORV_TESTS_DIR) + "/../doc/orvantikus.1";
+  std::string text;
+  FILE* p = ::popen(("LC_ALL=C.UTF-8 groff -k -man -Tutf8 -rLL=200n -P-cbou '" + page + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  ::pclose(p);
+  const std::string files = text.substr(text.find("DATEIEN"));
+  for (const char* name : kKeptFilesAndKeys) EXPECT_NE(files.find(name), std::string::npos) << name;
+}
+
 // A first start without --install makes the installation and says where; a
 // later start with a file missing or damaged names the folder, the files and
 // the command that helps.
@@ -162,6 +188,62 @@ TEST(FirstStart, EmptyPrinterFolderMeansThePrintFolder) {
   for (auto& e : fs::directory_iterator(h.data() / "print"))
     texts += e.path().extension() == ".txt" && fileBytes(e.path()).find("Posten 1") != std::string::npos;
   EXPECT_EQ(texts, 1);
+}
+
+// A usage error is found before the drive, the print-job folder or the
+// e-invoice folder is made: nothing is left behind.
+TEST(CommandLine, AUsageErrorLeavesNoFolderBehind) {
+  struct Case {
+    const char* name;
+    std::string args;  // "XML" stands for a folder inside the test's home
+    const char* conf;  // platform.conf beside the drive folder, nullptr for none
+    const char* said;
+  } cases[] = {
+      {"currency", "--currency=USD", nullptr, "--currency: DM oder EUR erwartet"},
+      {"ui", "--ui=bogus", nullptr, "--ui: terminal, window oder headless"},
+      {"printer", "--printer=bogus:", nullptr, "unbekannter Drucker: bogus:"},
+      {"einvoiceWithDm", "--einvoice=XML", nullptr, "E-Rechnungen gibt es nur in Euro"},
+      {"einvoiceOnWithDm", "--einvoice=ON", nullptr, "E-Rechnungen gibt es nur in Euro"},
+      {"date", "--date=31.02.1995", nullptr, "--date: TT.MM.JJJJ erwartet"},
+      {"time", "--time=25:00:00", nullptr, "--time: HH:MM:SS erwartet"},
+      {"keys", "--ui=headless --keys=/nirgends/tasten", nullptr, "Tastenskript nicht lesbar"},
+      {"confCurrency", "", "currency = DEM\n", "DM oder EUR"},
+      {"confPrinter", "", "printer = bogus:\n", "unbekannter Drucker: bogus:"},
+      {"confEinvoiceWithDm", "", "einvoice = on\n", "E-Rechnungen gibt es nur in Euro"},
+  };
+  for (const Case& c : cases) {
+    Home h;
+    std::string args = c.args;
+    if (auto at = args.find("XML"); at != std::string::npos) args.replace(at, 3, (h.root / "xml").string());
+    if (c.conf) {
+      fs::create_directories(h.data());
+      std::ofstream(h.data() / "platform.conf") << c.conf;
+    }
+    EXPECT_EQ(h.run("--ui=headless --keys=- " + args, "Q"), 2) << c.name << "\n" << h.err;
+    EXPECT_NE(h.err.find(c.said), std::string::npos) << c.name << "\n" << h.err;
+    EXPECT_FALSE(fs::exists(h.root / "xml")) << c.name;
+    std::vector<std::string> made;
+    if (fs::exists(h.data()))
+      for (auto& e : fs::directory_iterator(h.data())) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>(c.conf ? 1 : 0, "platform.conf")) << c.name;
+  }
+}
+
+// The values of --ui, --currency and the switch of --einvoice are read
+// without regard to case.
+TEST(CommandLine, ValuesAreCaseBlind) {
+  const CommandCase cases[] = {
+      {"--ui=HEADLESS --keys=- --currency=eur --date=14.07.1995 --time=09:00:00", 0, "EUR="},
+      {"--ui=Headless --keys=- --currency=Eur --einvoice=OFF --date=14.07.1995 --time=09:00:00", 0, "EUR="},
+      {"--ui=headless --keys=- --currency=dm --einvoice=Off --date=14.07.1995 --time=09:00:00", 0, "DM= "},
+  };
+  for (const auto& c : cases) {
+    Home h;
+    EXPECT_EQ(h.run(c.args + " --screen='" + (h.root / "screen").string() + "'", orv::test::startKeys('r') + "{SNAP}"), 3)
+        << c.args << "\n" << h.err;
+    const std::string screen = fileBytes(h.root / "screen");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.args;
+  }
 }
 
 }  // namespace

@@ -357,6 +357,7 @@ TEST(CurrencyChoice, PlatformSettingsChooseAndTheCommandLineWins) {
       {"commandLine", "", {"--currency", "EUR"}, "EUR"},
       {"commandLineWins", "currency = EUR\n", {"--currency", "DM"}, "DM"},
       {"commandLineWinsOverBadConf", "currency = USD\n", {"--currency", "EUR"}, "EUR"},
+      {"commandLineCaseBlind", "currency = EUR\n", {"--currency", "dm"}, "DM"},
   };
   for (const Case& c : cases) {
     E2E e;
@@ -389,7 +390,6 @@ TEST(CurrencyChoice, AnotherValueIsAUsageError) {
     std::vector<std::string> args;
   } cases[] = {
       {"commandLine", "", {"--currency", "USD"}},
-      {"commandLineLowerCase", "currency = EUR\n", {"--currency", "eur"}},
       {"commandLineEmpty", "", {"--currency", ""}},
       {"conf", "currency = DEM\n", {}},
   };

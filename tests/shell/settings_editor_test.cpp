@@ -7,6 +7,7 @@
 #include "support/cases.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
+#include "support/key_steps.h"
 
 namespace orv::test {
 namespace {
@@ -55,7 +56,7 @@ TEST(SettingsEditorFlow, AnswersZeroAndZeroWriteNothingAndShowTheTitleScreen) {
   E2E e;
   e.writeFk("MWST", kOldSettings);
   e.writeFk("BRIEF.RDM", oldLetterhead());
-  int st = e.run("e0{RET}0{RET}{SNAP}");
+  int st = e.run("e0{RET}0{RET}" + kKeepPlatformChoices + "{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
@@ -63,7 +64,7 @@ TEST(SettingsEditorFlow, AnswersZeroAndZeroWriteNothingAndShowTheTitleScreen) {
   EXPECT_EQ(e.readFk("MWST"), kOldSettings);
   EXPECT_EQ(e.readFk("BRIEF.RDM"), oldLetterhead());
 
-  st = e.run("e0{RET}1{RET}{RET}{RET}{RET}{RET}{RET}{SNAP}");
+  st = e.run("e0{RET}1{RET}{RET}{RET}{RET}{RET}{RET}" + kKeepPlatformChoices + "{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp);
   EXPECT_EQ(e.snaps[0].text(1, 1, 14), "E= Einstellung");
   EXPECT_EQ(e.snaps[0].text(36, 18, 8), "09:00:03");
@@ -76,7 +77,7 @@ class SettingsEditorYes : public ::testing::TestWithParam<const char*> {};
 TEST_P(SettingsEditorYes, StoresTheTypedValues) {
   E2E e;
   e.writeFk("MWST", kOldSettings);
-  int st = e.run("e" + settingsAnswers(GetParam(), "") + "0{RET}e{SNAP}");
+  int st = e.run("e" + settingsAnswers(GetParam(), "") + "0{RET}" + kKeepPlatformChoices + "e{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   EXPECT_EQ(e.readFk("MWST"), "3\r\n30\r\n16\r\n25\r\n7\r\n");
   ASSERT_EQ(e.snaps.size(), 2u);
@@ -142,7 +143,7 @@ class SettingsEditorDate : public ::testing::TestWithParam<DateCase> {};
 // date still has it, as a PC keeps its date.
 TEST_P(SettingsEditorDate, SetsTheProgramsDate) {
   E2E e;
-  int st = e.run("e" + settingsAnswers("1", GetParam().typed) + "0{RET}{SNAP}");
+  int st = e.run("e" + settingsAnswers("1", GetParam().typed) + "0{RET}" + kKeepPlatformChoices + "{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp);
   ASSERT_EQ(e.snaps.size(), 2u);
   EXPECT_EQ(e.snaps[0].text(35, 20, 10), GetParam().shown);
@@ -165,7 +166,8 @@ TEST(SettingsEditorFlow, LetterheadLinesAreStoredAsTheFileFormatSays) {
   e.writeFk("BRIEF.RDM", oldLetterhead());
   int st = e.run(
       "e0{RET}1{RET}Georg Mustermann, Inhaber{RET}Im-und Export GmbH{RET}Weg 1, Hof{RET}"
-      "1234 Musterstadt, OT Nord{RET}{RET}{SNAP}e0{RET}{SNAP}");
+      "1234 Musterstadt, OT Nord{RET}{RET}" +
+      kKeepPlatformChoices + "{SNAP}e0{RET}{SNAP}");
   EXPECT_EQ(st, kExitScriptUsedUp) << e.stderr_text;
   std::string expected = std::string(110, 'Z') +             // untouched
                          "Georg Mustermann, In" +            // 25 typed, the first 20 kept

@@ -13,4 +13,7 @@ inline std::string pickButton(int n, int from = 1) {
   return keys + "{RET}";
 }
 
+// The settings editor's last stage (currency and e-invoicing) left as it is.
+inline const std::string kKeepPlatformChoices = "0{RET}";
+
 }  // namespace orv::test

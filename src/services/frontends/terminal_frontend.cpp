@@ -698,6 +698,14 @@ void TerminalFrontend::discardTypeAhead() {
   m.keys.clear();
 }
 
+std::optional<bool> TerminalFrontend::keyWithin(int ms) {
+  Impl& m = *impl_;
+  if (!m.active) return std::nullopt;
+  if (m.stdin_ready || m.keys.pending() || m.keys.ready()) return true;
+  m.waitForInput(ms);
+  return m.stdin_ready;
+}
+
 void TerminalFrontend::show(const ScreenModel& screen) { impl_->show(screen); }
 
 void TerminalFrontend::animate(const ScreenModel& screen) {

@@ -37,6 +37,8 @@ class TerminalFrontend : public TerminalDevices {
   // smaller than 80 x 25 it asks to be enlarged and delivers no keys.
   std::optional<InputEvent> request(KeyWait wait) override;
   void discardTypeAhead() override;
+  // Sleeps until input or the time is up (a signal or resize ends it early).
+  std::optional<bool> keyWithin(int ms) override;
   // Draws what changed since the last call.
   void show(const ScreenModel& screen) override;
   // Presents at most every 33 ms and paces each call by about 1 ms.

@@ -485,6 +485,7 @@ class SdlWindow final : public WindowFrontend {
 
   std::optional<InputEvent> request(KeyWait wait) override;
   void discardTypeAhead() override;
+  std::optional<bool> keyWithin(int ms) override;
   void show(const ScreenModel& screen) override;
   void animate(const ScreenModel& screen) override;
   void beep() override;
@@ -529,6 +530,20 @@ void SdlWindow::discardTypeAhead() {
   Impl& m = *impl_;
   m.pump();
   m.queue.clear();
+}
+
+std::optional<bool> SdlWindow::keyWithin(int ms) {
+  Impl& m = *impl_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    m.pump();
+    if (m.quit || g_end_signal) m.end();
+    if (!m.queue.empty()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(left.count()))) m.handle(e);
+  }
 }
 
 // Closing the window or a signal ends the program at the next picture too,
@@ -579,6 +594,15 @@ extern "C" __attribute__((visibility("default"))) orv::WindowFrontend* orvOpenWi
   auto window = std::make_unique<orv::SdlWindow>();
   if (!window->open(*why_not)) return nullptr;
   return window.release();
+}
+
+// A refusal shown where a display exists, so that a start from the desktop
+// is not silent; nothing without one.
+extern "C" __attribute__((visibility("default"))) void orvShowRefusal(const char* message) {
+  std::string why_not;
+  if (!orv::startRealVideo(why_not)) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ORVANTIKUS PC", message, nullptr);
+  SDL_Quit();
 }
 
 #endif  // ORV_HAVE_WINDOW

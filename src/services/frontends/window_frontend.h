@@ -43,4 +43,10 @@ inline constexpr const char* kWindowModuleName = "orvantikus-window.so";
 inline constexpr const char* kWindowModuleEntry = "orvOpenWindow";
 using OpenWindowFn = WindowFrontend* (*)(std::string* why_not);
 
+// Shows a refusal (UTF-8) in a message box where a display exists; nothing
+// where the module or a display is missing.
+void showWindowRefusal(const std::string& message);
+inline constexpr const char* kWindowRefusalEntry = "orvShowRefusal";
+using ShowRefusalFn = void (*)(const char* message);
+
 }  // namespace orv

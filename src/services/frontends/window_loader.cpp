@@ -14,4 +14,10 @@ std::unique_ptr<WindowFrontend> makeWindowFrontend(std::string& why_not) {
   return std::unique_ptr<WindowFrontend>(open(&why_not));
 }
 
+void showWindowRefusal(const std::string& message) {
+  std::string error;
+  auto show = reinterpret_cast<ShowRefusalFn>(moduleSymbol(kWindowModuleName, kWindowRefusalEntry, error));
+  if (show) show(message.c_str());
+}
+
 }  // namespace orv

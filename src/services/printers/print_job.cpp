@@ -60,7 +60,12 @@ bool CollectingPrinter::endJob() {
   PrintJob job = std::move(*job_);
   job_.reset();
   job.title = title;
-  if (writeJob(job)) return true;
+  if (writeJob(job)) {
+    last_files_.clear();
+    if (!job.document.empty()) last_files_.push_back(job.document);
+    for (const PlacedFile& f : job.placed) last_files_.push_back(f.path);
+    return true;
+  }
   // Kept: the next job first writes it, and until then the printer is not
   // ready, so the next printout brings the not-ready alert.
   unwritten_.push_back(std::move(job));

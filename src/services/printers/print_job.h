@@ -50,6 +50,7 @@ class CollectingPrinter : public PrinterDevice {
   void setJobTitle(const std::string& title) override { title_ = title; }
   bool endJob() override;
   void attach(const JobAttachment& attachment) override;
+  std::vector<std::string> lastJobFiles() const override { return last_files_; }
 
  protected:
   // Whether the target can take a job now (its cause said on standard error).
@@ -69,6 +70,7 @@ class CollectingPrinter : public PrinterDevice {
   std::string title_;
   std::optional<PrintJob> job_;
   std::deque<PrintJob> unwritten_;
+  std::vector<std::string> last_files_;
 };
 
 // The job folder DIR, made when missing, is a folder this program can write

@@ -367,6 +367,8 @@ std::unique_ptr<PrinterDevice> makePdfPrinter(const std::string& dir) { return s
 // it then refused; neither is ours to free. The suppressions have to be in
 // the program, where the sanitizer looks for them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:new_prescr\n"; }
+// Their use is not reported, so that standard error holds only the program's own lines.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 // The runtime of GCC 12 takes a dynamic TLS block of a loaded module for one
 // with a glibc 2.19 header whenever its address falls on that offset in a
 // page, and the leak check at exit then reads through a wild range and

@@ -140,7 +140,10 @@ class DirPrinter : public CollectingPrinter {
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     std::string final_name;
-    if (ok && placeJobFiles(job, dir_, temp, "txt", sequence_, final_name)) return true;
+    if (ok && placeJobFiles(job, dir_, temp, "txt", sequence_, final_name)) {
+      job.document = final_name;
+      return true;
+    }
     if (!ok) sayFolderNotWritable(dir_);
     ::unlink(temp.c_str());
     return false;
