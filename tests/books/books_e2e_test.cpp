@@ -585,3 +585,28 @@ INSTANTIATE_TEST_SUITE_P(Targets, DatevOut, ::testing::ValuesIn(kOuts),
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The book of printed invoices: their open items are the dunning file's, the
+// first is cancelled, the credit note and the cancellation say what they are.
+TEST(OutgoingBookScreen, PrintedInvoicesAreOpenUntilCancelled) {
+  E2E e;
+  ASSERT_NO_FATAL_FAILURE(marchOfPrintedInvoices(e));
+  ASSERT_EQ(e.run("u31"
+                  "03.2025{RET}{SNAP}{ESC}{ESC}q",
+                  "02.04.2025", "09:00:00", eInvoicing(e)),
+            0)
+      << e.stderr_text;
+  ASSERT_EQ(e.snaps.size(), 1u);
+  const auto reg = registerOf(e);
+  const char* const kState[] = {"storniert", "offen    ", "offen    ", "Gutschr. ", "Storno   "};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(e.snaps[0].text(12, 5 + i, 8), reg[static_cast<std::size_t>(i)].number) << i;
+    EXPECT_EQ(e.snaps[0].text(72, 5 + i, 9), kState[i]) << e.snaps[0].all();
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
