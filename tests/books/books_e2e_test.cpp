@@ -6,6 +6,7 @@
 // issues yet, and the small fixture register).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <sys/stat.h>
@@ -606,6 +607,26 @@ TEST(OutgoingBookScreen, PrintedInvoicesAreOpenUntilCancelled) {
     EXPECT_EQ(e.snaps[0].text(12, 5 + i, 8), reg[static_cast<std::size_t>(i)].number) << i;
     EXPECT_EQ(e.snaps[0].text(72, 5 + i, 9), kState[i]) << e.snaps[0].all();
   }
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The export's keys are the program's own: a start names none of them as
+// unknown, but a misspelt one.
+TEST(DatevKeys, KnownToTheStart) {
+  E2E e;
+  writeConf(e,
+            "datev-berater = 29098\ndatev-mandant = 55003\ndatev-kontenrahmen = SKR04\ndatev-wj-beginn = 01.07.\n"
+            "datev-konto-16 = 4340\ndatev-konto-5 = 4310\ndatev-konto-x = 1\n");
+  ASSERT_EQ(e.run("q"), 0) << e.stderr_text;
+  EXPECT_EQ(e.stderr_text.find("\"datev-berater\""), std::string::npos) << e.stderr_text;
+  EXPECT_EQ(e.stderr_text.find("\"datev-konto-16\""), std::string::npos) << e.stderr_text;
+  EXPECT_NE(e.stderr_text.find("unbekannte Einstellung \"datev-konto-x\""), std::string::npos) << e.stderr_text;
+  EXPECT_EQ(std::count(e.stderr_text.begin(), e.stderr_text.end(), '\n'), 1) << e.stderr_text;
 }
 
 }  // namespace
