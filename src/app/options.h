@@ -22,6 +22,9 @@ struct Options {
   // --export-datev FROM TO --out FILE [--empty-ok]: the DATEV booking batch of FROM to TO
   bool export_datev = false, export_empty_ok = false;
   std::string export_from, export_to, export_out;
+  // --cancel-invoice NUMBER [--reason TEXT]: the cancellation of that issued invoice
+  std::string cancel_invoice, cancel_reason;
+  bool has_reason = false;
 };
 
 // Gives false and an error text for a usage error.
