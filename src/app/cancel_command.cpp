@@ -4,8 +4,8 @@
 
 #include "flow/settings_file.h"
 #include "printing/cancellation.h"
-#include "services/files.h"
 #include "services/control.h"
+#include "services/files.h"
 #include "services/messages.h"
 #include "services/printer.h"
 

@@ -433,8 +433,8 @@ void settleEuroState(const Options& o) {
   if (conversionUnfinished(fk)) {
     try {
       const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
-      writeToStderr({"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup,
-                     "\n"});
+      writeToStderr(
+          {"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup, "\n"});
     } catch (const Failure& f) {
       writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
     }

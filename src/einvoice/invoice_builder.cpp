@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "einvoice/buyer_einvoice_data.h"
-#include "einvoice/printed_amounts.h"
 #include "einvoice/invoice_dates.h"
 #include "einvoice/postal_place.h"
+#include "einvoice/printed_amounts.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"

@@ -135,9 +135,10 @@ std::vector<std::vector<std::string>> cancellationSheets(const CancellationPage&
     s.push_back("");  // where the printer check prints its line on every sheet
     s.insert(s.end(), page.letterhead.begin(), page.letterhead.end());
     s.insert(s.end(), page.gap.begin(), page.gap.end());
-    for (const std::string& a : {std::string(), r.name, r.street, std::string(), r.plz_ort}) s.push_back(utf8AsCp437(a));
-    for (std::string& l : headBlockLines(kKindCancellation, number, static_cast<double>(r.customer_number), r.date,
-                                         page_number))
+    for (const std::string& a : {std::string(), r.name, r.street, std::string(), r.plz_ort})
+      s.push_back(utf8AsCp437(a));
+    for (std::string& l :
+         headBlockLines(kKindCancellation, number, static_cast<double>(r.customer_number), r.date, page_number))
       s.push_back(std::move(l));
     s.insert(s.end(), 2, "");
     s.push_back("S T O R N O R E C H N U N G");

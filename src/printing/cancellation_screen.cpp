@@ -30,8 +30,9 @@ void showOriginal(const IssuedInvoice& r) {
   say437(2, 9, "Kunde:  " + (r.customer_number >= 1 ? std::to_string(r.customer_number) + "  " : "") + r.name);
   say437(10, 10, r.street);
   say437(10, 11, r.plz_ort);
-  sayAt(2, 13, dos("Betrag: ") + shownAmount(formatAmount(static_cast<double>(r.gross) / 100.0, 2)) + dos(" ") +
-                   currencyLabel());
+  sayAt(2, 13,
+        dos("Betrag: ") + shownAmount(formatAmount(static_cast<double>(r.gross) / 100.0, 2)) + dos(" ") +
+            currencyLabel());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace orv {
 namespace {
 
-const std::string kRight(51, ' ');  // header texts at the right start in column 52
+const std::string kRight(51, ' ');    // header texts at the right start in column 52
 constexpr std::size_t kHeadEnd = 73;  // and end at the latest where the amounts do
 
 constexpr Utf8Literal kConfirmationLetter[] = {
@@ -68,8 +68,8 @@ HeaderValues currentValues() {
 
 std::string documentNumber(const std::string& date, std::int32_t number) { return documentNumberText(date, number); }
 
-std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text,
-                                        double customer_number, const std::string& date, double page_number) {
+std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text, double customer_number,
+                                        const std::string& date, double page_number) {
   const std::string short_date = leftText(date, 6) + rightText(date, 2);
   // A longer kind moves the block left, so that its number ends where an invoice's does.
   const std::string first = kind + " Nr.: " + number_text;

@@ -26,8 +26,8 @@ std::vector<std::string> headerLines(const HeaderValues& v);
 // ("<kind> Nr.: <number as printed>", customer, date, page), and from the two
 // empty lines under the title to the carry-over of a continuation page, with
 // the column heading of an invoice (dated lines) or of an offer.
-std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text,
-                                        double customer_number, const std::string& date, double page_number);
+std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text, double customer_number,
+                                        const std::string& date, double page_number);
 std::vector<std::string> columnHeadLines(bool dated_lines, double page_number, double carried_total);
 
 }  // namespace orv
