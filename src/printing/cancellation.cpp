@@ -1,5 +1,7 @@
 #include "printing/cancellation.h"
 
+#include <algorithm>
+
 #include "einvoice/einvoice_output.h"
 #include "einvoice/invoice_builder.h"
 #include "einvoice/invoice_dates.h"
@@ -28,6 +30,13 @@ namespace orv {
 namespace {
 
 constexpr std::size_t kReasonWidth = 72;  // "Grund: " and the reason on one line of 79
+
+// The head block at column 52 as on an invoice, moved left where its number
+// would pass column 73, the end of the amounts and near the printable width.
+int headColumn(const std::string& number) {
+  const int first = static_cast<int>((std::string(kKindCancellation) + " Nr.: " + number).size());
+  return std::max(1, std::min(kHeadColumn, 74 - first));
+}
 
 double money(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
@@ -137,8 +146,8 @@ std::vector<std::vector<std::string>> cancellationSheets(const CancellationPage&
     s.insert(s.end(), page.gap.begin(), page.gap.end());
     for (const std::string& a : {std::string(), r.name, r.street, std::string(), r.plz_ort})
       s.push_back(utf8AsCp437(a));
-    for (std::string& l :
-         headBlockLines(kKindCancellation, number, static_cast<double>(r.customer_number), r.date, page_number))
+    for (std::string& l : headBlockLines(kKindCancellation, number, static_cast<double>(r.customer_number), r.date,
+                                         page_number, headColumn(number)))
       s.push_back(std::move(l));
     s.insert(s.end(), 2, "");
     s.push_back("S T O R N O R E C H N U N G");

@@ -1,7 +1,5 @@
 #include "printing/document_header.h"
 
-#include <algorithm>
-
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/invoice_register.h"
@@ -20,8 +18,7 @@
 namespace orv {
 namespace {
 
-const std::string kRight(51, ' ');    // header texts at the right start in column 52
-constexpr std::size_t kHeadEnd = 73;  // and end at the latest where the amounts do
+const std::string kRight(51, ' ');  // header texts at the right start in column 52
 
 constexpr Utf8Literal kConfirmationLetter[] = {
     "hiermit bestätigen wir die Ausführung des von Ihnen erteilten Auf-",
@@ -69,13 +66,11 @@ HeaderValues currentValues() {
 std::string documentNumber(const std::string& date, std::int32_t number) { return documentNumberText(date, number); }
 
 std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text, double customer_number,
-                                        const std::string& date, double page_number) {
+                                        const std::string& date, double page_number, int column) {
   const std::string short_date = leftText(date, 6) + rightText(date, 2);
-  // A longer kind moves the block left, so that its number ends where an invoice's does.
-  const std::string first = kind + " Nr.: " + number_text;
-  const std::size_t room = kHeadEnd - std::min(first.size(), kHeadEnd);
-  const std::string at = room < kRight.size() ? std::string(room, ' ') : kRight;
-  return {at + first, at + "Kundennummer: " + fourDigitPrefix(customer_number) + numberText(customer_number),
+  const std::string at(static_cast<std::size_t>(column - 1), ' ');
+  return {at + kind + " Nr.: " + number_text,
+          at + "Kundennummer: " + fourDigitPrefix(customer_number) + numberText(customer_number),
           at + kind + " vom: " + short_date, at + "Blatt/Seite : 0" + numberText(page_number)};
 }
 
@@ -93,7 +88,7 @@ std::vector<std::string> columnHeadLines(bool dated_lines, double page_number, d
 
 std::vector<std::string> headerLines(const HeaderValues& v) {
   std::vector<std::string> out =
-      headBlockLines(v.kind, documentNumber(v.date, v.number), v.customer_number, v.date, v.page_number);
+      headBlockLines(v.kind, documentNumber(v.date, v.number), v.customer_number, v.date, v.page_number, kHeadColumn);
   out.insert(out.end(), 2, "");
   addTitle(out, v.kind);
   for (std::string& line : columnHeadLines(v.kind == kKindInvoice, v.page_number, v.carried_total))
