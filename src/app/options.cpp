@@ -24,7 +24,7 @@ std::string usageText() {
          "                  [--keys FILE] [--screen FILE] [--date TT.MM.JJJJ] [--time HH:MM:SS]\n"
          "                  [--install] [--help] [--version] [--verify-journal DIR]\n"
          "                  [--export-datev TT.MM.JJJJ TT.MM.JJJJ --out DATEI [--empty-ok]]\n"
-         "                  [--convert-to-eur]\n"
+         "                  [--convert-to-eur] [--cancel-invoice NUMMER [--reason TEXT]]\n"
          "                  [--receive FILE...] [--show-einvoice FILE [--bt]]\n"
          "  --printer pdf:DIR | lp | lp:QUEUE | lp-text | lp-text:QUEUE | dir:DIR | file:PATH\n";
 }
@@ -72,6 +72,11 @@ std::string helpText() {
          "                    platform.conf datev-berater und datev-mandant (Exit-Status 0, 1\n"
          "                    wenn nichts geschrieben wurde); --empty-ok schreibt auch einen\n"
          "                    leeren Stapel\n"
+         "  --cancel-invoice NUMMER [--reason TEXT]\n"
+         "                    storniert die Rechnung NUMMER (wie gedruckt, z.B. 95-00042): druckt\n"
+         "                    eine Stornorechnung mit neuer Nummer und E-Rechnung (Typ 381), mit\n"
+         "                    TEXT als Grund; der offene Posten entfällt; braucht E-Rechnungen\n"
+         "                    (Exit-Status 0, 1 wenn nichts storniert wurde)\n"
          "  --convert-to-eur  rechnet die gespeicherten DM-Beträge in C:\\FK\\ in EUR um\n"
          "                    (1 EUR = 1,95583 DM; offene Posten, gespeicherte Rechnungen und\n"
          "                    Angebote, Mahngebühr), nach einer Sicherung neben dem Laufwerk C;\n"
@@ -143,7 +148,9 @@ enum OptionId {
   kConvertToEur,
   kReceive,
   kShowEInvoice,
-  kBusinessTerms
+  kBusinessTerms,
+  kCancelInvoice,
+  kReason
 };
 
 bool parseDate(const std::string& v, CivilTime& t) {
@@ -167,6 +174,17 @@ bool parseTime(const std::string& v, CivilTime& t) {
   return std::sscanf(v.c_str(), "%2d:%2d:%2d%n", &t.hour, &t.minute, &t.second, &n) == 3 &&
          n == static_cast<int>(v.size()) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
          t.second >= 0 && t.second <= 59;
+}
+
+// --reason belongs to --cancel-invoice, which is a run of its own.
+bool checkCancelOptions(const Options& o, std::string& error) {
+  if (o.cancel_invoice.empty()) {
+    if (o.has_reason) return error = "--reason nur mit --cancel-invoice", false;
+    return true;
+  }
+  if (o.export_datev || o.convert_to_eur || o.install)
+    return error = "--cancel-invoice nicht zusammen mit --export-datev, --convert-to-eur oder --install", false;
+  return true;
 }
 
 // --out and --empty-ok belong to --export-datev, whose period runs forward.
@@ -209,6 +227,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                                  {"help", no_argument, nullptr, kHelp},
                                  {"version", no_argument, nullptr, kVersion},
                                  {"convert-to-eur", no_argument, nullptr, kConvertToEur},
+                                 {"cancel-invoice", required_argument, nullptr, kCancelInvoice},
+                                 {"reason", required_argument, nullptr, kReason},
                                  {nullptr, 0, nullptr, 0}};
   // getopt's own messages are English: it stays silent and the errors are ours.
   opterr = 0;
@@ -281,6 +301,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
       case kConvertToEur: o.convert_to_eur = true; break;
+      case kCancelInvoice:
+        if (v.find_first_not_of(' ') == std::string::npos)
+          return error = "--cancel-invoice braucht die Nummer einer Rechnung", false;
+        o.cancel_invoice = v;
+        break;
+      case kReason:
+        o.cancel_reason = v;
+        o.has_reason = true;
+        break;
       case ':': return error = std::string(argv[optind - 1]) + " braucht einen Wert", false;
       default: {
         std::string a = argv[optind - 1];
@@ -293,7 +322,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
   if (o.business_terms && o.show_einvoice.empty()) return error = "--bt gehört zu --show-einvoice", false;
   if (!o.receive.empty() && !o.show_einvoice.empty())
     return error = "--receive und --show-einvoice gehen nur einzeln", false;
-  return checkExportOptions(o, error);
+  return checkExportOptions(o, error) && checkCancelOptions(o, error);
 }
 
 }  // namespace orv

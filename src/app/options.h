@@ -19,7 +19,7 @@ struct Options {
   std::optional<CivilTime> time;  // hour, minute, second
   bool install = false, help = false, version = false;
   bool convert_to_eur = false;  // --convert-to-eur: the stored DM amounts converted, then the end
-  std::string verify_journal;  // --verify-journal DIR: check that print folder's journal
+  std::string verify_journal;   // --verify-journal DIR: check that print folder's journal
   // --export-datev FROM TO --out FILE [--empty-ok]: the DATEV booking batch of FROM to TO
   bool export_datev = false, export_empty_ok = false;
   std::string export_from, export_to, export_out;
@@ -27,6 +27,9 @@ struct Options {
   std::vector<std::string> receive;  // --receive FILE...: into the inbox
   std::string show_einvoice;         // --show-einvoice FILE
   bool business_terms = false;       // --bt: shown as business terms
+  // --cancel-invoice NUMBER [--reason TEXT]: the cancellation of that issued invoice
+  std::string cancel_invoice, cancel_reason;
+  bool has_reason = false;
 };
 
 // Gives false and an error text for a usage error.

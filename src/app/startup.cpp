@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/cancel_command.h"
 #include "app/datev_command.h"
 #include "app/options.h"
 #include "app/platform_settings.h"
@@ -16,6 +17,7 @@
 #include "app/subsystems.h"
 #include "books/books_platform.h"
 #include "einvoice/einvoice_output.h"
+#include "flow/cancelled_items.h"
 #include "flow/main_menu.h"
 #include "inbox/inbox_commands.h"
 #include "inbox/inbox_journal.h"
@@ -375,6 +377,27 @@ int exportDatev(const Options& o) {
   return status;
 }
 
+// An open item of a cancelled invoice that a program ended before the
+// dunning file left behind goes before anything reads the dunning file.
+void settleCancelledItems() {
+  try {
+    dropCancelledOpenItems();
+  } catch (const Failure& f) {
+    writeToStderr({"orvantikus: offene Posten stornierter Rechnungen nicht entfernt: ", f.what(), "\n"});
+  }
+}
+
+// --cancel-invoice: printed on the run's printer with no front end.
+int cancelInvoice(const Options& o, std::unique_ptr<PrinterDevice> printer) {
+  platform().printer = printer.get();
+  takeJobAuthorFromLetterhead(o.drive_c + "/FK");
+  startClock(o);
+  const int status = runCancelInvoiceCommand(o);
+  printerEndJob();
+  platform().printer = nullptr;
+  return status;
+}
+
 // The top loop until the program ends; then the devices are let go.
 int run(FrontEnds& f) {
   auto& p = platform();
@@ -443,8 +466,8 @@ void settleEuroState(const Options& o) {
   if (conversionUnfinished(fk)) {
     try {
       const EuroConversion done = convertToEuro(fk, parentOf(o.drive_c), dateText());
-      writeToStderr({"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup,
-                     "\n"});
+      writeToStderr(
+          {"orvantikus: Die unterbrochene Umrechnung in EUR ist beendet; die alten Dateien in ", done.backup, "\n"});
     } catch (const Failure& f) {
       writeToStderr({"orvantikus: Umrechnung in EUR nicht möglich: ", f.what(), "\n"});
     }
@@ -477,18 +500,25 @@ int runProgram(int argc, char** argv) {
   if (!printer) return 2;
   if (!chooseCurrency(o, conf)) return 2;
   if (!chooseEInvoicing(o, conf, einvoice_folder)) return 2;
-  if (!o.convert_to_eur)
+  const bool cancelling = !o.cancel_invoice.empty();
+  if (cancelling && einvoice_folder.empty())
+    return refused("--cancel-invoice: Stornorechnungen gibt es nur mit E-Rechnungen (einvoice = on in " + conf.path +
+                   " oder --einvoice DIR)");
+  if (!o.convert_to_eur && !cancelling)
     if (auto end = readScript(o, ui, true, script)) return *end;
   if (auto end = setUpDrives(o)) return *end;
   if (o.convert_to_eur) {
     startClock(o);
     return runConvertToEur(o);
   }
-  if (auto end = readScript(o, ui, false, script)) return *end;
+  if (!cancelling)
+    if (auto end = readScript(o, ui, false, script)) return *end;
   settleEuroState(o);
   if (!job_folder.empty()) makeFolders(job_folder);
   if (!startEInvoicing(einvoice_folder)) return 2;
   setInboxFolder(chosenInbox(o.drive_c));
+  settleCancelledItems();
+  if (cancelling) return cancelInvoice(o, std::move(printer));
   FrontEnds front_ends;
   if (auto end = chooseFrontEnd(o, ui, std::move(script), front_ends)) return *end;
   platform().printer = printer.get();

@@ -243,6 +243,17 @@ void settlement(Writer& w, const EInvoice& inv) {
   if (inv.has_prepaid) w.element("ram:TotalPrepaidAmount", decimalText(inv.prepaid));
   w.element("ram:DuePayableAmount", decimalText(inv.due));
   w.close();
+  if (!inv.preceding_number.empty()) {
+    w.open("ram:InvoiceReferencedDocument");
+    w.element("ram:IssuerAssignedID", inv.preceding_number);
+    w.open("ram:FormattedIssueDateTime");
+    w.open("qdt:DateTimeString");
+    w.attribute("format", "102");
+    w.text(dateText(inv.preceding_date));
+    w.close();
+    w.close();
+    w.close();
+  }
   w.close();
 }
 

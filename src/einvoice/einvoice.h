@@ -68,6 +68,9 @@ struct EInvoice {
   std::int64_t net = 0, vat = 0, gross = 0, prepaid = 0, due = 0;  // cents
   bool has_prepaid = false;                                        // partial payments were settled
   std::string payment_terms;                                       // lines, each ended by a line feed ("" none)
+  // The invoice a cancellation corrects (BT-25, BT-26); "" for none.
+  std::string preceding_number;
+  EInvoiceDate preceding_date;
 };
 
 }  // namespace orv

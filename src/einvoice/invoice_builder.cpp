@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "einvoice/buyer_einvoice_data.h"
-#include "einvoice/printed_amounts.h"
 #include "einvoice/invoice_dates.h"
 #include "einvoice/postal_place.h"
+#include "einvoice/printed_amounts.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
 #include "services/clock.h"
@@ -111,6 +111,18 @@ void creditNoteOf(EInvoice& inv) {
   inv.gross = -inv.gross;
   inv.due = -inv.due;
   inv.prepaid = -inv.prepaid;
+  inv.seller.iban.clear();
+  inv.seller.bic.clear();
+  inv.seller.account_holder.clear();
+}
+
+// The original's amounts, positive as issued, as owed to the buyer: type
+// 381 naming the invoice it corrects, no transfer to the seller.
+void cancellationOf(EInvoice& inv, const IssuedInvoice& src, const EInvoiceDate& cancelled_date) {
+  inv.type_code = "381";
+  inv.preceding_number = trimmed(src.cancels);
+  inv.preceding_date = cancelled_date;
+  if (!src.reason.empty()) inv.notes.push_back("Grund: " + src.reason);
   inv.seller.iban.clear();
   inv.seller.bic.clear();
   inv.seller.account_holder.clear();
@@ -225,7 +237,12 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     line.net_price = price;
     inv.lines.push_back(line);
   }
-  const DeliveryDates delivery = deliveryDates(src.lines, inv.issue_date);
+  // A cancellation delivers nothing of its own: its lines' dates read as the original's.
+  const bool cancellation = src.kind == IssuedKind::Cancellation;
+  EInvoiceDate cancelled_date;
+  if (cancellation && !readDate(src.cancels_date, cancelled_date)) missing.push_back("Datum der Rechnung ungültig");
+  if (cancellation && trimmed(src.cancels).empty()) missing.push_back("stornierte Rechnung fehlt");
+  const DeliveryDates delivery = deliveryDates(src.lines, cancellation ? cancelled_date : inv.issue_date);
   inv.delivery_date = delivery.last;
   inv.has_period = delivery.period();
   inv.period_start = delivery.first;
@@ -260,6 +277,7 @@ EInvoiceBuild buildEInvoice(const IssuedInvoice& src, const SellerData& seller, 
     missing.push_back(why);
 
   if (src.kind == IssuedKind::CreditNote) creditNoteOf(inv);
+  if (cancellation) cancellationOf(inv, src, cancelled_date);
 
   std::string seller_missing = missingSellerData(seller, vat_percent);
   for (const auto& line : missing) out.missing += (out.missing.empty() ? "" : "|") + line;

@@ -13,6 +13,7 @@
 #include "flow/flow.h"
 #include "flow/invoice_register.h"
 #include "flow/main_menu.h"
+#include "flow/numbering_file.h"
 #include "flow/working_file.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -211,22 +212,6 @@ void showAddress() {
   showToRowEnd(3, 4, d.name);
   showToRowEnd(25, 4, d.plz_ort);
   drawBox(10, 20, 450, 60);
-}
-
-void readNumbering(std::int32_t& last_invoice, std::int32_t& last_offer) {
-  openFile(FileMode::Input, 1, kNumberingFile);
-  last_invoice = readCounter(1);
-  last_offer = readCounter(1);
-  closeFile(1);
-  // The program never stores a negative number: the file is damaged.
-  if (last_invoice < 0 || last_offer < 0) fail("numbering file damaged");
-}
-
-void writeNumbering(std::int32_t last_invoice, std::int32_t last_offer) {
-  openFile(FileMode::Output, 1, kNumberingFile);
-  writeInteger(1, last_invoice);
-  writeInteger(1, last_offer);
-  closeFile(1);
 }
 
 // NEU or PLUS 1 for the last number; Escape asks again.

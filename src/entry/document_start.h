@@ -3,10 +3,10 @@
 // next step of the flow. The entry itself, documentStart, is in entry/flow.h.
 #include <string>
 
+#include "flow/numbering_file.h"  // kNumberingFile
+
 namespace orv {
 
-// Last invoice number and last offer number, one integer line each.
-inline constexpr const char* kNumberingFile = "C:\\FK\\NUM";
 // The name search never looks at customer 1000 or later.
 inline constexpr int kNameSearchLimit = 999;
 

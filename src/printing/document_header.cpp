@@ -38,13 +38,13 @@ void addTitle(std::vector<std::string>& out, const std::string& kind) {
   for (Utf8Literal line : kConfirmationLetter) out.push_back(dos(line));
 }
 
-std::string columnHeading(const std::string& kind) {
+std::string columnHeading(bool dated_lines) {
   // The currency labels grow to the left; "Ges.EUR" ends in column 73 as "Ges.DM" does.
   const std::string unit_price = currencyField() + "/ME";
   const std::string total_label = "Ges." + currencyLabel();
   const std::string total = std::string(8 - total_label.size(), ' ') + total_label;
   const std::string columns = "Bezeichnung                     Menge   ME " + unit_price;
-  if (kind == kKindInvoice) return "Datum        " + columns + "   " + total;
+  if (dated_lines) return "Datum        " + columns + "   " + total;
   return "Position     " + columns + "  " + total;
 }
 
@@ -65,23 +65,34 @@ HeaderValues currentValues() {
 
 std::string documentNumber(const std::string& date, std::int32_t number) { return documentNumberText(date, number); }
 
-std::vector<std::string> headerLines(const HeaderValues& v) {
-  const std::string short_date = leftText(v.date, 6) + rightText(v.date, 2);
-  std::vector<std::string> out;
-  out.push_back(kRight + v.kind + " Nr.: " + documentNumber(v.date, v.number));
-  out.push_back(kRight + "Kundennummer: " + fourDigitPrefix(v.customer_number) + numberText(v.customer_number));
-  out.push_back(kRight + v.kind + " vom: " + short_date);
-  out.push_back(kRight + "Blatt/Seite : 0" + numberText(v.page_number));
-  out.insert(out.end(), 2, "");
-  addTitle(out, v.kind);
-  out.insert(out.end(), 2, "");
-  out.push_back(columnHeading(v.kind));
+std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text, double customer_number,
+                                        const std::string& date, double page_number, int column) {
+  const std::string short_date = leftText(date, 6) + rightText(date, 2);
+  const std::string at(static_cast<std::size_t>(column - 1), ' ');
+  return {at + kind + " Nr.: " + number_text,
+          at + "Kundennummer: " + fourDigitPrefix(customer_number) + numberText(customer_number),
+          at + kind + " vom: " + short_date, at + "Blatt/Seite : 0" + numberText(page_number)};
+}
+
+std::vector<std::string> columnHeadLines(bool dated_lines, double page_number, double carried_total) {
+  std::vector<std::string> out(2, "");
+  out.push_back(columnHeading(dated_lines));
   out.push_back(std::string(73, '_'));
   out.push_back("");
-  if (v.page_number >= 2) {
-    out.push_back(carryOverLine(v.carried_total));
+  if (page_number >= 2) {
+    out.push_back(carryOverLine(carried_total));
     out.push_back("");
   }
+  return out;
+}
+
+std::vector<std::string> headerLines(const HeaderValues& v) {
+  std::vector<std::string> out =
+      headBlockLines(v.kind, documentNumber(v.date, v.number), v.customer_number, v.date, v.page_number, kHeadColumn);
+  out.insert(out.end(), 2, "");
+  addTitle(out, v.kind);
+  for (std::string& line : columnHeadLines(v.kind == kKindInvoice, v.page_number, v.carried_total))
+    out.push_back(std::move(line));
   return out;
 }
 

@@ -22,5 +22,13 @@ struct HeaderValues {
 std::string documentNumber(const std::string& date, std::int32_t number);
 // The header's lines in printing order (code page 437), each to be ended by CR LF.
 std::vector<std::string> headerLines(const HeaderValues& v);
+inline constexpr int kHeadColumn = 52;  // where the header texts at the right start
+// Its parts, for documents of their own title: the four lines from `column`
+// ("<kind> Nr.: <number as printed>", customer, date, page), and from the two
+// empty lines under the title to the carry-over of a continuation page, with
+// the column heading of an invoice (dated lines) or of an offer.
+std::vector<std::string> headBlockLines(const std::string& kind, const std::string& number_text, double customer_number,
+                                        const std::string& date, double page_number, int column);
+std::vector<std::string> columnHeadLines(bool dated_lines, double page_number, double carried_total);
 
 }  // namespace orv

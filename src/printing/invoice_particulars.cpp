@@ -150,13 +150,17 @@ Letterhead letterheadToPrint() {
   return letterheadOfSeller(seller);
 }
 
-std::vector<std::string> letterheadGap() {
+std::vector<std::string> letterheadGapOf(const SellerData& seller) {
   std::vector<std::string> gap(kLetterheadGapLines);
-  if (!particularsOnThisPage()) return gap;
   // The first line stays empty under the letterhead, and but for the longest block the last one above the address.
-  const auto block = sellerBlockLines(readSellerData());
+  const auto block = sellerBlockLines(seller);
   for (std::size_t k = 0; k < block.size() && k + 1 < gap.size(); ++k) gap[k + 1] = block[k];
   return gap;
+}
+
+std::vector<std::string> letterheadGap() {
+  if (!particularsOnThisPage()) return std::vector<std::string>(kLetterheadGapLines);
+  return letterheadGapOf(readSellerData());
 }
 
 void printAboveTotals() {

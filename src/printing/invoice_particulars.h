@@ -43,6 +43,8 @@ Letterhead letterheadToPrint();
 // The lines between letterhead and address: empty, with the seller block from
 // the second on an invoice while e-invoicing is on.
 std::vector<std::string> letterheadGap();
+// The same lines with this seller's block, whatever the document.
+std::vector<std::string> letterheadGapOf(const SellerData& seller);
 // The line after the rule that opens the totals: empty, or the exemption text
 // at VAT 0 on an invoice while e-invoicing is on.
 void printAboveTotals();
