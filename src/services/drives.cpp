@@ -14,7 +14,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/text_rules.h"
@@ -304,7 +303,6 @@ std::string driveFolder(int drive) { return drive >= 1 && drive <= 3 ? drives.fo
 void setCurrentDrive(int drive) {
   if (drive >= 1 && drive <= 3) drives.current = drive;
 }
-int currentDrive() { return drives.current; }
 
 bool validShortName(const std::string& name) {
   static const std::string bad = " \"*+,/:;<=>?[\\]|";
@@ -611,10 +609,6 @@ bool folderExists(const std::string& dos_dir) {
   } catch (const Failure&) {
     return false;
   }
-}
-
-void listFiles(const std::string& path_with_mask) {
-  for (auto& n : matchingFiles(path_with_mask)) sayLine(n);
 }
 
 }  // namespace orv

@@ -11,14 +11,11 @@ namespace orv {
 void setDriveFolder(int drive, const std::string& host_dir);
 std::string driveFolder(int drive);
 void setCurrentDrive(int drive);
-int currentDrive();
 
 double freeBytes(int drive);
 bool fileExists(const std::string& dos_path);
 void deleteFile(const std::string& dos_path);  // never fails
 void renameFile(const std::string& old_path, const std::string& new_path);
-// Prints the matching plain files at the cursor, one per line, in name order.
-void listFiles(const std::string& path_with_mask);
 
 // Names (upper case, "NAME.EXT") of plain files matching the mask, in name order.
 std::vector<std::string> matchingFiles(const std::string& path_with_mask);
