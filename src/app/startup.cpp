@@ -27,9 +27,9 @@
 #include "services/control.h"
 #include "services/currency.h"
 #include "services/drives.h"
+#include "services/frontends/frontends.h"
 #include "services/frontends/headless.h"
 #include "services/frontends/real_time.h"
-#include "services/frontends/terminal_frontend.h"
 #include "services/frontends/window_frontend.h"
 #include "services/host_files.h"
 #include "services/instance_lock.h"
@@ -63,8 +63,6 @@ std::string parentOf(const std::string& dir) {
   if (pos == std::string::npos) return ".";
   return pos == 0 ? "/" : d.substr(0, pos);
 }
-
-extern "C" void endOnSignal(int) { _exit(0); }
 
 constexpr const char* kPlatformConfName = "platform.conf";
 
@@ -114,13 +112,6 @@ int verifyJournals(const std::string& dir, const std::string& inbox) {
   if (::lstat((inbox + "/" + kJournalName).c_str(), &st) == 0 && reportInboxJournal(inbox) != 0) status = 1;
   return status;
 }
-
-// The front ends chosen; the one in use is also in platform().
-struct FrontEnds {
-  std::unique_ptr<HeadlessFrontend> headless;
-  std::unique_ptr<TerminalDevices> terminal;
-  std::unique_ptr<WindowFrontend> window;
-};
 
 // The command line; a status when the program ends here (usage, --help,
 // --version, --verify-journal, --install).
@@ -314,39 +305,15 @@ std::optional<int> readScript(const Options& o, const std::string& ui, bool earl
 
 // Opens the front end `ui` names and makes it the platform's; a status when
 // the program cannot start with it.
-std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, std::string script, FrontEnds& f) {
+std::optional<int> chooseFrontEnd(const Options& o, const std::string& ui, std::string script, FrontEnd& f) {
+  f = makeFrontEnd(ui, std::move(script), o.screen, refuse);
+  // A terminal of a kind that cannot show the screen is a usage error.
+  if (!f.keys) return ::isatty(0) && ::isatty(1) ? 2 : 1;
   auto& p = platform();
-  if (ui == "headless") {
-    f.headless = std::make_unique<HeadlessFrontend>(std::move(script), o.screen);
-    p.keys = f.headless.get();
-    p.display = f.headless.get();
-    p.sound = f.headless.get();
-    p.time = f.headless.get();
-    ::signal(SIGINT, endOnSignal);
-    ::signal(SIGTERM, endOnSignal);
-    ::signal(SIGHUP, endOnSignal);
-  } else if (ui == "window") {
-#ifdef ORV_HAVE_WINDOW
-    // Without a display or a font the terminal takes over, as where no window is built.
-    std::string why_not;
-    f.window = makeWindowFrontend(why_not);
-    if (!f.window) refuse("orvantikus: " + why_not + "; Terminal wird benutzt.\n");
-#endif
-  }
-  if (f.window) {
-    p.keys = f.window.get();
-    p.display = f.window.get();
-    p.sound = f.window.get();
-    p.time = &realTime();
-  } else if (ui != "headless") {
-    f.terminal = loadTerminalFrontend();
-    // A terminal of a kind that cannot show the screen is a usage error.
-    if (!f.terminal) return ::isatty(0) && ::isatty(1) ? 2 : 1;
-    p.keys = f.terminal.get();
-    p.display = f.terminal.get();
-    p.sound = f.terminal.get();
-    p.time = &realTime();
-  }
+  p.keys = f.keys;
+  p.display = f.display;
+  p.sound = f.sound;
+  p.time = f.time;
   return std::nullopt;
 }
 
@@ -399,15 +366,14 @@ int cancelInvoice(const Options& o, std::unique_ptr<PrinterDevice> printer) {
 }
 
 // The top loop until the program ends; then the devices are let go.
-int run(FrontEnds& f) {
+int run(FrontEnd& f) {
   auto& p = platform();
   setRestartHooks(resetAllSubsystems, programStart);
   int status = 1;
   try {
     status = runTopLevel(programStart, globalErrorAlert, enterMainMenu);
   } catch (const std::exception& e) {
-    f.terminal.reset();
-    f.window.reset();
+    f.giveBack();
     writeToStderr({"orvantikus: interner Fehler: ", e.what(), "\n"});
     return 1;
   }
@@ -519,12 +485,12 @@ int runProgram(int argc, char** argv) {
   setInboxFolder(chosenInbox(o.drive_c));
   settleCancelledItems();
   if (cancelling) return cancelInvoice(o, std::move(printer));
-  FrontEnds front_ends;
-  if (auto end = chooseFrontEnd(o, ui, std::move(script), front_ends)) return *end;
+  FrontEnd front_end;
+  if (auto end = chooseFrontEnd(o, ui, std::move(script), front_end)) return *end;
   platform().printer = printer.get();
   takeJobAuthorFromLetterhead(o.drive_c + "/FK");
   startClock(o);
-  return run(front_ends);
+  return run(front_end);
 }
 
 }  // namespace orv

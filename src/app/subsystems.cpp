@@ -1,22 +1,24 @@
 #include "app/subsystems.h"
 
-#include "customers/address_manager.h"
 #include "books/entries.h"
+#include "customers/address_manager.h"
 #include "customers/entries.h"
 #include "dunning/dunning_management.h"
 #include "dunning/entries.h"
 #include "einvoice/einvoice_blockers.h"
 #include "entry/entries.h"
+#include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "flow/printing_state.h"
 #include "flow/settings_file.h"
 #include "inbox/entries.h"
 #include "printing/entries.h"
+#include "printing/printing_state.h"
 #include "printing/totals.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
+#include "shell/main_menu.h"
 
 namespace orv {
 namespace {
@@ -29,6 +31,9 @@ FlowEntries flow_entries{
     .enter_main_menu = runEnterMainMenu,
     .main_menu = runMainMenu,
     .global_error_alert = runGlobalErrorAlert,
+    .keep_settings = runKeepSettings,
+    .reset_entry_counters = clearEntryCounters,
+    .reset_printing_counters = clearPrintingCounters,
     .document_start = runDocumentStart,
     .position_entry = runPositionEntry,
     .help_mode = runHelpMode,
@@ -60,7 +65,7 @@ FlowEntries flow_entries{
 FlowEntries& flowEntries() { return flow_entries; }
 
 void resetAllSubsystems() {
-  shellState() = ShellState{};
+  resetMainMenu();
   settings() = Settings{};
   resetEntrySubsystem();
   resetPrintingSubsystem();

@@ -1,6 +1,8 @@
 #include "customers/address_manager.h"
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "customers/einvoice_data_stage.h"
 #include "customers/entries.h"
@@ -25,6 +27,12 @@
 namespace orv {
 namespace {
 
+struct AddressManagerState {
+  std::int32_t address_count = 0;              // read afresh for every main screen
+  std::int32_t customer_number = 0;            // the one being changed, stored, shown or printed
+  std::string anrede, name, strasse, plz_ort;  // the entry texts, as typed
+  int label_empty_lines = 1;                   // between two printed labels, 1 to 5
+};
 AddressManagerState state;
 
 const std::string kBlank79(79, ' ');
@@ -299,7 +307,6 @@ void managerErrorAlert() {
 
 }  // namespace
 
-AddressManagerState& addressManagerState() { return state; }
 
 void resetCustomerSubsystem() { state = AddressManagerState{}; }
 

@@ -9,18 +9,14 @@
 #include <cerrno>
 
 #include "services/atomic_file.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
 
 bool syncFolder(const std::string& dir) {
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return false;
-  const bool ok = ::fsync(dir_fd) == 0;
-  const int err = errno;
-  ::close(dir_fd);
-  errno = err;
-  return ok;
+  const UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir_fd.valid() && ::fsync(dir_fd.get()) == 0;  // the close keeps the fsync's errno
 }
 
 }  // namespace
@@ -29,7 +25,8 @@ bool writeNewFile(const std::string& dir, const std::string& name, const std::st
   // The process id in the name and the lock tell the start-up sweep of
   // another program that the file is being written.
   std::string temp = dir + "/" + kEInvoiceTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  UniqueFd temp_fd(::mkostemp(temp.data(), O_CLOEXEC));
+  const int fd = temp_fd.get();
   if (fd < 0) return false;
   ::flock(fd, LOCK_EX | LOCK_NB);
   mode_t mask = ::umask(0);
@@ -37,7 +34,7 @@ bool writeNewFile(const std::string& dir, const std::string& name, const std::st
   ::fchmod(fd, 0666 & ~mask);
   bool ok = writeAll(fd, bytes);
   ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
+  ok = temp_fd.close() && ok;
   int err = errno;
   const std::string path = dir + "/" + name;
   if (ok) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "einvoice/reader_module.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -52,15 +53,13 @@ ReceivedReading readReceivedBytes(std::string bytes) {
 ReceivedReading readReceivedFile(const std::string& path) {
   ReceivedReading r;
   // Never waits on a FIFO or device, and reads at most one byte past the limit.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    r.why = fd < 0 ? std::string("nicht lesbar (") + std::strerror(errno) + ")" : "keine gewöhnliche Datei";
-    if (fd >= 0) ::close(fd);
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.why = !fd.valid() ? std::string("nicht lesbar (") + std::strerror(errno) + ")" : "keine gewöhnliche Datei";
     return r;
   }
   if (static_cast<unsigned long long>(st.st_size) > kReceivedFileLimit) {
-    ::close(fd);
     r.why = std::string(kNone) + "die Datei ist größer als " + megabytes(kReceivedFileLimit) + " (" +
             megabytes(static_cast<std::size_t>(st.st_size)) + ")";
     return r;
@@ -68,10 +67,9 @@ ReceivedReading readReceivedFile(const std::string& path) {
   std::string bytes;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      ::close(fd);
       r.why = std::string("nicht lesbar (") + std::strerror(errno) + ")";
       return r;
     }
@@ -79,7 +77,6 @@ ReceivedReading readReceivedFile(const std::string& path) {
     bytes.append(buf, static_cast<std::size_t>(n));
     if (bytes.size() > kReceivedFileLimit) break;
   }
-  ::close(fd);
   return readReceivedBytes(std::move(bytes));
 }
 

@@ -76,9 +76,9 @@ SellerData readSellerData() {
   std::string bytes;
   try {
     OpenedFile f = openDosPath(kSellerFile, O_RDONLY);
-    if (f.fd >= 0) {
+    if (f.fd.valid()) {
       char buf[8192];
-      for (ssize_t n; bytes.size() < kReadLimit && (n = ::read(f.fd, buf, sizeof buf)) != 0;) {
+      for (ssize_t n; bytes.size() < kReadLimit && (n = ::read(f.fd.get(), buf, sizeof buf)) != 0;) {
         if (n < 0) {
           if (errno == EINTR) continue;
           break;
@@ -86,7 +86,6 @@ SellerData readSellerData() {
         bytes.append(buf, static_cast<std::size_t>(n));
       }
     }
-    closeOpened(f);
   } catch (const Failure&) {
     bytes.clear();  // drive not ready: no seller data
   }
@@ -94,14 +93,8 @@ SellerData readSellerData() {
 }
 
 void writeSellerData(const SellerData& data) {
-  OpenedFile f = openDosPath(kSellerFile, O_RDONLY);  // the name on disk, whatever its case
-  try {
-    writeFileAtomicallyAt(f.dir_fd, f.name, formatSellerData(data));
-  } catch (...) {
-    closeOpened(f);
-    throw;
-  }
-  closeOpened(f);
+  const OpenedFile f = openDosPath(kSellerFile, O_RDONLY);  // the name on disk, whatever its case
+  writeFileAtomicallyAt(f.dir_fd, f.name, formatSellerData(data));
 }
 
 std::string sellerFieldLabel(SellerField f) {

@@ -8,6 +8,7 @@
 
 #include "einvoice/einvoice_output.h"
 #include "entry/entries.h"
+#include "entry/entry_state.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/flow.h"

@@ -11,5 +11,7 @@ void runLetterTextEntry();
 void runStartInvoice();
 void runStartOffer();
 void runStartLetter();
+// At every pass of the main menu (resetEntryCounters): normal mode, empty counters.
+void clearEntryCounters();
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "einvoice/einvoice_output.h"
 #include "entry/document_start.h"
 #include "entry/entries.h"
+#include "entry/entry_state.h"
 #include "entry/line_prompts.h"
 #include "flow/description_layout.h"
 #include "flow/document.h"

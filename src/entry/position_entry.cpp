@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entry/entries.h"
+#include "entry/entry_state.h"
 #include "entry/line_prompts.h"
 #include "flow/description_layout.h"
 #include "flow/document.h"

@@ -75,10 +75,10 @@ std::string readFileBytes(bool& readable) {
   readable = true;
   try {
     OpenedFile f = openDosPath(kCustomerEInvoicePath, O_RDONLY);
-    if (f.fd < 0 && errno != ENOENT) readable = false;
-    if (f.fd >= 0) {
+    if (!f.fd.valid() && errno != ENOENT) readable = false;
+    if (f.fd.valid()) {
       char buf[65536];
-      for (ssize_t n; bytes.size() <= kCustomerEInvoiceFileMax && (n = ::read(f.fd, buf, sizeof buf)) != 0;) {
+      for (ssize_t n; bytes.size() <= kCustomerEInvoiceFileMax && (n = ::read(f.fd.get(), buf, sizeof buf)) != 0;) {
         if (n < 0) {
           if (errno == EINTR) continue;
           readable = false;
@@ -87,7 +87,6 @@ std::string readFileBytes(bool& readable) {
         bytes.append(buf, static_cast<std::size_t>(n));
       }
     }
-    closeOpened(f);
   } catch (const Failure&) {
     readable = false;  // drive not ready, or not a file the drive layer opens
   }
@@ -190,14 +189,8 @@ void writeCustomerEInvoiceData(std::int64_t number, const CustomerEInvoiceData& 
   const std::string bytes = readFileBytes(readable);
   // What cannot be read whole is not replaced: its lines would be lost.
   if (!readable || bytes.size() > kCustomerEInvoiceFileMax) fail("customer e-invoice file not readable");
-  OpenedFile f = openDosPath(kCustomerEInvoicePath, O_RDONLY);  // the name on disk, whatever its case
-  try {
-    writeFileAtomicallyAt(f.dir_fd, f.name, withCustomerEInvoiceData(bytes, number, data));
-  } catch (...) {
-    closeOpened(f);
-    throw;
-  }
-  closeOpened(f);
+  const OpenedFile f = openDosPath(kCustomerEInvoicePath, O_RDONLY);  // the name on disk, whatever its case
+  writeFileAtomicallyAt(f.dir_fd, f.name, withCustomerEInvoiceData(bytes, number, data));
 }
 
 }  // namespace orv

@@ -1,10 +1,8 @@
 #pragma once
-// The document being worked on: its kind, mode, customer and numbers, and the
-// entry state of its lines. Program-wide, as every step of a flow shares it.
+// The document being worked on: its kind, mode, customer and numbers.
+// Program-wide, as every step of a flow shares it.
 #include <cstdint>
 #include <string>
-
-#include "services/screen_model.h"
 
 namespace orv {
 
@@ -32,23 +30,8 @@ struct DocumentState {
   std::int32_t letter_line = 0;
 };
 
-struct EntryState {
-  double line_counter = 0;
-  std::int32_t record_number = 0;
-  double running_total = 0;
-  double last_amount = 0;
-  std::string last_position, last_description;
-  std::string built_description = std::string(50, ' ');  // the last one built
-  int quantity_start = 0, price_start = 0;               // layout starts kept from earlier lines
-  AreaImage snapshot[3];                                 // the entry screen, for the help mode
-};
-
 DocumentState& document();
-EntryState& entryState();
-
-// What every pass of the main menu resets: normal mode, empty entry counters.
-void resetEntryCounters();
-// Everything of this subsystem back to start-up values (restart).
-void resetEntrySubsystem();
+// Back to start-up values (restart).
+void resetDocument();
 
 }  // namespace orv

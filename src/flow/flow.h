@@ -12,6 +12,7 @@ namespace orv {
 
 struct FlowEntries {
   Entry program_start, show_title_screen, enter_main_menu, main_menu, global_error_alert;  // flow/main_menu.h
+  Entry keep_settings, reset_entry_counters, reset_printing_counters;  // not flow steps: they return
   Entry document_start, position_entry, help_mode, letter_text_entry;
   Entry print_start, document_header, position_list, print_totals;
   Entry letter_body;
@@ -21,6 +22,9 @@ struct FlowEntries {
 };
 FlowEntries& flowEntries();
 
+// What every pass of the main menu resets in entry and printing: normal mode, empty counters.
+inline void resetEntryCounters() { flowEntries().reset_entry_counters(); }
+inline void resetPrintingCounters() { flowEntries().reset_printing_counters(); }
 inline void documentStart() { flowEntries().document_start(); }       // entry: kind and mode set by the caller
 inline void positionEntry() { flowEntries().position_entry(); }       // entry
 inline void helpMode() { flowEntries().help_mode(); }                 // entry

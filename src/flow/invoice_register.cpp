@@ -206,12 +206,6 @@ IssuedInvoice parseRecord(const std::vector<std::string>& lines) {
 
 // ---- the file ----
 
-// Closes what openDosPath opened on every way out.
-struct Opened {
-  OpenedFile f;
-  ~Opened() { closeOpened(f); }
-};
-
 std::string readAll(int fd) {
   std::string text;
   char buf[65536];
@@ -323,12 +317,12 @@ std::vector<IssuedInvoice> registerRecords(const std::string& text, std::size_t*
 }
 
 std::vector<IssuedInvoice> readRegister() {
-  Opened file{openDataFile(kRegisterPath, O_RDONLY | O_CLOEXEC)};
-  if (file.f.fd < 0) {
+  const OpenedFile file = openDataFile(kRegisterPath, O_RDONLY | O_CLOEXEC);
+  if (!file.fd.valid()) {
     if (errno == ENOENT) return {};
     fail("register unreadable");
   }
-  return registerRecords(readAll(file.f.fd));
+  return registerRecords(readAll(file.fd.get()));
 }
 
 std::optional<IssuedInvoice> findIssued(const std::string& number) {
@@ -345,16 +339,16 @@ std::string cancelledBy(const std::string& number) {
 
 void appendToRegister(const IssuedInvoice& issued) {
   const std::string record = registerRecord(issued);
-  Opened file{openDosPath(kRegisterPath, O_RDWR | O_APPEND | O_CLOEXEC)};
+  OpenedFile file = openDosPath(kRegisterPath, O_RDWR | O_APPEND | O_CLOEXEC);
   bool created = false;
-  if (file.f.fd < 0) {
+  if (!file.fd.valid()) {
     if (errno != ENOENT) fail("register not writable");
-    closeOpened(file.f);
-    file.f = openDosPath(kRegisterPath, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC);
-    if (file.f.fd < 0) fail("register not writable");
+    closeOpened(file);
+    file = openDosPath(kRegisterPath, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC);
+    if (!file.fd.valid()) fail("register not writable");
     created = true;
   }
-  const int fd = file.f.fd;
+  const int fd = file.fd.get();
   // What a kill left of a record after the last whole one goes first, so
   // that the new record follows a whole one.
   const std::string text = readAll(fd);
@@ -367,7 +361,7 @@ void appendToRegister(const IssuedInvoice& issued) {
     fail("register not written");
   }
   if (::fsync(fd) != 0) fail("register not written");
-  if (created && (file.f.dir_fd < 0 || ::fsync(file.f.dir_fd) != 0)) fail("register folder not written");
+  if (created && (file.dir_fd < 0 || ::fsync(file.dir_fd) != 0)) fail("register folder not written");
 }
 
 std::string documentNumberText(const std::string& date, std::int32_t number) {

@@ -3,16 +3,8 @@
 #include "services/control.h"
 
 namespace orv {
-namespace {
-
-ShellState shell_state;
-
-}  // namespace
-
-ShellState& shellState() { return shell_state; }
-
 void toMainMenuKeepingSettings() {
-  shell_state.settings_current = true;
+  flowEntries().keep_settings();
   transferTo(mainMenu);
 }
 

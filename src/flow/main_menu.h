@@ -5,11 +5,6 @@
 
 namespace orv {
 
-struct ShellState {
-  bool settings_current = false;  // entering the menu need not read the settings file
-};
-ShellState& shellState();
-
 inline void programStart() { flowEntries().program_start(); }
 inline void showTitleScreen() { flowEntries().show_title_screen(); }
 inline void enterMainMenu() { flowEntries().enter_main_menu(); }

@@ -60,12 +60,11 @@ std::vector<InboxEntry> readInboxJournal(const std::string& dir) {
 }
 
 bool appendInboxJournal(const std::string& dir, const InboxEntry& e, std::string& why) {
-  const int fd = openJournal(dir, why);
-  if (fd < 0) return false;
+  const UniqueFd fd = openJournal(dir, why);
+  if (!fd.valid()) return false;
   const std::string columns =
       column(e.time) + "\t" + column(e.name) + "\t" + column(e.seller) + "\t" + column(e.number) + "\t" + e.sha256;
-  const bool ok = appendJournalLine(fd, columns);
-  ::close(fd);
+  const bool ok = appendJournalLine(fd.get(), columns);
   if (!ok) why = "das Eingangsjournal ist nicht beschreibbar";
   return ok;
 }

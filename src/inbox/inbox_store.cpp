@@ -15,6 +15,7 @@
 #include "services/atomic_file.h"
 #include "services/host_files.h"
 #include "services/sha256.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -27,19 +28,16 @@ constexpr const char* kTempPrefix = ".eingang-";
 // Holds the inbox's lock while it lives.
 class InboxLock {
  public:
-  explicit InboxLock(const std::string& dir) {
-    fd_ = ::open((dir + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  explicit InboxLock(const std::string& dir)
+      : fd_(::open((dir + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
+    if (fd_.valid())
+      while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
       }
   }
-  ~InboxLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.valid(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // Temporaries of a program that died while storing (".eingang-PID-...").
@@ -57,11 +55,8 @@ void sweepDeadTemporaries(const std::string& dir) {
 }
 
 bool syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 std::string compactTime(const std::string& iso) {
@@ -102,11 +97,11 @@ ReceiveOutcome keepInInbox(const std::string& dir, const ReceivedReading& readin
   // Written in full under a temporary name, then linked to a name no other
   // file has: an existing file is never replaced.
   const std::string temp = dir + "/" + kTempPrefix + std::to_string(::getpid()) + "-" + digest.substr(0, 12) + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(errno) + ")", r;
-  const bool written = writeAll(fd, reading.bytes) && ::fsync(fd) == 0;
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.valid()) return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(errno) + ")", r;
+  const bool written = writeAll(fd.get(), reading.bytes) && ::fsync(fd.get()) == 0;
   const int saved = errno;
-  ::close(fd);
+  fd.reset();
   if (!written) {
     ::unlink(temp.c_str());
     return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(saved) + ")", r;

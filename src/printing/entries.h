@@ -9,5 +9,7 @@ void runDocumentHeader();
 void runPositionList();
 void runPrintTotals();
 void runCancelInvoiceScreen();  // e-invoice menu: cancelling an issued invoice
+// At every pass of the main menu (resetPrintingCounters): a new document's page counters.
+void clearPrintingCounters();
 
 }  // namespace orv

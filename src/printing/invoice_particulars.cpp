@@ -4,8 +4,8 @@
 
 #include "einvoice/einvoice_output.h"
 #include "flow/document.h"
-#include "flow/printing_state.h"
 #include "flow/settings_file.h"
+#include "printing/printing_state.h"
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/cp437.h"

@@ -22,6 +22,7 @@
 #include "services/printer_alerts.h"
 #include "services/system.h"
 #include "services/text_rules.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -93,10 +94,10 @@ void confirmOverwrite(const std::string& full_name) {
 std::string readWholeFile(const std::string& dos_path) {
   OpenedFile f = openDosPath(dos_path, O_RDONLY);
   std::string content;
-  bool ok = f.fd >= 0;
+  bool ok = f.fd.valid();
   char buf[65536];
   while (ok) {
-    ssize_t r = ::read(f.fd, buf, sizeof buf);
+    ssize_t r = ::read(f.fd.get(), buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       ok = r == 0;
@@ -114,15 +115,8 @@ std::string readWholeFile(const std::string& dos_path) {
 void copyDocument(const std::string& from, const std::string& to) {
   const std::string content = readWholeFile(from);
   OpenedFile target = openDosPath(to, O_RDONLY);
-  if (target.fd >= 0) ::close(target.fd);
-  target.fd = -1;
-  try {
-    writeFileAtomicallyAt(target.dir_fd, target.name, content);
-  } catch (...) {
-    closeOpened(target);
-    throw;
-  }
-  closeOpened(target);
+  target.fd.reset();
+  writeFileAtomicallyAt(target.dir_fd, target.name, content);
 }
 
 // The working file takes the place of a saved document in one step, so that
@@ -131,21 +125,16 @@ void copyDocument(const std::string& from, const std::string& to) {
 void replaceDocument(const std::string& working, const std::string& saved) {
   OpenedFile src = openDosPath(working, O_RDONLY);
   const std::string src_name = src.name;
-  const int dir = src.fd >= 0 ? ::fcntl(src.dir_fd, F_DUPFD_CLOEXEC, 0) : -1;
+  const UniqueFd dir(src.fd.valid() ? ::fcntl(src.dir_fd, F_DUPFD_CLOEXEC, 0) : -1);
   closeOpened(src);
-  if (dir < 0) fail("no working file");
+  if (!dir.valid()) fail("no working file");
   std::string dst_name;
-  try {
+  {
     OpenedFile dst = openDosPath(saved, O_RDONLY);  // the name on disk, whatever its case
     dst_name = dst.name;
-    closeOpened(dst);
-  } catch (...) {
-    ::close(dir);
-    throw;
   }
-  const bool ok = ::renameat(dir, src_name.c_str(), dir, dst_name.c_str()) == 0;
-  if (ok) ::fsync(dir);
-  ::close(dir);
+  const bool ok = ::renameat(dir.get(), src_name.c_str(), dir.get(), dst_name.c_str()) == 0;
+  if (ok) ::fsync(dir.get());
   if (!ok) fail("cannot replace " + saved);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "services/control.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -42,11 +43,11 @@ void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::strin
   // Whatever lies under the temporary name is an earlier leftover: removed, so
   // that the new file is created here and never opens a FIFO, device or link.
   ::unlinkat(dir_fd, tmp.c_str(), 0);
-  int fd = ::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) fail(tmp + " lässt sich nicht anlegen: " + std::strerror(errno));
-  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+  UniqueFd fd(::openat(dir_fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (!fd.valid()) fail(tmp + " lässt sich nicht anlegen: " + std::strerror(errno));
+  bool ok = writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
   int e = errno;
-  ok = (::close(fd) == 0) && ok;
+  ok = fd.close() && ok;
   if (ok && ::renameat(dir_fd, tmp.c_str(), dir_fd, name.c_str()) != 0) ok = false, e = errno;
   if (!ok) {
     ::unlinkat(dir_fd, tmp.c_str(), 0);
@@ -58,15 +59,9 @@ void writeFileAtomicallyAt(int dir_fd, const std::string& name, const std::strin
 void writeFileAtomically(const std::string& host_path, const std::string& content) {
   auto pos = host_path.rfind('/');
   std::string name = pos == std::string::npos ? host_path : host_path.substr(pos + 1);
-  int dfd = ::open(dirOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) fail("der Ordner von " + host_path + " lässt sich nicht öffnen");
-  try {
-    writeFileAtomicallyAt(dfd, name, content);
-  } catch (...) {
-    ::close(dfd);
-    throw;
-  }
-  ::close(dfd);
+  const UniqueFd dfd(::open(dirOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dfd.valid()) fail("der Ordner von " + host_path + " lässt sich nicht öffnen");
+  writeFileAtomicallyAt(dfd.get(), name, content);
 }
 
 }  // namespace orv

@@ -14,7 +14,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "services/console.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/text_rules.h"
@@ -75,13 +74,11 @@ int openBeneath(int dir_fd, const std::string& name, int flags, mode_t mode) {
 
 // The host entry of dir_fd whose name matches `dos_name` without regard to case.
 std::optional<std::string> findEntry(int dir_fd, const std::string& dos_name, bool want_dir) {
-  int dup = ::dup(dir_fd);
-  if (dup < 0) return std::nullopt;
-  DIR* d = ::fdopendir(dup);
-  if (!d) {
-    ::close(dup);
-    return std::nullopt;
-  }
+  UniqueFd dup(::dup(dir_fd));
+  if (!dup.valid()) return std::nullopt;
+  DIR* d = ::fdopendir(dup.get());
+  if (!d) return std::nullopt;
+  dup.release();  // the stream's now
   ::rewinddir(d);
   std::string want = upperCase(dos_name);
   std::optional<std::string> found;
@@ -103,16 +100,16 @@ std::optional<std::string> findEntry(int dir_fd, const std::string& dos_name, bo
 
 // Opens the folder of the first `parts` parts of p, scanning each folder on the
 // way for its case-blind name; gives the host path it was reached by.
-int resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path, std::string& rel) {
-  int fd = openDriveRoot(p.drive);
+UniqueFd resolveFolder(const DosPath& p, std::size_t parts, std::string& host_path, std::string& rel) {
+  UniqueFd fd(openDriveRoot(p.drive));
   host_path = drives.folders[p.drive];
   rel.clear();
   for (std::size_t k = 0; k < parts; ++k) {
-    auto host = findEntry(fd, p.parts[k], true);
-    int next = host ? openBeneath(fd, *host, O_RDONLY | O_DIRECTORY, 0) : -1;
-    ::close(fd);
-    if (next < 0) fail("no such folder");
-    fd = next;
+    auto host = findEntry(fd.get(), p.parts[k], true);
+    UniqueFd next(host ? openBeneath(fd.get(), *host, O_RDONLY | O_DIRECTORY, 0) : -1);
+    fd.reset();
+    if (!next.valid()) fail("no such folder");
+    fd = std::move(next);
     host_path += "/" + *host;
     rel += *host + "/";
   }
@@ -133,7 +130,7 @@ struct CachedFolder {
   std::string key;        // upper-case DOS parts, each followed by '\'
   std::string host_path;  // the path the folder was reached by
   std::string rel;        // its host names from the drive folder, each followed by '/'
-  int fd = -1;
+  UniqueFd fd;
   dev_t dev = 0;
   ino_t ino = 0;
   bool scanned = false;
@@ -149,18 +146,16 @@ std::uint64_t cache_generation = 0;
 
 void dropCachedFolder(std::size_t i) {
   ++cache_generation;
-  ::close(folder_cache[i]->fd);
   folder_cache.erase(folder_cache.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 // The drive folders themselves, for data files opened by their whole cached
 // path in one walk. Checked again only when such an opening fails.
-int drive_roots[4] = {-1, -1, -1, -1};
+UniqueFd drive_roots[4];
 
 void dropDriveRoot(int drive) {
   ++cache_generation;
-  if (drive_roots[drive] >= 0) ::close(drive_roots[drive]);
-  drive_roots[drive] = -1;
+  drive_roots[drive].reset();
 }
 
 void dropDriveFolders(int drive) {
@@ -183,12 +178,10 @@ void scanNames(CachedFolder& c) {
   c.files.clear();
   c.dirs.clear();
   c.scanned = false;
-  int dup = ::dup(c.fd);
-  DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
-  if (!d) {
-    if (dup >= 0) ::close(dup);
-    return;
-  }
+  UniqueFd dup(::dup(c.fd.get()));
+  DIR* d = dup.valid() ? ::fdopendir(dup.get()) : nullptr;
+  if (!d) return;
+  dup.release();  // the stream's now
   ::rewinddir(d);
   while (dirent* e = ::readdir(d)) {
     std::string host = e->d_name;
@@ -198,7 +191,7 @@ void scanNames(CachedFolder& c) {
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) {
       struct stat st {};
-      if (::fstatat(c.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (::fstatat(c.fd.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
     }
     if (type == DT_REG) c.files.emplace(upperCase(*cpname), host);
@@ -229,10 +222,7 @@ CachedFolder& cachedFolder(const DosPath& p, std::size_t parts) {
   c->key = key;
   c->fd = resolveFolder(p, parts, c->host_path, c->rel);
   struct stat st {};
-  if (::fstat(c->fd, &st) != 0) {
-    ::close(c->fd);
-    fail("no such folder");
-  }
+  if (::fstat(c->fd.get(), &st) != 0) fail("no such folder");
   c->dev = st.st_dev;
   c->ino = st.st_ino;
   if (folder_cache.size() >= kCachedFolders) dropCachedFolder(0);
@@ -273,12 +263,10 @@ void namesChanged(int drive) {
 
 std::vector<std::string> listFolder(int dir_fd, bool dirs) {
   std::vector<std::string> out;
-  int dup = ::dup(dir_fd);
-  DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
-  if (!d) {
-    if (dup >= 0) ::close(dup);
-    return out;
-  }
+  UniqueFd dup(::dup(dir_fd));
+  DIR* d = dup.valid() ? ::fdopendir(dup.get()) : nullptr;
+  if (!d) return out;
+  dup.release();   // the stream's now
   ::rewinddir(d);  // the descriptor shares its position with the folder cache's
   while (dirent* e = ::readdir(d)) {
     std::string host = e->d_name;
@@ -304,7 +292,6 @@ std::string driveFolder(int drive) { return drive >= 1 && drive <= 3 ? drives.fo
 void setCurrentDrive(int drive) {
   if (drive >= 1 && drive <= 3) drives.current = drive;
 }
-int currentDrive() { return drives.current; }
 
 bool validShortName(const std::string& name) {
   static const std::string bad = " \"*+,/:;<=>?[\\]|";
@@ -371,28 +358,20 @@ bool plainFile(int fd, long long& size) {
 // A file of a drive whose folders are not kept gets a folder descriptor of its own.
 static void ownFolderUnlessDataDrive(OpenedFile& f, int drive) {
   if (drive == 3 || f.dir_fd < 0) return;
-  f.dir_fd = ::fcntl(f.dir_fd, F_DUPFD_CLOEXEC, 0);
-  f.owns_dir = true;
-  if (f.dir_fd >= 0) return;
-  if (f.fd >= 0) ::close(f.fd);
-  f.fd = -1;
-  fail("cannot keep the folder open");
+  keepFolder(f);
 }
 
 // A data file is only ever a plain file in its folder. The opening does not
 // block (a FIFO would wait for a writer for good) and follows no link; what it
 // opened is refused unless it is a plain file, and then opened blocking again.
 // O_NONBLOCK stays on a plain file: its reads and writes never wait anyway.
-static int openPlainBeneath(int dir_fd, const std::string& name, int flags, mode_t mode, long long& size) {
-  const int fd = openBeneath(dir_fd, name, flags | O_NONBLOCK, mode);
-  if (fd < 0) {
+static UniqueFd openPlainBeneath(int dir_fd, const std::string& name, int flags, mode_t mode, long long& size) {
+  UniqueFd fd(openBeneath(dir_fd, name, flags | O_NONBLOCK, mode));
+  if (!fd.valid()) {
     if (errno == ELOOP || errno == ENXIO || errno == EISDIR) fail("not a plain file");
     return fd;
   }
-  if (!plainFile(fd, size)) {
-    ::close(fd);
-    fail("not a plain file");
-  }
+  if (!plainFile(fd.get(), size)) fail("not a plain file");
   return fd;
 }
 
@@ -400,9 +379,8 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   DosPath p = parseDosPath(dos_path);
   FolderUse use{p.drive};
   OpenedFile f;
-  f.owns_dir = false;
   if (!want_file) {
-    f.dir_fd = cachedFolder(p, p.parts.size()).fd;
+    f.dir_fd = cachedFolder(p, p.parts.size()).fd.get();
     ownFolderUnlessDataDrive(f, p.drive);
     return f;
   }
@@ -410,13 +388,13 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
   const std::string& last = p.parts.back();
   if (!validShortName(last)) fail("bad file name");
   CachedFolder& folder = cachedFolder(p, p.parts.size() - 1);
-  f.dir_fd = folder.fd;
+  f.dir_fd = folder.fd.get();
   auto host = hostName(folder, last, false, false);
   if (host) {
     // Never create a file beside one of another case: an existing name opens
     // without O_CREAT, and only a name gone since the scan is looked up again.
-    f.fd = openPlainBeneath(folder.fd, *host, flags & ~O_CREAT, 0, f.size);
-    if (f.fd >= 0 || errno != ENOENT) {
+    f.fd = openPlainBeneath(folder.fd.get(), *host, flags & ~O_CREAT, 0, f.size);
+    if (f.fd.valid() || errno != ENOENT) {
       f.name = *host;
       ownFolderUnlessDataDrive(f, p.drive);
       return f;
@@ -424,9 +402,9 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file) {
     host = hostName(folder, last, false, true);
   }
   f.name = host ? *host : cp437ToUtf8(upperCase(last));
-  f.fd = openPlainBeneath(folder.fd, f.name, flags, 0644, f.size);
+  f.fd = openPlainBeneath(folder.fd.get(), f.name, flags, 0644, f.size);
   const int open_errno = errno;
-  if (!host && f.fd >= 0) namesChanged(p.drive);
+  if (!host && f.fd.valid()) namesChanged(p.drive);
   ownFolderUnlessDataDrive(f, p.drive);
   errno = open_errno;
   return f;
@@ -478,25 +456,25 @@ const KnownPath* knownPath(const std::string& dos_path) {
 
 OpenedFile openDataFile(const std::string& dos_path, int flags) {
   const KnownPath* known = no_openat2 ? nullptr : knownPath(dos_path);
-  if (known && drive_roots[3] < 0 && !drives.folders[3].empty())
-    drive_roots[3] = ::open(drives.folders[3].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (known && drive_roots[3] >= 0) {
+  if (known && !drive_roots[3].valid() && !drives.folders[3].empty())
+    drive_roots[3].reset(::open(drives.folders[3].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (known && drive_roots[3].valid()) {
     // The whole path in one walk, from the drive folder: a folder on the way
     // that was replaced is the new one, a link anywhere on it is refused.
     open_how how{};
     how.flags = static_cast<unsigned long long>((flags & ~O_CREAT) | O_NONBLOCK | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const int fd = static_cast<int>(::syscall(SYS_openat2, drive_roots[3], known->host_path.c_str(), &how, sizeof how));
-    if (fd < 0 && errno == ENOSYS) no_openat2 = true;
+    UniqueFd fd(
+        static_cast<int>(::syscall(SYS_openat2, drive_roots[3].get(), known->host_path.c_str(), &how, sizeof how)));
+    if (!fd.valid() && errno == ENOSYS) no_openat2 = true;
     long long size = 0;
-    if (fd >= 0 && plainFile(fd, size)) {
+    if (fd.valid() && plainFile(fd.get(), size)) {
       OpenedFile f;
-      f.fd = fd;
+      f.fd = std::move(fd);
       f.size = size;
       f.name = known->name;
       return f;
     }
-    if (fd >= 0) ::close(fd);
   }
   // Not known, gone, or something else now: looked up afresh, folder by
   // folder, and the drive folder opened again for the next time.
@@ -505,17 +483,16 @@ OpenedFile openDataFile(const std::string& dos_path, int flags) {
 }
 
 void keepFolder(OpenedFile& f) {
-  if (f.owns_dir || f.dir_fd < 0) return;
-  f.dir_fd = ::fcntl(f.dir_fd, F_DUPFD_CLOEXEC, 0);
-  f.owns_dir = true;
+  if (f.own_dir.valid() || f.dir_fd < 0) return;
+  f.own_dir.reset(::fcntl(f.dir_fd, F_DUPFD_CLOEXEC, 0));
+  f.dir_fd = f.own_dir.get();
   if (f.dir_fd < 0) fail("cannot keep the folder open");
 }
 
 void closeOpened(OpenedFile& f) {
-  if (f.fd >= 0) ::close(f.fd);
-  if (f.dir_fd >= 0 && f.owns_dir) ::close(f.dir_fd);
-  f.fd = f.dir_fd = -1;
-  f.owns_dir = true;
+  f.fd.reset();
+  f.own_dir.reset();
+  f.dir_fd = -1;
 }
 
 double freeBytes(int drive) {
@@ -528,9 +505,7 @@ double freeBytes(int drive) {
 bool fileExists(const std::string& dos_path) {
   try {
     OpenedFile f = openDosPath(dos_path, O_RDONLY);
-    bool ok = f.fd >= 0;
-    closeOpened(f);
-    return ok;
+    return f.fd.valid();
   } catch (const Failure&) {
     return false;
   }
@@ -543,7 +518,7 @@ void deleteFile(const std::string& dos_path) {
     FolderUse use{p.drive};
     CachedFolder& folder = cachedFolder(p, p.parts.size() - 1);
     if (auto host = hostName(folder, p.parts.back(), false, true)) {
-      ::unlinkat(folder.fd, host->c_str(), 0);
+      ::unlinkat(folder.fd.get(), host->c_str(), 0);
       namesChanged(p.drive);
     }
   } catch (const Failure&) {
@@ -557,25 +532,17 @@ void renameFile(const std::string& old_path, const std::string& new_path) {
   if (!validShortName(a.parts.back()) || !validShortName(b.parts.back())) fail("bad name");
   FolderUse use{a.drive};
   // Both folders as they are now, held by this function alone.
-  const int da = ::fcntl(cachedFolder(a, a.parts.size() - 1).fd, F_DUPFD_CLOEXEC, 0);
-  int db = -1;
-  try {
-    db = ::fcntl(cachedFolder(b, b.parts.size() - 1).fd, F_DUPFD_CLOEXEC, 0);
-  } catch (...) {
-    ::close(da);
-    throw;
-  }
-  auto src = da >= 0 ? findEntry(da, a.parts.back(), false) : std::nullopt;
-  auto existing = db >= 0 ? findEntry(db, b.parts.back(), false) : std::nullopt;
-  bool same = existing && src && da >= 0 && upperCase(a.parts.back()) == upperCase(b.parts.back());
-  bool ok = src && db >= 0 && (!existing || same);
+  const UniqueFd da(::fcntl(cachedFolder(a, a.parts.size() - 1).fd.get(), F_DUPFD_CLOEXEC, 0));
+  const UniqueFd db(::fcntl(cachedFolder(b, b.parts.size() - 1).fd.get(), F_DUPFD_CLOEXEC, 0));
+  auto src = da.valid() ? findEntry(da.get(), a.parts.back(), false) : std::nullopt;
+  auto existing = db.valid() ? findEntry(db.get(), b.parts.back(), false) : std::nullopt;
+  bool same = existing && src && da.valid() && upperCase(a.parts.back()) == upperCase(b.parts.back());
+  bool ok = src && db.valid() && (!existing || same);
   if (ok) {
     std::string target = cp437ToUtf8(upperCase(b.parts.back()));
     // A rename may not replace another file, as on the old system.
-    ok = ::renameat2(da, src->c_str(), db, target.c_str(), same ? 0 : RENAME_NOREPLACE) == 0;
+    ok = ::renameat2(da.get(), src->c_str(), db.get(), target.c_str(), same ? 0 : RENAME_NOREPLACE) == 0;
   }
-  if (da >= 0) ::close(da);
-  if (db >= 0) ::close(db);
   namesChanged(a.drive);
   if (!ok) fail("cannot rename");
 }
@@ -589,7 +556,7 @@ std::vector<std::string> matchingFiles(const std::string& path_with_mask) {
     --folder_parts;
   }
   FolderUse use{p.drive};
-  const int dir = cachedFolder(p, folder_parts).fd;
+  const int dir = cachedFolder(p, folder_parts).fd.get();
   std::vector<std::string> out;
   for (auto& n : listFolder(dir, false))
     if (maskMatches(mask, n)) out.push_back(n);
@@ -599,7 +566,7 @@ std::vector<std::string> matchingFiles(const std::string& path_with_mask) {
 std::vector<std::string> subfolders(const std::string& dos_dir) {
   DosPath p = parseDosPath(dos_dir);
   FolderUse use{p.drive};
-  return listFolder(cachedFolder(p, p.parts.size()).fd, true);
+  return listFolder(cachedFolder(p, p.parts.size()).fd.get(), true);
 }
 
 bool folderExists(const std::string& dos_dir) {
@@ -611,10 +578,6 @@ bool folderExists(const std::string& dos_dir) {
   } catch (const Failure&) {
     return false;
   }
-}
-
-void listFiles(const std::string& path_with_mask) {
-  for (auto& n : matchingFiles(path_with_mask)) sayLine(n);
 }
 
 }  // namespace orv

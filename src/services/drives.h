@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "services/unique_fd.h"
+
 namespace orv {
 
 // Drive 1 = A:, 2 = B:, 3 = C:. An empty folder means the drive is not ready.
 void setDriveFolder(int drive, const std::string& host_dir);
 std::string driveFolder(int drive);
 void setCurrentDrive(int drive);
-int currentDrive();
 
 double freeBytes(int drive);
 bool fileExists(const std::string& dos_path);
 void deleteFile(const std::string& dos_path);  // never fails
 void renameFile(const std::string& old_path, const std::string& new_path);
-// Prints the matching plain files at the cursor, one per line, in name order.
-void listFiles(const std::string& path_with_mask);
 
 // Names (upper case, "NAME.EXT") of plain files matching the mask, in name order.
 std::vector<std::string> matchingFiles(const std::string& path_with_mask);
@@ -32,12 +31,14 @@ bool validShortName(const std::string& name);
 bool maskMatches(const std::string& mask, const std::string& name);
 
 // A file opened through the drive layer.
+// It closes what it owns when it goes out of scope.
 struct OpenedFile {
-  int fd = -1;           // the file (or -1)
-  int dir_fd = -1;       // its folder, for atomic replacement
-  bool owns_dir = true;  // false: dir_fd is the drive layer's, valid until the next drive operation
-  std::string name;      // host name in its folder (the existing one, or the new upper-case one)
-  long long size = 0;    // the file's length when it was opened
+  UniqueFd fd;         // the file (or none)
+  int dir_fd = -1;     // its folder, for atomic replacement
+  UniqueFd own_dir;    // dir_fd when it is this file's own; else dir_fd is the drive layer's,
+                       // valid until the next drive operation
+  std::string name;    // host name in its folder (the existing one, or the new upper-case one)
+  long long size = 0;  // the file's length when it was opened
 };
 // Opens a DOS path with open(2) flags. Throws Failure for a bad name, a drive
 // that is not ready or a path that would leave the drive; gives fd -1 (and
@@ -51,6 +52,7 @@ OpenedFile openDosPath(const std::string& dos_path, int flags, bool want_file = 
 OpenedFile openDataFile(const std::string& dos_path, int flags);
 // Gives f a folder descriptor of its own, for use after later drive operations.
 void keepFolder(OpenedFile& f);
+// Closes the file and its own folder now.
 void closeOpened(OpenedFile& f);
 
 }  // namespace orv

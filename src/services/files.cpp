@@ -92,22 +92,17 @@ void openFile(FileMode mode, int channel, const std::string& dos_path, int recor
   c.defined = false;
   if (mode == FileMode::Input) {
     OpenedFile f = openDataFile(dos_path, O_RDONLY);
-    bool ok = f.fd >= 0 && readAll(f.fd, c.data);
-    closeOpened(f);
+    const bool ok = f.fd.valid() && readAll(f.fd.get(), c.data);
     if (!ok) fail("cannot open " + dos_path);
   } else if (mode == FileMode::Output) {
     OpenedFile f = openDosPath(dos_path, O_RDONLY);
-    if (f.fd >= 0) ::close(f.fd);
-    f.fd = -1;
+    f.fd.reset();
     keepFolder(f);  // replaced there at the close, after other channels' openings
     c.file = std::move(f);
   } else {
     if (record_len <= 0) fail("bad record length");
     OpenedFile f = openDataFile(dos_path, O_RDWR | O_CREAT);
-    if (f.fd < 0) {
-      closeOpened(f);
-      fail("cannot open " + dos_path);
-    }
+    if (!f.fd.valid()) fail("cannot open " + dos_path);
     c.record_len = record_len;
     c.size = f.size;
     c.file = std::move(f);
@@ -127,12 +122,10 @@ void closeFile(int channel) {
       writeFileAtomicallyAt(file.dir_fd, file.name, c.out);
     } catch (...) {
       c.out.clear();
-      closeOpened(file);
       throw;
     }
     c.out.clear();
   }
-  closeOpened(file);
 }
 
 void closeAllChannels(bool abandon) {
@@ -236,7 +229,7 @@ void getRecord(int channel, std::int32_t n) {
   if (n < 0) fail("bad record number");
   c.record.resize(static_cast<std::size_t>(c.record_len));
   off_t off = static_cast<off_t>(n) * c.record_len;
-  ssize_t got = ::pread(c.file.fd, c.record.data(), c.record.size(), off);
+  ssize_t got = ::pread(c.file.fd.get(), c.record.data(), c.record.size(), off);
   if (got != static_cast<ssize_t>(c.record.size())) fail("record beyond end of file");
   std::size_t at = 0;
   for (std::size_t i = 0; i < c.specs.size(); ++i) {
@@ -252,13 +245,13 @@ void putRecord(int channel, std::int32_t n) {
   c.record.clear();
   for (auto& f : c.fields) c.record += f;
   off_t off = static_cast<off_t>(n) * c.record_len;
-  ssize_t put = ::pwrite(c.file.fd, c.record.data(), c.record.size(), off);
+  ssize_t put = ::pwrite(c.file.fd.get(), c.record.data(), c.record.size(), off);
   if (put != static_cast<ssize_t>(c.record.size())) {
     // A record is written whole or not at all: a file that grew by a torn
     // record goes back to its old length (as found at the opening, or grown
     // by this channel's own writes since).
     if (off >= c.size) {
-      int r = ::ftruncate(c.file.fd, static_cast<off_t>(c.size));
+      int r = ::ftruncate(c.file.fd.get(), static_cast<off_t>(c.size));
       (void)r;
     }
     fail("cannot write record");

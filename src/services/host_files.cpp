@@ -1,4 +1,5 @@
 #include "services/host_files.h"
+#include "services/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,16 +12,15 @@
 namespace orv {
 
 std::string readPlainFile(const std::string& path, std::size_t max, bool follow_link) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
-  if (fd < 0) return "";
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW)));
+  if (!fd.valid()) return "";
   struct stat st {};
   std::string out;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     char buf[4096];
-    for (ssize_t n; out.size() < max && (n = ::read(fd, buf, std::min(sizeof buf, max - out.size()))) > 0;)
+    for (ssize_t n; out.size() < max && (n = ::read(fd.get(), buf, std::min(sizeof buf, max - out.size()))) > 0;)
       out.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 

@@ -14,6 +14,7 @@
 
 #include "services/control.h"
 #include "services/drives.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -77,20 +78,17 @@ enum class Locked { Yes, Busy, Unlockable };
 // process's id into it), or the folder itself when `with_file` is false.
 Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
   const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = with_file ? ::openat(dir_fd, kLockName, flags, 0644) : -1;
+  UniqueFd file(with_file ? ::openat(dir_fd, kLockName, flags, 0644) : -1);
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-  }
+  if (file.valid() && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) file.reset();
+  const int fd = file.get();
   // Where no lock file can be kept (a read-only folder, something else under
   // its name), the folder itself carries the lock.
-  const int target = fd >= 0 ? fd : ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
-  if (target < 0) return Locked::Unlockable;
-  if (::flock(target, LOCK_EX | LOCK_NB) != 0) {
+  UniqueFd target(fd >= 0 ? file.release() : ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
+  if (!target.valid()) return Locked::Unlockable;
+  if (::flock(target.get(), LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
-    if (busy) other_pid = holderPid(target, fd >= 0);
-    ::close(target);
+    if (busy) other_pid = holderPid(target.get(), fd >= 0);
     return busy ? Locked::Busy : Locked::Unlockable;
   }
   if (fd >= 0) {
@@ -102,7 +100,8 @@ Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
     if (::pwrite(fd, pid.data(), pid.size(), 0) == len && st.st_size > len && ::ftruncate(fd, len) != 0) {
     }
   }
-  held_locks.push_back(target);
+  held_locks.push_back(target.get());
+  target.release();
   return Locked::Yes;
 }
 
@@ -111,17 +110,16 @@ Locked lockIn(int dir_fd, bool with_file, long& other_pid) {
 bool lockDataFolders(const std::string& drive_c, long& other_pid) {
   other_pid = 0;
   // The drive folder may be reached through a link, as every opening reaches it.
-  const int c_fd = ::open(drive_c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (c_fd < 0) return true;  // no drive C: no data that two programs could share
-  const Locked c = lockIn(c_fd, true, other_pid);
-  ::close(c_fd);
+  UniqueFd c_fd(::open(drive_c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!c_fd.valid()) return true;  // no drive C: no data that two programs could share
+  const Locked c = lockIn(c_fd.get(), true, other_pid);
+  c_fd.reset();
   if (c == Locked::Busy) return false;
   // The data folder too, should it be shared by another drive folder (a bind
   // mount); it holds only the program's files, so the folder itself is locked.
   try {
     OpenedFile fk = openDosPath("C:\\FK", O_RDONLY, false);
     const Locked f = lockIn(fk.dir_fd, false, other_pid);
-    closeOpened(fk);
     if (f == Locked::Busy) return false;
   } catch (const Failure&) {
     // No FK folder (or one that is refused): nothing in it to protect.

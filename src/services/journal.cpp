@@ -17,6 +17,7 @@
 #include "services/atomic_file.h"
 #include "services/messages.h"
 #include "services/sha256.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -24,19 +25,18 @@ namespace {
 const std::string kChainStart(64, '0');
 
 // A journal or job file, refused unless it is a plain file.
-int openPlain(const std::string& path, int flags, std::string& why) {
-  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
+UniqueFd openPlain(const std::string& path, int flags, std::string& why) {
+  UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!fd.valid()) {
     why = errno == ELOOP    ? "ist ein symbolischer Link"
           : errno == ENOENT ? "fehlt"
                             : std::string("ist nicht lesbar (") + std::strerror(errno) + ")";
-    return -1;
+    return fd;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "ist keine gewöhnliche Datei";
-    return -1;
+    return UniqueFd();
   }
   return fd;
 }
@@ -132,10 +132,10 @@ std::string checkFile(const std::string& dir, const std::string& name, const std
   if (!absolute && (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos))
     return "der Dateiname \"" + name + "\" ist keiner in diesem Ordner";
   std::string why;
-  const int fd = openPlain(absolute ? name : dir + "/" + name, O_RDONLY, why);
-  if (fd < 0) return "die Datei " + name + " " + why;
-  const std::string digest = digestOf(fd);
-  ::close(fd);
+  UniqueFd fd = openPlain(absolute ? name : dir + "/" + name, O_RDONLY, why);
+  if (!fd.valid()) return "die Datei " + name + " " + why;
+  const std::string digest = digestOf(fd.get());
+  fd.reset();
   if (digest.empty()) return "die Datei " + name + " ist nicht lesbar";
   if (digest != digest_wanted) return "die Datei " + name + " ist nicht mehr die gedruckte (andere Prüfsumme)";
   return "";
@@ -211,7 +211,7 @@ bool lockJournalFd(int fd) {
 
 }  // namespace
 
-int openJournal(const std::string& dir, std::string& why) {
+UniqueFd openJournal(const std::string& dir, std::string& why) {
   return openPlain(dir + "/" + kJournalName, O_RDWR | O_APPEND | O_CREAT, why);
 }
 
@@ -244,7 +244,8 @@ bool appendJournalLine(int fd, const std::string& columns, const std::string& af
 JournalVerdict verifyJournal(const std::string& dir) {
   JournalVerdict v;
   std::string why;
-  const int fd = openPlain(dir + "/" + kJournalName, O_RDONLY, why);
+  const UniqueFd journal = openPlain(dir + "/" + kJournalName, O_RDONLY, why);
+  const int fd = journal.get();
   if (fd < 0) {
     v.why = "das Druckjournal " + dir + "/" + kJournalName + " " + why;
     return v;
@@ -257,7 +258,6 @@ JournalVerdict verifyJournal(const std::string& dir) {
     ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      ::close(fd);
       v.why = std::string("das Druckjournal ist nicht lesbar: ") + std::strerror(errno);
       return v;
     }
@@ -271,7 +271,6 @@ JournalVerdict verifyJournal(const std::string& dir) {
       ++v.lines;
       std::string bad = checkLine(check, line, v.lines);
       if (!bad.empty()) {
-        ::close(fd);
         v.bad_line = v.lines;
         v.why = bad;
         return v;
@@ -280,13 +279,11 @@ JournalVerdict verifyJournal(const std::string& dir) {
     }
     pending.erase(0, start);
     if (pending.size() > kJournalLineLimit) {
-      ::close(fd);
       v.bad_line = ++v.lines;
       v.why = "sie ist länger als " + std::to_string(kJournalLineLimit / 1024) + " KiB: keine Zeile des Druckjournals";
       return v;
     }
   }
-  ::close(fd);
   if (!pending.empty()) {
     v.bad_line = ++v.lines;
     v.why = "sie ist nicht abgeschlossen (kein Zeilenende)";

@@ -17,16 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "services/unique_fd.h"
+
 namespace orv {
 
 inline constexpr const char* kJournalName = "journal.txt";
 inline constexpr std::size_t kJournalChainColumn = 5;      // counted from 0
 inline constexpr std::size_t kJournalLineLimit = 1 << 20;  // longer is no line of the journal
 
-// Opens the journal of `dir` for appending, creating it when missing. Gives -1
-// and the cause in `why` unless it is a plain file; never blocks on a pipe and
-// never follows a link.
-int openJournal(const std::string& dir, std::string& why);
+// Opens the journal of `dir` for appending, creating it when missing. Gives
+// none and the cause in `why` unless it is a plain file; never blocks on a
+// pipe and never follows a link.
+UniqueFd openJournal(const std::string& dir, std::string& why);
 // Takes the journal's lock for placing a job's files before their line: two
 // programs sharing the folder take turns (not waited for longer than 2 s).
 // appendJournalLine releases it.

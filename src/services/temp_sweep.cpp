@@ -12,6 +12,7 @@
 
 #include "services/control.h"
 #include "services/drives.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -62,13 +63,12 @@ bool notAfterStart(const struct stat& st) {
 // Removes the entry while holding its lock, and only if it is still the file
 // that was looked at.
 void removeUnlocked(int dir_fd, const std::string& name, const struct stat& seen) {
-  const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  const UniqueFd fd(::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+  if (::fstat(fd.get(), &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino &&
+      ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
     ::unlinkat(dir_fd, name.c_str(), 0);
-  ::close(fd);
 }
 
 }  // namespace
@@ -87,12 +87,10 @@ bool isTemporaryName(const std::string& name, bool print_folder) {
 
 void sweepTemporaries(int dir_fd, bool print_folder) {
   if (!sweep.started) noteProgramStart();
-  const int dup = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
-  DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
-  if (!d) {
-    if (dup >= 0) ::close(dup);
-    return;
-  }
+  UniqueFd dup(::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
+  DIR* d = dup.valid() ? ::fdopendir(dup.get()) : nullptr;
+  if (!d) return;
+  dup.release();   // the stream's now
   ::rewinddir(d);  // the descriptor may share its position with the drive layer's
   while (dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
@@ -106,17 +104,14 @@ void sweepTemporaries(int dir_fd, bool print_folder) {
 }
 
 void sweepTemporariesIn(const std::string& host_dir) {
-  const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  sweepTemporaries(fd, true);
-  ::close(fd);
+  const UniqueFd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) sweepTemporaries(fd.get(), true);
 }
 
 void sweepDataFolder() {
   try {
     OpenedFile fk = openDosPath("C:\\FK", O_RDONLY, false);
     sweepTemporaries(fk.dir_fd, false);
-    closeOpened(fk);
   } catch (const Failure&) {
     // A data folder that is missing or refused is not swept.
   }

@@ -9,6 +9,8 @@ void runShowTitleScreen();
 void runEnterMainMenu();
 void runMainMenu();
 void runGlobalErrorAlert();
+// The settings read last stay current: the next main menu need not read them.
+void runKeepSettings();
 void runDeleteSavedDocuments();
 void runShowFreeSpace();
 void runSettingsEditor();

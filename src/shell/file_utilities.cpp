@@ -18,6 +18,11 @@
 namespace orv {
 namespace {
 
+// The last free-space query; both values stay from one query to the next.
+struct FreeSpaceState {
+  std::string drive_text;  // "A", "B" or "C (Festpl.)"; "" before the first query
+  double free_bytes = 0;
+};
 FreeSpaceState free_space;
 
 constexpr const char* kSavedDocuments = "C:\\FK\\*.RDX";
@@ -83,7 +88,6 @@ void showFreeBytes() {
 
 }  // namespace
 
-FreeSpaceState& freeSpaceState() { return free_space; }
 void resetFileUtilities() { free_space = FreeSpaceState{}; }
 
 std::string savedDocumentToDelete(const std::string& typed) {

@@ -5,12 +5,6 @@
 
 namespace orv {
 
-// The last free-space query; both values stay from one query to the next.
-struct FreeSpaceState {
-  std::string drive_text;  // "A", "B" or "C (Festpl.)"; "" before the first query
-  double free_bytes = 0;
-};
-FreeSpaceState& freeSpaceState();
 // Back to start-up values (a program restart).
 void resetFileUtilities();
 

@@ -1,10 +1,11 @@
-#include "flow/main_menu.h"
+#include "shell/main_menu.h"
 
 #include <cctype>
 
+#include "einvoice/einvoice_output.h"
 #include "flow/document.h"
 #include "flow/flow.h"
-#include "flow/printing_state.h"
+#include "flow/main_menu.h"
 #include "flow/settings_file.h"
 #include "services/clock.h"
 #include "services/console.h"
@@ -18,13 +19,17 @@
 #include "services/printer.h"
 #include "services/system.h"
 #include "services/written_job.h"
-#include "einvoice/einvoice_output.h"
 #include "shell/entries.h"
 #include "shell/file_utilities.h"
 #include "shell/platform_stage.h"
 
 namespace orv {
 namespace {
+
+struct ShellState {
+  bool settings_current = false;  // entering the menu need not read the settings file
+};
+ShellState shell_state;
 
 void quit() {
   clearScreen();
@@ -67,6 +72,10 @@ void drawMenuScreen() {
 
 }  // namespace
 
+void resetMainMenu() { shell_state = ShellState{}; }
+bool settingsCurrent() { return shell_state.settings_current; }
+void runKeepSettings() { shell_state.settings_current = true; }
+
 void runProgramStart() {
   screen().setColors(15, 0);
   clearScreen();
@@ -75,7 +84,7 @@ void runProgramStart() {
 
 void runShowTitleScreen() {
   clearScreen();
-  shellState().settings_current = false;
+  shell_state.settings_current = false;
   setPointerShape(3);
   setColors(5, 0);
   drawBox(8, 8, 632, 32);
@@ -105,7 +114,7 @@ void runShowTitleScreen() {
 
 void runEnterMainMenu() {
   offerEuroConversionAtStart();
-  if (!shellState().settings_current) {
+  if (!shell_state.settings_current) {
     setCurrentDrive(3);
     openFile(FileMode::Input, 1, kSettingsPath);
   }
@@ -113,7 +122,7 @@ void runEnterMainMenu() {
 }
 
 void runMainMenu() {
-  if (!shellState().settings_current) loadSettings(1);
+  if (!shell_state.settings_current) loadSettings(1);
   drawMenuScreen();
   for (;;) {
     resetEntryCounters();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/document_start.h"
+#include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"

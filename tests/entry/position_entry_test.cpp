@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "services/console.h"

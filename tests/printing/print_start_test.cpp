@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
-#include "flow/printing_state.h"
 #include "flow/settings_file.h"
 #include "printing/document_keys.h"
+#include "printing/printing_state.h"
 #include "services/clock.h"
 #include "services/control.h"
 #include "services/cp437.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/dunning_file.h"
 #include "flow/main_menu.h"

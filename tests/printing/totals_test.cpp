@@ -5,13 +5,14 @@
 #include <sstream>
 #include <vector>
 
+#include "entry/entry_state.h"
 #include "flow/customer_file.h"
 #include "flow/document.h"
 #include "flow/dunning_file.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "flow/printing_state.h"
 #include "flow/settings_file.h"
+#include "printing/printing_state.h"
 #include "services/control.h"
 #include "services/cp437.h"
 #include "services/number_text.h"

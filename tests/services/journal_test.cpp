@@ -51,10 +51,11 @@ TEST(JournalAppend, ChainsOnFromTheLastLine) {
     const std::string path = dir + "/" + kJournalName;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before;
     std::string why;
-    const int fd = openJournal(dir, why);
+    UniqueFd journal = openJournal(dir, why);
+    const int fd = journal.get();
     ASSERT_GE(fd, 0) << why;
     EXPECT_TRUE(appendJournalLine(fd, columns, "x.xml\t" + std::string(64, 'c'))) << c.what;
-    ::close(fd);
+    journal.reset();
     std::string added = c.added;
     added.insert(added.size() - 1, "\tx.xml\t" + std::string(64, 'c'));
     EXPECT_EQ(slurp(path), c.before + added) << c.what;

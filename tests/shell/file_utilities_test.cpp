@@ -15,6 +15,7 @@
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/text_rules.h"
+#include "shell/main_menu.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 
@@ -103,16 +104,16 @@ TEST(DeleteSavedDocumentsFlow, XGoesBackToTheMenuAndDeletesNothing) {
 
 TEST(DeleteSavedDocumentsFlow, XShowsTheMessageForFifteenTicksAndKeepsTheSettings) {
   FakePlatform fp;
-  shellState().settings_current = false;
+  resetMainMenu();
   fp.type("x{RET}");
   std::int64_t before = fp.ms;
   EXPECT_EQ(transferOf(deleteSavedDocuments), &mainMenu);
-  EXPECT_TRUE(shellState().settings_current);
+  EXPECT_TRUE(settingsCurrent());
   // Hints on rows 2 and 3, the input on row 4, an empty line, the message.
   EXPECT_EQ(row(screen(), 5), std::string(80, ' '));
   EXPECT_EQ(row(screen(), 6), cp437("KEINE DATEI ZUM LÖSCHEN AUSGEWÄHLT !") + std::string(44, ' '));
   EXPECT_EQ(fp.ms - before, 15 * 55);
-  shellState().settings_current = false;
+  resetMainMenu();
 }
 
 // Only saved documents in C:\FK\ can go: a name with a path in it deletes

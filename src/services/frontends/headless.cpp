@@ -16,6 +16,7 @@
 #include "services/cp437.h"
 #include "services/platform.h"
 #include "services/printer.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -143,7 +144,9 @@ bool parseToken(const std::string& body, ScriptItem& item, std::string& error) {
 
 bool readKeyScript(const std::string& path, std::string& out, std::string& why_not) {
   out.clear();
-  const int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Standard input stays open: it is not this function's.
+  const UniqueFd opened(path == "-" ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fd = path == "-" ? 0 : opened.get();
   if (fd < 0) return why_not = "Tastenskript nicht lesbar: " + path, false;
   struct stat st {};
   // A plain file is read in one go into a buffer of its size; a pipe in blocks.
@@ -172,7 +175,6 @@ bool readKeyScript(const std::string& path, std::string& out, std::string& why_n
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;  // a file that cannot be read further gives what it gave so far
   }
-  if (fd != 0) ::close(fd);
   if (!ok) out.clear();
   return ok;
 }

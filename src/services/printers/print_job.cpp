@@ -14,6 +14,7 @@
 #include "services/cp437.h"
 #include "services/messages.h"
 #include "services/printer.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 
@@ -193,13 +194,8 @@ void renameJob(PrintJob& job) {
 }
 
 bool syncFolder(const std::string& dir) {
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return false;
-  const bool ok = ::fsync(dir_fd) == 0;
-  const int err = errno;
-  ::close(dir_fd);
-  errno = err;
-  return ok;
+  const UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir_fd.valid() && ::fsync(dir_fd.get()) == 0;  // the close keeps the fsync's errno
 }
 
 // `temp` moved to `name`, never over another file; errno EEXIST when it is taken.

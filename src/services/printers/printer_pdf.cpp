@@ -23,6 +23,7 @@
 #include "services/printer.h"
 #include "services/printers/pdf_render.h"
 #include "services/temp_sweep.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -147,12 +148,12 @@ class PdfPrinter : public CollectingPrinter {
     return renderer_;
   }
   bool fontAvailable() { return renderer() && renderer()->font_available(); }
-  // The journal opened for the next line; -1 (the cause said once on
+  // The journal opened for the next line; none (the cause said once on
   // standard error) while it is no plain file.
-  int openJournalOrSay() {
+  UniqueFd openJournalOrSay() {
     std::string why;
-    const int fd = openJournal(dir_, why);
-    sayJournal(fd < 0 ? why : "");
+    UniqueFd fd = openJournal(dir_, why);
+    sayJournal(fd.valid() ? "" : why);
     return fd;
   }
   // Asked before a job: a missing journal is created with the job's line.
@@ -198,20 +199,17 @@ class PdfPrinter : public CollectingPrinter {
 // a kept job goes on under its own name where it stopped.
 bool PdfPrinter::writeJob(PrintJob& job) {
   if (!fontAvailable()) return false;
-  const int journal = openJournalOrSay();
+  const UniqueFd journal_fd = openJournalOrSay();
+  const int journal = journal_fd.get();
   if (journal < 0) return false;
   std::string temp;
-  if (job.document.empty() && !writeTemporary(job, temp)) {
-    ::close(journal);
-    return false;
-  }
+  if (job.document.empty() && !writeTemporary(job, temp)) return false;
   lockJournal(journal);
   std::string final_name;
   if (job.document.empty()) {
     if (!placeJobFiles(job, dir_, temp, "pdf", sequence_, final_name)) {
       ::unlink(temp.c_str());
       ::flock(journal, LOCK_UN);
-      ::close(journal);
       return false;
     }
     job.document = final_name;
@@ -224,7 +222,6 @@ bool PdfPrinter::writeJob(PrintJob& job) {
     after_chain += (after_chain.empty() ? "" : "\t") + journalName(f.path) + "\t" + f.sha256;
   const bool ok = appendJournalLine(journal, line, after_chain);
   const int err = errno;
-  ::close(journal);
   if (ok) return true;
   // The job's files stay; its line is written with the next try, before the
   // next job (when the program ends first, the check names the files).
@@ -237,7 +234,8 @@ bool PdfPrinter::writeJob(PrintJob& job) {
 // and flushed under a hidden temporary name.
 bool PdfPrinter::writeTemporary(PrintJob& job, std::string& temp) {
   temp = dir_ + "/.job-" + std::to_string(::getpid()) + "-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  UniqueFd temp_fd(::mkostemp(temp.data(), O_CLOEXEC));
+  const int fd = temp_fd.get();
   if (fd < 0) return sayFolderNotWritable(dir_), false;
   ::flock(fd, LOCK_EX | LOCK_NB);  // a live job, for the start-up sweep of a program beside this one
   mode_t mask = ::umask(0);
@@ -259,7 +257,7 @@ bool PdfPrinter::writeTemporary(PrintJob& job, std::string& temp) {
   }
   if (ok && !writeAll(fd, pdf)) ok = false, why_not = "das PDF ließ sich nicht schreiben";
   if (::fsync(fd) != 0 && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";
-  if (::close(fd) != 0 && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";
+  if (!temp_fd.close() && ok) ok = false, why_not = "das PDF ließ sich nicht sichern";
   if (ok) {
     job.document_sha256 = sha256Hex(pdf);
     return true;
@@ -324,7 +322,8 @@ bool renderJobPdf(const std::string& bytes, const std::vector<std::size_t>& shee
   const PdfRenderer* r = pdfRenderer(why_not);
   if (!r) return false;
   // Drawn into memory first: the document information is completed there.
-  int mem = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
+  const UniqueFd mem_fd(::memfd_create("orvantikus-pdf", MFD_CLOEXEC));
+  const int mem = mem_fd.get();
   bool ok = mem >= 0 && r->render(mem, layOutPages(bytes, sheet_starts), cp437ToUtf8(title_cp437),
                                   cp437ToUtf8(author_cp437), isoTimeWithZone(start));
   pdf.clear();
@@ -333,7 +332,6 @@ bool renderJobPdf(const std::string& bytes, const std::vector<std::size_t>& shee
     ok = ::lseek(mem, 0, SEEK_SET) == 0;
     for (ssize_t n; ok && (n = ::read(mem, buf, sizeof buf)) > 0;) pdf.append(buf, static_cast<std::size_t>(n));
   }
-  if (mem >= 0) ::close(mem);
   if (!ok) {
     why_not = r->font_available() ? "das PDF ließ sich nicht schreiben"
                                   : "keine Schrift DejaVu Sans Mono (Paket fonts-dejavu-core)";

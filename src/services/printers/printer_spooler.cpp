@@ -22,6 +22,7 @@
 #include "services/printers/pdf_render.h"
 #include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
+#include "services/unique_fd.h"
 
 extern char** environ;
 
@@ -32,13 +33,9 @@ constexpr const char* kDefaultTitle = "ORVANTIKUS PC";
 
 // The job's text in a memory file, read from the start: no pipe, so a
 // program that stops reading early can neither block nor signal us.
-int inputFile(const std::string& input) {
-  int fd = ::memfd_create("orvantikus-job", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  if (!writeAll(fd, input) || ::lseek(fd, 0, SEEK_SET) != 0) {
-    ::close(fd);
-    return -1;
-  }
+UniqueFd inputFile(const std::string& input) {
+  UniqueFd fd(::memfd_create("orvantikus-job", MFD_CLOEXEC));
+  if (fd.valid() && (!writeAll(fd.get(), input) || ::lseek(fd.get(), 0, SEEK_SET) != 0)) fd.reset();
   return fd;
 }
 
@@ -101,13 +98,13 @@ class SpoolerPrinter : public CollectingPrinter {
   // The job as lp gets it: the PDF the pdf: printer writes, or the text form.
   bool document(const PrintJob& job, std::string& doc, std::string& cause) const {
     if (!pdf_) return doc = printJobText(job, true), true;
-    int fd = ::memfd_create("orvantikus-pdf", MFD_CLOEXEC);
+    const UniqueFd pdf_fd(::memfd_create("orvantikus-pdf", MFD_CLOEXEC));
+    const int fd = pdf_fd.get();
     if (fd < 0) return cause = "kein Speicher für das PDF", false;
     bool ok = writeJobPdf(fd, job.bytes, job.sheet_starts, job.title, job.author, job.start, cause) &&
               ::lseek(fd, 0, SEEK_SET) == 0;
     char buf[65536];
     for (ssize_t n; ok && (n = ::read(fd, buf, sizeof buf)) > 0;) doc.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
     return ok;
   }
   static std::string jobTitle(const PrintJob& job) {
@@ -140,7 +137,8 @@ class SpoolerPrinter : public CollectingPrinter {
 // descriptor (no polling); true when it ended. Where the kernel has no process
 // descriptors, it is waited for without a limit, as before.
 bool endsInTime(pid_t pid, int seconds) {
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const UniqueFd pid_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  const int fd = pid_fd.get();
   if (fd < 0) return true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   bool ended = false;
@@ -161,7 +159,6 @@ bool endsInTime(pid_t pid, int seconds) {
       break;
     }
   }
-  ::close(fd);
   return ended;
 }
 
@@ -208,13 +205,12 @@ bool runWithInput(const std::string& path, const std::vector<std::string>& args,
 bool runCapturing(const std::string& path, const std::vector<std::string>& args, const std::string& input,
                   std::string& output, bool c_locale) {
   output.clear();
-  int in = inputFile(input);
+  UniqueFd in_fd = inputFile(input);
+  const int in = in_fd.get();
   if (in < 0) return false;
-  int out = ::memfd_create("orvantikus-output", MFD_CLOEXEC);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
+  const UniqueFd out_fd(::memfd_create("orvantikus-output", MFD_CLOEXEC));
+  const int out = out_fd.get();
+  if (out < 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
@@ -243,7 +239,7 @@ bool runCapturing(const std::string& path, const std::vector<std::string>& args,
   int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(in);
+  in_fd.reset();
   bool ok = rc == 0;
   const bool timed_out = ok && !endsInTime(pid, spoolerTimeoutSeconds());
   if (timed_out) ::kill(-pid, SIGKILL);
@@ -252,7 +248,6 @@ bool runCapturing(const std::string& path, const std::vector<std::string>& args,
     if (errno != EINTR) ok = false;
   }
   if (timed_out) {
-    ::close(out);
     const int limit = spoolerTimeoutSeconds();
     output = "keine Antwort nach " + std::to_string(limit) + (limit == 1 ? " Sekunde" : " Sekunden") + ", abgebrochen";
     return false;
@@ -262,7 +257,6 @@ bool runCapturing(const std::string& path, const std::vector<std::string>& args,
     for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0 && output.size() < 65536;)
       output.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(out);
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -16,6 +16,7 @@
 #include "services/printers/printer_pdf.h"
 #include "services/printers/printer_spooler.h"
 #include "services/temp_sweep.h"
+#include "services/unique_fd.h"
 
 namespace orv {
 namespace {
@@ -27,22 +28,16 @@ class FilePrinter : public PrinterDevice {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
   ~FilePrinter() override { endJob(); }
-  bool ready() override {
-    if (fd_ >= 0) return true;
-    int fd = openTarget();
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-  }
+  bool ready() override { return fd_.valid() || openTarget().valid(); }
   bool send(const std::string& bytes) override {
     if (!in_job_) {
       job_ = PrintJob{};
       job_.start = clockNow();
       in_job_ = true;
     }
-    if (fd_ < 0) fd_ = openTarget();
-    if (fd_ < 0) return false;
-    if (writeAll(fd_, bytes)) return true;
+    if (!fd_.valid()) fd_ = openTarget();
+    if (!fd_.valid()) return false;
+    if (writeAll(fd_.get(), bytes)) return true;
     closeTarget();
     return false;
   }
@@ -67,9 +62,10 @@ class FilePrinter : public PrinterDevice {
   // A plain file, or a character device such as a parallel port or /dev/null.
   // The opening neither waits (a FIFO without a reader) nor follows a link; a
   // FIFO, folder, socket or block device is no printer, and is said once why.
-  int openTarget() {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+  UniqueFd openTarget() {
+    UniqueFd target(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644));
     const int open_errno = errno;
+    const int fd = target.get();
     struct stat st {};
     std::string refused;  // why the target is no printer
     if (fd < 0 && open_errno == ELOOP)
@@ -86,23 +82,18 @@ class FilePrinter : public PrinterDevice {
       refused = "lässt sich nicht beschreiben";
     if (refused.empty()) {
       told_ = false;
-      return fd;
+      return target;
     }
-    if (fd >= 0) ::close(fd);
+    target.reset();
     if (!told_)
       sayNotReady(fd < 0 && refused == std::strerror(open_errno) ? path_ + ": " + refused
                                                                  : "Druckziel " + path_ + " " + refused);
     told_ = true;
-    return -1;
+    return UniqueFd();
   }
-  bool closeTarget() {
-    if (fd_ < 0) return true;
-    bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
+  bool closeTarget() { return fd_.close(); }
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool told_ = false;  // the refusal of the target is on standard error
   bool in_job_ = false;
   std::string title_;
@@ -125,20 +116,20 @@ class DirPrinter : public CollectingPrinter {
     // The temporary is named after the job's first free name; another
     // program printing the same second into this folder may hold one.
     std::string temp;
-    int fd = -1;
+    UniqueFd fd;
     const int first = firstJobSequence({dir_}, job.start, sequence_);
-    for (int sequence = first; fd < 0 && sequence < first + 1000; ++sequence) {
+    for (int sequence = first; !fd.valid() && sequence < first + 1000; ++sequence) {
       temp = temporaryNameFor(dir_ + "/" + jobFileName(job.start, sequence, job.title, "txt"));
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 && errno != EEXIST) break;
+      fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      if (!fd.valid() && errno != EEXIST) break;
     }
-    if (fd < 0) return sayFolderNotWritable(dir_), false;
+    if (!fd.valid()) return sayFolderNotWritable(dir_), false;
     // Locked while it is written, so that the start-up sweep of another
     // program printing into this folder leaves it alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    bool ok = writeAll(fd, printJobText(job, false));
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    bool ok = writeAll(fd.get(), printJobText(job, false));
+    ok = ::fsync(fd.get()) == 0 && ok;
+    ok = fd.close() && ok;
     std::string final_name;
     if (ok && placeJobFiles(job, dir_, temp, "txt", sequence_, final_name)) {
       job.document = final_name;

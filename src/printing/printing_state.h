@@ -22,8 +22,7 @@ struct PrintingState {
 
 PrintingState& printing();
 
-// What every pass of the main menu resets.
-void resetPrintingCounters();
+// Back to start-up values (restart).
 void resetPrintingSubsystem();
 
 }  // namespace orv

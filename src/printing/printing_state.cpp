@@ -1,4 +1,6 @@
-#include "flow/printing_state.h"
+#include "printing/printing_state.h"
+
+#include "printing/entries.h"
 
 namespace orv {
 namespace {
@@ -7,7 +9,7 @@ PrintingState printing_state;
 
 PrintingState& printing() { return printing_state; }
 
-void resetPrintingCounters() {
+void clearPrintingCounters() {
   printing_state.page_number = 0;
   printing_state.page_lines = 0;
   printing_state.carried_total = 0;
