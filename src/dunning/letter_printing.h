@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "flow/document.h"
 #include "flow/dunning_file.h"
 
 namespace orv {
 
 // The head of both letters: the customer number and the date line.
-std::vector<std::string> letterHead(const std::string& kind, double customer_number, const std::string& date);
+std::vector<std::string> letterHead(DocumentKind kind, double customer_number, const std::string& date);
 
 // The reminder's lines of level 1, 2 or 3 for an item, with the dunning fee
 // (whole DM) charged from the second reminder on.

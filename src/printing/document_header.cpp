@@ -27,10 +27,10 @@ constexpr Utf8Literal kConfirmationLetter[] = {
     "rungen  sollen Sie uns  innerhalb der  nächsten 5 Tage mitteilen.",
 };
 
-void addTitle(std::vector<std::string>& out, const std::string& kind) {
-  if (kind == kKindOffer) out.push_back("A N G E B O T");
-  if (kind == kKindInvoice) out.push_back(invoiceTitle(document().credit_note_title, document().reprint));
-  if (kind != kKindConfirmation) return;
+void addTitle(std::vector<std::string>& out, DocumentKind kind) {
+  if (kind == DocumentKind::Offer) out.push_back("A N G E B O T");
+  if (kind == DocumentKind::Invoice) out.push_back(invoiceTitle(document().credit_note_title, document().reprint));
+  if (kind != DocumentKind::Confirmation) return;
   out.push_back(dos("AUFTRAGSBESTÄTIGUNG"));
   out.push_back("");
   out.push_back("Sehr geehrte Damen und Herren,");
@@ -38,13 +38,13 @@ void addTitle(std::vector<std::string>& out, const std::string& kind) {
   for (Utf8Literal line : kConfirmationLetter) out.push_back(dos(line));
 }
 
-std::string columnHeading(const std::string& kind) {
+std::string columnHeading(DocumentKind kind) {
   // The currency labels grow to the left; "Ges.EUR" ends in column 73 as "Ges.DM" does.
   const std::string unit_price = currencyField() + "/ME";
   const std::string total_label = "Ges." + currencyLabel();
   const std::string total = std::string(8 - total_label.size(), ' ') + total_label;
   const std::string columns = "Bezeichnung                     Menge   ME " + unit_price;
-  if (kind == kKindInvoice) return "Datum        " + columns + "   " + total;
+  if (kind == DocumentKind::Invoice) return "Datum        " + columns + "   " + total;
   return "Position     " + columns + "  " + total;
 }
 
@@ -53,7 +53,7 @@ HeaderValues currentValues() {
   const PrintingState& p = printing();
   HeaderValues v;
   v.kind = doc.kind;
-  v.number = doc.kind == kKindInvoice ? doc.invoice_number : doc.offer_number;
+  v.number = doc.kind == DocumentKind::Invoice ? doc.invoice_number : doc.offer_number;
   v.customer_number = doc.customer_number;
   v.date = dateText();
   v.page_number = p.page_number;
@@ -68,9 +68,9 @@ std::string documentNumber(const std::string& date, std::int32_t number) { retur
 std::vector<std::string> headerLines(const HeaderValues& v) {
   const std::string short_date = leftText(v.date, 6) + rightText(v.date, 2);
   std::vector<std::string> out;
-  out.push_back(kRight + v.kind + " Nr.: " + documentNumber(v.date, v.number));
+  out.push_back(kRight + kindText(v.kind) + " Nr.: " + documentNumber(v.date, v.number));
   out.push_back(kRight + "Kundennummer: " + fourDigitPrefix(v.customer_number) + numberText(v.customer_number));
-  out.push_back(kRight + v.kind + " vom: " + short_date);
+  out.push_back(kRight + kindText(v.kind) + " vom: " + short_date);
   out.push_back(kRight + "Blatt/Seite : 0" + numberText(v.page_number));
   out.insert(out.end(), 2, "");
   addTitle(out, v.kind);
