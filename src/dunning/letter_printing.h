@@ -1,6 +1,6 @@
 #pragma once
 // The body of a reminder or of a free letter, printed after the page top.
-// letterBody itself is declared with the other flow entries (entry/flow.h).
+// letterBody itself is declared with the other flow entries (flow/flow.h).
 #include <cstdint>
 #include <string>
 #include <vector>
