@@ -307,7 +307,6 @@ void managerErrorAlert() {
 
 }  // namespace
 
-
 void resetCustomerSubsystem() { state = AddressManagerState{}; }
 
 void runAddressManager() {

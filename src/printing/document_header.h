@@ -13,7 +13,7 @@ namespace orv {
 
 struct HeaderValues {
   DocumentKind kind = DocumentKind::Invoice;  // an invoice, an offer or a confirmation
-  std::int32_t number = 0;  // invoice number, or offer number for offers and confirmations
+  std::int32_t number = 0;                    // invoice number, or offer number for offers and confirmations
   double customer_number = 0;
   std::string date;  // dd.mm.yyyy
   double page_number = 1;
