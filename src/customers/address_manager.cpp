@@ -65,7 +65,7 @@ void storeEntry() {
   if (!doc.take_over) return;
   doc.customer_number = state.customer_number;
   clearScreen();
-  if (doc.kind == kKindLetter) restartProgram();
+  if (doc.kind == DocumentKind::Letter) restartProgram();
   transferTo(documentStart);
 }
 
@@ -306,7 +306,6 @@ void managerErrorAlert() {
 }
 
 }  // namespace
-
 
 void resetCustomerSubsystem() { state = AddressManagerState{}; }
 

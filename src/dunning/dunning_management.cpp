@@ -89,7 +89,7 @@ void askWhatToList() {
   printAt(1, 1);
   say(padRight(" Mahnverwaltung", 76));
   setColors(15, 0);
-  document().kind = kKindReminder;
+  document().kind = DocumentKind::Reminder;
   int output = alert(1, dos("Mahnverwaltung!|Wollen Sie beenden oder|die Mahnliste sehen...       "), 1,
                      dos("ENDE|LISTE|DRUCKER"));
   if (output == 1) transferTo(enterMainMenu);
@@ -238,7 +238,7 @@ void writeReminder() {
   sayLine(dos(""));
   state.reminder_slot = slot;
   state.reminder_level = level;
-  document().kind = kKindReminder;
+  document().kind = DocumentKind::Reminder;
   document().customer_number = rec.customer_number;
   document().invoice_number = rec.invoice_number;  // for the print job's name
   transferTo(printStart);

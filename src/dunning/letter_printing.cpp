@@ -59,11 +59,11 @@ const char* levelLine(int level) {
 
 }  // namespace
 
-std::vector<std::string> letterHead(const std::string& kind, double customer_number, const std::string& date) {
+std::vector<std::string> letterHead(DocumentKind kind, double customer_number, const std::string& date) {
   std::vector<std::string> lines{""};
   lines.push_back(kRightColumn + "Kundennummer: " + fourDigitPrefix(customer_number) + numberText(customer_number));
-  if (kind == kKindReminder)
-    lines.push_back(kRightColumn + kind + " vom: " + date);
+  if (kind == DocumentKind::Reminder)
+    lines.push_back(kRightColumn + kindText(kind) + " vom: " + date);
   else
     lines.push_back(kRightColumn + "D a t u m" + "   : " + date);
   for (int i = 0; i < 5; ++i) lines.push_back("");
@@ -104,7 +104,7 @@ std::vector<std::string> reminderLines(int level, const DunningRecord& rec, std:
 void runLetterBody() {
   const auto& doc = document();
   printLines(letterHead(doc.kind, doc.customer_number, dateText()));
-  if (doc.kind == kKindReminder) printReminder();
+  if (doc.kind == DocumentKind::Reminder) printReminder();
   printFreeLetter();
 }
 

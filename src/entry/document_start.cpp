@@ -31,8 +31,8 @@
 namespace orv {
 namespace {
 
-bool isOffer() { return document().kind == kKindOffer; }
-bool isLetter() { return document().kind == kKindLetter; }
+bool isOffer() { return document().kind == DocumentKind::Offer; }
+bool isLetter() { return document().kind == DocumentKind::Letter; }
 
 // Typed addresses may be of any length; on screen they stop at the row's end
 // rather than wrap into the rows below.
@@ -54,7 +54,7 @@ void drawEntryScreen() {
     printAt(1, 1);
     say(entryTitleBar());
     printAt(2, 1);
-    say(d.kind);
+    say(kindText(d.kind));
     if (isOffer()) sayAt(2, 1, dos("Angebot oder Auftragsbestätigung"));
   }
   drawEntryBoxes(142);
@@ -227,7 +227,7 @@ std::int32_t nextNumber(std::int32_t last, bool offer) {
     return last + 1;
   }
   printAt(66, 3);
-  say(std::string(offer ? kKindOffer : kKindInvoice));
+  say(kindText(offer ? DocumentKind::Offer : DocumentKind::Invoice));
   sayAt(66, 4, dos("Nr."));
   return inputInteger(true);
 }
@@ -324,12 +324,12 @@ void runDocumentStart() {
 }
 
 void runStartInvoice() {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   transferTo(documentStart);
 }
 
 void runStartOffer() {
-  document().kind = kKindOffer;
+  document().kind = DocumentKind::Offer;
   transferTo(documentStart);
 }
 
@@ -339,13 +339,13 @@ void runStartLetter() {
   printAt(1, 1);
   say(padRight(" Briefeditor", 76));
   setColors(15, 0);
-  document().kind = kKindLetter;
+  document().kind = DocumentKind::Letter;
   transferTo(documentStart);
 }
 
 std::string entryTitleBar() {
   return std::string(48, ' ') +
-         (document().kind == kKindOffer ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus");
+         (document().kind == DocumentKind::Offer ? "POS'-'= ENDE oder Hilfemodus" : "DAT'-'= ENDE oder Hilfemodus");
 }
 
 void drawEntryBoxes(int input_box_bottom) {

@@ -1,6 +1,6 @@
 #pragma once
 // The document start: entry screen, customer, document number, then on to the
-// next step of the flow. The entry itself, documentStart, is in entry/flow.h.
+// next step of the flow. The entry itself, documentStart, is in flow/flow.h.
 #include <string>
 
 #include "flow/numbering_file.h"  // kNumberingFile

@@ -30,8 +30,8 @@ constexpr int kPageKeysRow = 24;
 constexpr int kPositionLen = 10;
 
 bool loadedMode() { return document().mode == DocumentMode::Loaded; }
-bool isOffer() { return document().kind == kKindOffer; }
-bool isInvoice() { return document().kind == kKindInvoice; }
+bool isOffer() { return document().kind == DocumentKind::Offer; }
+bool isInvoice() { return document().kind == DocumentKind::Invoice; }
 
 // Waits for one of `keys` and gives it.
 char awaitKey(const std::string& keys) {
@@ -44,7 +44,7 @@ char awaitKey(const std::string& keys) {
 void titleBar(const std::string& text) {
   setColors(20, 3);
   sayAt(1, 1, text);
-  sayAt(2, 1, document().kind);
+  sayAt(2, 1, kindText(document().kind));
 }
 
 // ---- help menu ---------------------------------------------------------------
@@ -96,7 +96,7 @@ void drawHelpMenu() {
   int answer = alert(2, dos("Soll die Datei ausgedruckt|werden als..."), 3, dos("RECHNUNG|ANGEBOT|ENDE"));
   doc.mode = DocumentMode::PrintLoaded;
   if (answer == 1 || answer == 2) {
-    doc.kind = answer == 1 ? kKindInvoice : kKindOffer;
+    doc.kind = answer == 1 ? DocumentKind::Invoice : DocumentKind::Offer;
     transferTo(documentStart);
   }
   doc.mode = DocumentMode::Normal;
@@ -295,7 +295,7 @@ namespace {
 // An invoice that cannot have its e-invoice is printed only when the user
 // still wants the paper; false: back to the help menu.
 bool eInvoiceOrPaper() {
-  if (document().kind != kKindInvoice) return true;
+  if (document().kind != DocumentKind::Invoice) return true;
   const std::vector<std::string> reasons = eInvoiceReasons(invoiceDraft());
   noteReasonsSaid(reasons);
   if (reasons.empty()) return true;
@@ -308,7 +308,7 @@ bool eInvoiceOrPaper() {
 bool creditNoteTitleChosen() {
   DocumentState& doc = document();
   doc.credit_note_title = false;
-  if (doc.kind != kKindInvoice || !eInvoicingOn() || entryState().running_total >= 0) return true;
+  if (doc.kind != DocumentKind::Invoice || !eInvoicingOn() || entryState().running_total >= 0) return true;
   const int answer =
       alert(2, dos("Der Gesamtbetrag ist negativ:|eine Gutschrift. Überschrift?"), 1, dos("RECHNUNG|GUTSCHRIFT"));
   doc.credit_note_title = answer == 2;

@@ -1,6 +1,6 @@
 #pragma once
 // The help mode after entry or loading: its menu, the line browser, the line
-// editor and the way back into entry. helpMode is a flow entry (entry/flow.h).
+// editor and the way back into entry. helpMode is a flow entry (flow/flow.h).
 #include <cstdint>
 #include <string>
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kZeroAmount = "0.00";
 
-bool isOffer() { return document().kind == kKindOffer; }
+bool isOffer() { return document().kind == DocumentKind::Offer; }
 
 std::string padTo(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');

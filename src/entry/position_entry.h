@@ -1,6 +1,6 @@
 #pragma once
 // Position entry: the line items of an invoice or offer, stored one by one in
-// the working file. The entry itself, positionEntry, is in entry/flow.h; it
+// the working file. The entry itself, positionEntry, is in flow/flow.h; it
 // runs on the entry screen it finds and draws no screen of its own.
 
 namespace orv {

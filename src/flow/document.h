@@ -6,18 +6,17 @@
 
 namespace orv {
 
-// Kind texts, compared exactly.
-inline const char* const kKindInvoice = "Rechnung";
-inline const char* const kKindOffer = "Angebot ";
-inline const char* const kKindLetter = "Brief";
-inline const char* const kKindLoaded = "Speichertext laden";
-inline const char* const kKindConfirmation = "Beleg   ";
-inline const char* const kKindReminder = "Mahnung ";
+// None until a document is started; Loaded while a saved document is chosen
+// for the help mode; Confirmation is an offer printed as an order confirmation.
+enum class DocumentKind { None, Invoice, Offer, Letter, Loaded, Confirmation, Reminder };
+// The kind as the screen and the page show it ("Angebot " with its blanks;
+// "" for None).
+std::string kindText(DocumentKind kind);
 
 enum class DocumentMode { Normal, Loaded, PrintLoaded };
 
 struct DocumentState {
-  std::string kind;
+  DocumentKind kind = DocumentKind::None;
   DocumentMode mode = DocumentMode::Normal;
   std::string loaded_file;  // full path of the chosen saved document (loaded modes)
   double customer_number = 0;

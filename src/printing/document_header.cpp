@@ -27,10 +27,10 @@ constexpr Utf8Literal kConfirmationLetter[] = {
     "rungen  sollen Sie uns  innerhalb der  nächsten 5 Tage mitteilen.",
 };
 
-void addTitle(std::vector<std::string>& out, const std::string& kind) {
-  if (kind == kKindOffer) out.push_back("A N G E B O T");
-  if (kind == kKindInvoice) out.push_back(invoiceTitle(document().credit_note_title, document().reprint));
-  if (kind != kKindConfirmation) return;
+void addTitle(std::vector<std::string>& out, DocumentKind kind) {
+  if (kind == DocumentKind::Offer) out.push_back("A N G E B O T");
+  if (kind == DocumentKind::Invoice) out.push_back(invoiceTitle(document().credit_note_title, document().reprint));
+  if (kind != DocumentKind::Confirmation) return;
   out.push_back(dos("AUFTRAGSBESTÄTIGUNG"));
   out.push_back("");
   out.push_back("Sehr geehrte Damen und Herren,");
@@ -53,7 +53,7 @@ HeaderValues currentValues() {
   const PrintingState& p = printing();
   HeaderValues v;
   v.kind = doc.kind;
-  v.number = doc.kind == kKindInvoice ? doc.invoice_number : doc.offer_number;
+  v.number = doc.kind == DocumentKind::Invoice ? doc.invoice_number : doc.offer_number;
   v.customer_number = doc.customer_number;
   v.date = dateText();
   v.page_number = p.page_number;
@@ -88,10 +88,11 @@ std::vector<std::string> columnHeadLines(bool dated_lines, double page_number, d
 
 std::vector<std::string> headerLines(const HeaderValues& v) {
   std::vector<std::string> out =
-      headBlockLines(v.kind, documentNumber(v.date, v.number), v.customer_number, v.date, v.page_number, kHeadColumn);
+      headBlockLines(kindText(v.kind), documentNumber(v.date, v.number), v.customer_number, v.date, v.page_number,
+                     kHeadColumn);
   out.insert(out.end(), 2, "");
   addTitle(out, v.kind);
-  for (std::string& line : columnHeadLines(v.kind == kKindInvoice, v.page_number, v.carried_total))
+  for (std::string& line : columnHeadLines(v.kind == DocumentKind::Invoice, v.page_number, v.carried_total))
     out.push_back(std::move(line));
   return out;
 }

@@ -2,16 +2,18 @@
 // The header of every page of an invoice, offer or order confirmation: number,
 // customer, date and page lines, the title, the column heading and, on
 // continuation pages, the carry-over line. documentHeader is a flow entry
-// (entry/flow.h).
+// (flow/flow.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "flow/document.h"
+
 namespace orv {
 
 struct HeaderValues {
-  std::string kind;         // "Rechnung", "Angebot " or "Beleg   "
-  std::int32_t number = 0;  // invoice number, or offer number for offers and confirmations
+  DocumentKind kind = DocumentKind::Invoice;  // an invoice, an offer or a confirmation
+  std::int32_t number = 0;                    // invoice number, or offer number for offers and confirmations
   double customer_number = 0;
   std::string date;  // dd.mm.yyyy
   double page_number = 1;

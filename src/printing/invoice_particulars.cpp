@@ -57,7 +57,7 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 
 std::string field(const SellerData& s, SellerField f) { return printerText(trimmed(s[f])); }
 
-bool particularsOnThisPage() { return eInvoicingOn() && document().kind == kKindInvoice; }
+bool particularsOnThisPage() { return eInvoicingOn() && document().kind == DocumentKind::Invoice; }
 
 EInvoiceDate today() {
   EInvoiceDate d;

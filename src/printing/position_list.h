@@ -1,7 +1,7 @@
 #pragma once
 // The position lines of a printed document, counted per page, with the
 // carry-over to a new sheet when a page is full. positionList is a flow entry
-// (entry/flow.h).
+// (flow/flow.h).
 #include <cstdint>
 #include <optional>
 #include <string>

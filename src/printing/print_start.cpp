@@ -31,10 +31,10 @@ void printEmptyLines(int n) {
 // Asked on every page of an offer until it is printed as an order confirmation.
 void askOfferOrConfirmation() {
   DocumentState& doc = document();
-  if (doc.kind != kKindOffer) return;
+  if (doc.kind != DocumentKind::Offer) return;
   int answer = alert(2, dos("Ausdruck als Angebot oder Auftragsbestätigung?"), 1, dos("ANGEBOT|AUFTRAGSB"));
-  if (answer == 1) doc.kind = kKindOffer;
-  if (answer == 2) doc.kind = kKindConfirmation;
+  if (answer == 1) doc.kind = DocumentKind::Offer;
+  if (answer == 2) doc.kind = DocumentKind::Confirmation;
 }
 
 // The first page of a document: fresh counters, a print job of its own and the
@@ -113,15 +113,16 @@ std::array<std::string, 4> letterheadLines(const std::array<std::string, 5>& f) 
 
 std::string printJobTitle() {
   const DocumentState& doc = document();
-  std::string kind = doc.kind;
+  std::string kind = kindText(doc.kind);
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
   // The number as the header prints it ("Rechnung 95-00042"); a reminder
   // carries its invoice's number as the reminder prints it.
   auto printed = [](std::int32_t n) { return documentNumber(dateText(), n); };
-  if (doc.kind == kKindInvoice) return kind + " " + printed(doc.invoice_number);
-  if (doc.kind == kKindOffer) return kind + " " + printed(doc.offer_number);
-  if (doc.kind == kKindConfirmation) return std::string(dos("Auftragsbestätigung ")) + printed(doc.offer_number);
-  if (doc.kind == kKindReminder)
+  if (doc.kind == DocumentKind::Invoice) return kind + " " + printed(doc.invoice_number);
+  if (doc.kind == DocumentKind::Offer) return kind + " " + printed(doc.offer_number);
+  if (doc.kind == DocumentKind::Confirmation)
+    return std::string(dos("Auftragsbestätigung ")) + printed(doc.offer_number);
+  if (doc.kind == DocumentKind::Reminder)
     return kind + " " + fourDigitPrefix(doc.invoice_number) + integerText(doc.invoice_number);
   return kind;
 }
@@ -152,8 +153,8 @@ void pageTop() {
   }
   showLetterhead();
   printAddress();
-  const std::string& kind = document().kind;
-  if (kind == kKindReminder || kind == kKindLetter) {
+  const DocumentKind kind = document().kind;
+  if (kind == DocumentKind::Reminder || kind == DocumentKind::Letter) {
     printLine(dos(""));
     transferTo(letterBody);
   }

@@ -2,7 +2,7 @@
 // The start of every printed page: the offer or order-confirmation question,
 // the state of a new document, the letterhead question, the printer check and
 // the page top with letterhead and address. printStart itself is a flow entry
-// (entry/flow.h).
+// (flow/flow.h).
 #include <array>
 #include <string>
 

@@ -167,7 +167,7 @@ std::string savedDocumentPath(const std::string& prefix, const std::string& uppe
 void dunningHandOff() {
   TotalsState& totals = totalsState();
   const DocumentState& doc = document();
-  if (doc.kind == kKindInvoice && !totals.dunning_entry_made) {
+  if (doc.kind == DocumentKind::Invoice && !totals.dunning_entry_made) {
     // Marked first: whatever fails from here on, the invoice gets no second entry.
     totals.dunning_entry_made = true;
     const std::string amount = formatAmount(totals.amount_due, 2);

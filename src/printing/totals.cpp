@@ -187,7 +187,7 @@ void runPrintTotals() {
   // A new document's totals: nothing of the one before counts.
   totals_state = TotalsState{};
   const DocumentState& doc = document();
-  const bool invoice = doc.kind == kKindInvoice;
+  const bool invoice = doc.kind == DocumentKind::Invoice;
   const std::int32_t customer = doc.customer_number >= 1 ? toInt32(doc.customer_number) : 0;
 
   printLine(dos(""));
@@ -202,7 +202,7 @@ void runPrintTotals() {
   totals_state.amount_due = amount_due;
   printLine(grossLine(amount_due));
 
-  if (doc.kind == kKindOffer && customer >= 1) countOffer(customer);
+  if (doc.kind == DocumentKind::Offer && customer >= 1) countOffer(customer);
   if (invoice) partialPayments(amount_due);
   totals_state.amount_due = amount_due;
   printLine(closingRule());

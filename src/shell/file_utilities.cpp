@@ -135,7 +135,7 @@ void runShowFreeSpace() {
 
 void runLoadSavedDocument() {
   clearScreen();
-  document().kind = kKindLoaded;
+  document().kind = DocumentKind::Loaded;
   setColors(20, 3);
   printAt(1, 1);
   sayLine(padRight(dos(" Angebot/Rechnung laden"), 76));

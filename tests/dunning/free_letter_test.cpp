@@ -105,7 +105,7 @@ TEST(FreeLetterBody, EveryLetterPrintsFromItsFirstLineEvenAfterAFailedOne) {
   for (std::int32_t n = 1; n <= 3; ++n) writeLetterLine(n, "Zeile " + std::to_string(n));
   writeLetterLine(4, "-");
   document() = DocumentState{};
-  document().kind = "Brief";
+  document().kind = DocumentKind::Letter;
   fp.sends_left = 9;  // the head (8 lines) and the first text line
   EXPECT_THROW(letterBody(), Failure);
   fp.printed.clear();

@@ -70,14 +70,14 @@ TEST(ReminderText, FeeOfZeroStillPrintsTheFeeAndTotalLines) {
 
 TEST(LetterBodyHead, CustomerNumberAndDateLine) {
   const std::string right(49, ' ');
-  EXPECT_EQ(letterHead("Mahnung ", 0, "14.07.1995"),
+  EXPECT_EQ(letterHead(DocumentKind::Reminder, 0, "14.07.1995"),
             (std::vector<std::string>{"", right + "Kundennummer: 0000", right + "Mahnung  vom: 14.07.1995", "", "", "",
                                       "", ""}));
-  auto letter = letterHead("Brief", 1234, "14.07.1995");
+  auto letter = letterHead(DocumentKind::Letter, 1234, "14.07.1995");
   EXPECT_EQ(letter[1], right + "Kundennummer: 1234");
   EXPECT_EQ(letter[2], right + "D a t u m   : 14.07.1995");
-  EXPECT_EQ(letterHead("Brief", 12, "x")[1], right + "Kundennummer: 0012");
-  EXPECT_EQ(letterHead("Brief", 12.9, "x")[1], right + "Kundennummer: 0012.9");
+  EXPECT_EQ(letterHead(DocumentKind::Letter, 12, "x")[1], right + "Kundennummer: 0012");
+  EXPECT_EQ(letterHead(DocumentKind::Letter, 12.9, "x")[1], right + "Kundennummer: 0012.9");
 }
 
 }  // namespace

@@ -50,20 +50,20 @@ class DocumentStartDispatch : public ::testing::Test {
 
 TEST_F(DocumentStartDispatch, MenuKeysSetTheKindAndEnterTheDocumentStart) {
   EXPECT_EQ(run(startInvoice, ""), &documentStart);
-  EXPECT_EQ(document().kind, "Rechnung");
+  EXPECT_EQ(kindText(document().kind), "Rechnung");
   EXPECT_EQ(run(startOffer, ""), &documentStart);
-  EXPECT_EQ(document().kind, "Angebot ");
+  EXPECT_EQ(kindText(document().kind), "Angebot ");
   EXPECT_EQ(run(startLetter, ""), &documentStart);
-  EXPECT_EQ(document().kind, "Brief");
+  EXPECT_EQ(kindText(document().kind), "Brief");
 }
 
 TEST_F(DocumentStartDispatch, InvoiceAndOfferGoToPositionEntry) {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   EXPECT_EQ(run(documentStart, "1{RET}{RET}"), &positionEntry);
   EXPECT_EQ(document().invoice_number, 42);
   EXPECT_EQ(document().customer_number, 1);
   EXPECT_EQ(document().name, "Hans Meier" + std::string(18, ' '));
-  document().kind = kKindOffer;
+  document().kind = DocumentKind::Offer;
   EXPECT_EQ(run(documentStart, "2{RET}{RET}"), &positionEntry);
   EXPECT_EQ(document().offer_number, 8);
   EXPECT_EQ(document().anrede, "Frau      ");
@@ -71,14 +71,14 @@ TEST_F(DocumentStartDispatch, InvoiceAndOfferGoToPositionEntry) {
 }
 
 TEST_F(DocumentStartDispatch, LoadedModeGoesStraightToTheHelpMode) {
-  document().kind = kKindLoaded;
+  document().kind = DocumentKind::Loaded;
   document().mode = DocumentMode::Loaded;
   EXPECT_EQ(run(documentStart, ""), &helpMode);
   EXPECT_EQ(fp.readHost("NUM"), "41\r\n7\r\n");
 }
 
 TEST_F(DocumentStartDispatch, PrintLoadedModeDrawsTheNumberThenPrints) {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   document().mode = DocumentMode::PrintLoaded;
   EXPECT_EQ(run(documentStart, "2{RET}{RET}"), &printStart);
   EXPECT_EQ(document().invoice_number, 42);
@@ -86,7 +86,7 @@ TEST_F(DocumentStartDispatch, PrintLoadedModeDrawsTheNumberThenPrints) {
 }
 
 TEST_F(DocumentStartDispatch, LetterGoesToLetterTextEntryWithoutNumbering) {
-  document().kind = kKindLetter;
+  document().kind = DocumentKind::Letter;
   document().letter_line = 5;
   EXPECT_EQ(run(documentStart, "2{RET}"), &letterTextEntry);
   EXPECT_EQ(document().letter_line, 0);
@@ -95,7 +95,7 @@ TEST_F(DocumentStartDispatch, LetterGoesToLetterTextEntryWithoutNumbering) {
 }
 
 TEST_F(DocumentStartDispatch, JaAufnehmenHandsTheTypedAddressToTheAddressManager) {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   EXPECT_EQ(run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RET}"), &addressManager);
   EXPECT_TRUE(document().take_over);
   EXPECT_EQ(document().anrede, "Frau");
@@ -112,7 +112,7 @@ TEST_F(DocumentStartDispatch, JaAufnehmenHandsTheTypedAddressToTheAddressManager
 }
 
 TEST_F(DocumentStartDispatch, Nicht_aufnehmenKeepsTheTypedAddressForThisDocument) {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   document().customer_number = 7;
   EXPECT_EQ(run(documentStart, "0{RET}{RET}Frau{RET}Eva Neu{RET}Ring 3{RET}50667 Koeln{RET}{RIGHT}{RET}{RET}"),
             &positionEntry);
@@ -122,7 +122,7 @@ TEST_F(DocumentStartDispatch, Nicht_aufnehmenKeepsTheTypedAddressForThisDocument
 }
 
 TEST_F(DocumentStartDispatch, FailedSearchEndsAtTheTitleScreen) {
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Schmidt{RET}{RET}"), &showTitleScreen);
   EXPECT_EQ(fp.readHost("NUM"), "41\r\n7\r\n");
 }
@@ -133,7 +133,7 @@ TEST_F(DocumentStartDispatch, SearchStopsAtItsLimit) {
   for (int i = 1; i <= 1000; ++i) file += record("Herr", i == 1000 ? "Tausend" : i == 999 ? "Letzter" : "Kunde");
   fp.writeHost("KARTEI.RDM", file);
   fp.writeHost("ADN", "1000\r\n");
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Tausend{RET}{RET}"), &showTitleScreen);
   EXPECT_EQ(run(documentStart, "0{RET}" + pickButton(2) + "Letzter{RET}1{RET}{RET}"), &positionEntry);
   EXPECT_EQ(document().customer_number, 999);

@@ -20,7 +20,7 @@ std::string record(const std::string& text) { return text + std::string(60 - tex
 // to) or the keys run out (gives nullptr).
 Entry runEntry(FakePlatform& fp, const std::string& keys) {
   document() = DocumentState{};
-  document().kind = "Brief";
+  document().kind = DocumentKind::Letter;
   fp.type(keys);
   try {
     letterTextEntry();

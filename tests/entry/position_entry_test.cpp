@@ -29,7 +29,7 @@ class PositionEntry : public ::testing::Test {
 
   void SetUp() override {
     resetEntrySubsystem();
-    document().kind = kKindInvoice;
+    document().kind = DocumentKind::Invoice;
   }
   void TearDown() override { resetEntrySubsystem(); }
 
@@ -125,7 +125,7 @@ TEST_F(PositionEntry, LongDescriptionBringsTheAlertAndIsAskedAgain) {
   EXPECT_TRUE(onScreen("Maximal 30 Stellen!"));
 
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter("01.03.{RET}" + std::string(31, 'x') + "{RET}{RET}" + std::string(30, 'y') + "{RET}{RET}{RET}{RET} -{RET}");
   EXPECT_EQ(record(1).substr(10, 31), std::string(30, 'y') + " ");
   EXPECT_EQ(record(2).substr(0, 10), "----------");
@@ -165,12 +165,12 @@ TEST_F(PositionEntry, QuantityThatWouldCoverTheTextIsRefused) {
   EXPECT_TRUE(onScreen("Menge ist zu lang!"));
 
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter("1{RET}" + text30 + "{RET}12345{RET}{RET}1234{RET}{RET}1{RET} -{RET}");
   EXPECT_EQ(record(1).substr(10, 50), text30 + "1234.00" + blanks(8) + "1.00 ");
   // With a shorter text the same quantity ends at 37.
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter(line("1", "Sand", "12345", "4", "2") + "-{RET}");
   EXPECT_EQ(record(1).substr(10, 50), "Sand" + blanks(25) + "12345.00 qbm    2.00 ");
 }
@@ -180,13 +180,13 @@ TEST_F(PositionEntry, PriceThatWouldCoverTheUnitIsRefused) {
   EXPECT_TRUE(onScreen("Preis ist zu lang!"));
 
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   // Asked again: 12345 fits, starting on the blank at 42.
   enter("1{RET}Maschine{RET}1{RET}1{RET}123456{RET}{RET}12345{RET} -{RET}");
   EXPECT_EQ(record(1).substr(10, 50), "Maschine" + blanks(25) + "1.00 Stk12345.00 ");
   // Without a unit the longer price has room.
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter(line("1", "Maschine", "1", "", "123456") + "-{RET}");
   EXPECT_EQ(record(1).substr(10, 50), "Maschine" + blanks(25) + "1.00   123456.00 ");
   EXPECT_EQ(record(1).substr(60), "123456.00");
@@ -197,11 +197,11 @@ TEST_F(PositionEntry, AmountTooLargeForItsFieldIsRefused) {
   EXPECT_TRUE(onScreen("Betrag ist zu gro\xE1!"));  // ß in code page 437
 
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter("1{RET}Halle{RET}1000{RET}{RET}1000{RET}{RET}999,99{RET} -{RET}");
   EXPECT_EQ(record(1).substr(60), "999990.00");
   resetEntrySubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   enter("1{RET}Abzug{RET}-1000{RET}{RET}100{RET}{RET}99,99{RET} -{RET}");
   EXPECT_EQ(record(1).substr(60), "-99990.00");
 }
@@ -213,7 +213,7 @@ TEST_F(PositionEntry, PromptsAndTheLastEntryDisplay) {
   EXPECT_EQ(text(3, 8, 16), "DAT 01.03.----  ");
 
   resetEntrySubsystem();
-  document().kind = kKindOffer;
+  document().kind = DocumentKind::Offer;
   enterUntilKeysRunOut(line("1", "Rohr", "3", "2", "4,5") + "2{RET}");
   EXPECT_EQ(text(3, 8, 4), "POS ");
   EXPECT_EQ(text(3, 12, 17), "...letzte Eingabe");

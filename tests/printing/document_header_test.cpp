@@ -24,7 +24,7 @@ TEST(DocumentHeader, InvoiceFirstPage) {
       std::string(73, '_'),
       "",
   };
-  EXPECT_EQ(headerLines({"Rechnung", 12, 7, "12.05.1995", 1, 123.45}), expected);
+  EXPECT_EQ(headerLines({DocumentKind::Invoice, 12, 7, "12.05.1995", 1, 123.45}), expected);
 }
 
 TEST(DocumentHeader, ConfirmationContinuationPageWithLetterAndCarryOver) {
@@ -51,11 +51,11 @@ TEST(DocumentHeader, ConfirmationContinuationPageWithLetterAndCarryOver) {
       std::string(13, ' ') + cp437("Ü b e r t r a g") + std::string(36, ' ') + "  1234.50",
       "",
   };
-  EXPECT_EQ(headerLines({"Beleg   ", 345, 0, "14.07.1995", 2, 1234.5}), expected);
+  EXPECT_EQ(headerLines({DocumentKind::Confirmation, 345, 0, "14.07.1995", 2, 1234.5}), expected);
 }
 
 TEST(DocumentHeader, OfferTitleAndHeading) {
-  auto lines = headerLines({"Angebot ", 345, 12.9, "01.02.1996", 1, 0});
+  auto lines = headerLines({DocumentKind::Offer, 345, 12.9, "01.02.1996", 1, 0});
   EXPECT_EQ(lines[0], kRight + "Angebot  Nr.: 96-00345");
   EXPECT_EQ(lines[1], kRight + "Kundennummer: 0012.9");
   EXPECT_EQ(lines[2], kRight + "Angebot  vom: 01.02.96");
@@ -76,7 +76,7 @@ TEST(DocumentHeader, NumbersAndPagesWithoutWidthRule) {
       {99, 1234, 12, "05-00099", "1234", "012"},
   };
   for (const auto& c : cases) {
-    auto lines = headerLines({"Rechnung", c.number, c.customer, "03.01.2005", c.page, 5});
+    auto lines = headerLines({DocumentKind::Invoice, c.number, c.customer, "03.01.2005", c.page, 5});
     EXPECT_EQ(lines[0], kRight + "Rechnung Nr.: " + c.number_text) << c.number;
     EXPECT_EQ(lines[1], kRight + "Kundennummer: " + c.customer_text) << c.customer;
     EXPECT_EQ(lines[2], kRight + "Rechnung vom: 03.01.05");

@@ -50,15 +50,16 @@ TEST(PrintJobTitle, KindAndDocumentNumber) {
   d.invoice_number = 42;
   d.offer_number = 7;
   struct Case {
-    const char *kind, *title;
-  } cases[] = {{"Rechnung", "Rechnung 27-00042"},
-               {"Angebot ", "Angebot 27-00007"},
-               {"Beleg   ", "Auftragsbestätigung 27-00007"},
-               {"Brief", "Brief"},
-               {"Mahnung ", "Mahnung 0042"}};
+    DocumentKind kind;
+    const char* title;
+  } cases[] = {{DocumentKind::Invoice, "Rechnung 27-00042"},
+               {DocumentKind::Offer, "Angebot 27-00007"},
+               {DocumentKind::Confirmation, "Auftragsbestätigung 27-00007"},
+               {DocumentKind::Letter, "Brief"},
+               {DocumentKind::Reminder, "Mahnung 0042"}};
   for (const auto& c : cases) {
     d.kind = c.kind;
-    EXPECT_EQ(printJobTitle(), cp437(c.title)) << c.kind;
+    EXPECT_EQ(printJobTitle(), cp437(c.title)) << kindText(c.kind);
   }
   resetEntrySubsystem();
 }
@@ -256,7 +257,7 @@ TEST(PrintJobs, OneJobPerDocumentNamedByItsNumberANewSheetPerContinuationPage) {
   fp.writeHost("INTER.RDM", file + lineRecord("----------", "", "0.00"));
   resetEntrySubsystem();
   resetPrintingSubsystem();
-  document().kind = kKindInvoice;
+  document().kind = DocumentKind::Invoice;
   document().invoice_number = 42;
   settings().carryOverLines = 2;  // 3, 2 and 1 lines
   settings().vatPercent = 19;

@@ -38,7 +38,7 @@ class SaveFlow : public ::testing::Test {
   void SetUp() override {
     resetEntrySubsystem();
     resetTotalsSubsystem();
-    document().kind = kKindInvoice;
+    document().kind = DocumentKind::Invoice;
     fp.writeHost("INTER.RDM", working);
   }
   bool exists(const std::string& name) const { return std::ifstream(fp.fk() + "/" + name).good(); }
@@ -225,12 +225,12 @@ TEST_F(HandOffFlow, OneEntryWhateverTheSaveDialogDoes) {
 }
 
 TEST_F(HandOffFlow, OnlyInvoicesGetAnEntry) {
-  for (const char* kind : {kKindOffer, kKindConfirmation}) {
+  for (DocumentKind kind : {DocumentKind::Offer, DocumentKind::Confirmation}) {
     resetTotalsSubsystem();
     document().kind = kind;
     fp.type("{RET}");
     EXPECT_EQ(runFlow(dunningHandOff).end, End::MainMenu);
-    EXPECT_EQ(entries(), 0u) << kind;
+    EXPECT_EQ(entries(), 0u) << kindText(kind);
   }
 }
 

@@ -141,7 +141,7 @@ class TotalsFlow : public ::testing::Test {
     fp.writeHost("ADN", "12\r\n");
   }
   CustomerRecord customer(int n) { return readCustomer(n); }
-  void setUpDocument(const char* kind, double customer, double net) {
+  void setUpDocument(DocumentKind kind, double customer, double net) {
     orv::document().kind = kind;
     orv::document().customer_number = customer;
     orv::document().invoice_number = 12;
@@ -151,7 +151,7 @@ class TotalsFlow : public ::testing::Test {
 };
 
 TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
-  setUpDocument(kKindOffer, 0, 99.90);
+  setUpDocument(DocumentKind::Offer, 0, 99.90);
   // Skonto note: NEIN; end-of-print question: NEIN.
   fp.type("{RIGHT}{RET}{RET}");
   FlowRun r = runFromTotals();
@@ -173,7 +173,7 @@ TEST_F(TotalsFlow, OfferWithoutNoteGoesStraightToTheQuestion) {
 }
 
 TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
-  setUpDocument(kKindInvoice, 7, 1000);
+  setUpDocument(DocumentKind::Invoice, 7, 1000);
   fp.type(
       "{LEFT}{RET}01.03.95{RET}500{RET}{LEFT}{RET}"  // J A, first payment, another one
       "15.04.95{RET}100,00{RET}{RET}"                // second payment, no more
@@ -205,7 +205,7 @@ TEST_F(TotalsFlow, InvoiceWithTwoPartialPaymentsEntersTheAmountDue) {
 }
 
 TEST_F(TotalsFlow, AnOfferCountsForItsCustomer) {
-  setUpDocument(kKindOffer, 12, 99.90);
+  setUpDocument(DocumentKind::Offer, 12, 99.90);
   fp.type("{RIGHT}{RET}{RET}");
   EXPECT_EQ(runFromTotals().last(), mainMenu);
   CustomerRecord c = customer(12);
@@ -222,7 +222,7 @@ TEST_F(TotalsFlow, AnOfferCountsForItsCustomer) {
 TEST_F(TotalsFlow, EscapeAtThePercentOrTheTargetLeavesTheNoteOut) {
   for (const char* keys : {"{RET}{ESC}{RET}", "{RET}{RIGHT}{RET}{ESC}{RET}", "{RET}{RET}{RET}"}) {
     fp.printed.clear();
-    setUpDocument(kKindOffer, 0, 100);
+    setUpDocument(DocumentKind::Offer, 0, 100);
     fp.type(keys);  // no partial payments for offers; note JA, then Esc (or Return without default)
     FlowRun r = runFromTotals();
     EXPECT_EQ(r.last(), mainMenu) << keys;
@@ -233,7 +233,7 @@ TEST_F(TotalsFlow, EscapeAtThePercentOrTheTargetLeavesTheNoteOut) {
 }
 
 TEST_F(TotalsFlow, DiscountNoteWithTheThirtyDayLine) {
-  setUpDocument(kKindConfirmation, 0, 1000);
+  setUpDocument(DocumentKind::Confirmation, 0, 1000);
   fp.type("{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RIGHT}{RET}{RIGHT}{RET}{RET}");
   FlowRun r = runFromTotals();
   EXPECT_EQ(r.last(), mainMenu);
@@ -245,7 +245,7 @@ TEST_F(TotalsFlow, DiscountNoteWithTheThirtyDayLine) {
 }
 
 TEST_F(TotalsFlow, APrinterFailureEndsTheTotalsWithoutAnEntry) {
-  setUpDocument(kKindInvoice, 0, 1000);
+  setUpDocument(DocumentKind::Invoice, 0, 1000);
   fp.printer_ready = false;
   EXPECT_THROW(printTotals(), Failure);
   EXPECT_EQ(fp.readHost("MAHN.RDM").size(), 31u);

@@ -293,7 +293,7 @@ TEST(LoadSavedDocumentFlow, AChosenFileIsHandedToTheDocumentStartInLoadedMode) {
   fp.type("{TAB}{DOWN}{DOWN}{RET}");
   EXPECT_EQ(transferOf(loadSavedDocument), &documentStart);
   EXPECT_EQ(document().loaded_file, "C:\\FK\\R_12.RDX");
-  EXPECT_EQ(document().kind, kKindLoaded);
+  EXPECT_EQ(document().kind, DocumentKind::Loaded);
   EXPECT_EQ(document().mode, DocumentMode::Loaded);
   EXPECT_EQ(row(screen(), 1), padRight(" Angebot/Rechnung laden", 80));
   document() = DocumentState{};
