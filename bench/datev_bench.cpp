@@ -12,8 +12,8 @@
 #include "books/datev_export.h"
 #include "books/period.h"
 #include "flow/invoice_register.h"
-#include "services/atomic_file.h"
-#include "services/drives.h"
+#include "services/dos/atomic_file.h"
+#include "services/dos/drives.h"
 
 namespace orv {
 namespace {

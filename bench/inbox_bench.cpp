@@ -12,7 +12,7 @@
 #include "einvoice/reader_module.h"
 #include "einvoice/received_file.h"
 #include "einvoice/received_text.h"
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

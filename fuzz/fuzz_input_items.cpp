@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "services/input_items.h"
-#include "services/text_rules.h"
+#include "services/text/input_items.h"
+#include "services/text/text_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(double)) return 0;

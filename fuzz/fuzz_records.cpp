@@ -14,10 +14,10 @@
 #include "flow/letterhead_file.h"
 #include "flow/settings_file.h"
 #include "flow/working_file.h"
-#include "services/clock.h"
-#include "services/control.h"
-#include "services/drives.h"
-#include "services/files.h"
+#include "services/dos/clock.h"
+#include "services/core/control.h"
+#include "services/dos/drives.h"
+#include "services/dos/files.h"
 #include "services/platform.h"
 
 namespace {

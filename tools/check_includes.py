@@ -11,12 +11,26 @@ import os
 import re
 import sys
 
-SUBSYSTEM = {"flow", "services"}
+SERVICES = {"services", "services/core", "services/text", "services/dos", "services/print", "services/screen",
+            "services/session"}
+SUBSYSTEM = {"flow"} | SERVICES
 ALLOWED = {
-    "services": set(),  # device-neutral: nothing above it
-    "services/frontends": {"services"},
-    "services/printers": {"services"},
-    "flow": {"services"},
+    # The services in layers: the device interfaces at the top of the folder
+    # (with the screen model they show) over the rules of text and numbers and
+    # the program's control; the DOS file system and clock, the printer service,
+    # the screen's widgets and the session (restart, end, printer alerts) each
+    # use only those below them. The back ends are reached only from app/.
+    "services/core": set(),
+    "services/text": set(),
+    "services": {"services/text"},
+    "services/dos": {"services", "services/core", "services/text"},
+    "services/print": {"services", "services/core", "services/text", "services/dos"},
+    "services/screen": {"services", "services/core", "services/text", "services/dos", "services/print"},
+    "services/session": {"services", "services/core", "services/text", "services/dos", "services/print",
+                         "services/screen"},
+    "services/frontends": SERVICES,
+    "services/printers": {"services", "services/core", "services/text", "services/dos", "services/print"},
+    "flow": SERVICES,
     # The e-invoice room is a library of the subsystems that print invoices
     # and edit the seller's and the customers' e-invoice data; it names none of them.
     "shell": SUBSYSTEM | {"einvoice"},
@@ -30,7 +44,7 @@ ALLOWED = {
     "inbox": SUBSYSTEM | {"einvoice"},
     "books": SUBSYSTEM,
     # App starts the program: it alone reaches every room, the back ends too.
-    "app": {"services", "services/frontends", "services/printers", "flow", "shell", "customers",
+    "app": SERVICES | {"services/frontends", "services/printers", "flow", "shell", "customers",
             "entry", "printing", "dunning", "einvoice", "inbox", "books"},
 }
 

@@ -4,10 +4,10 @@
 
 #include "flow/settings_file.h"
 #include "printing/cancellation.h"
-#include "services/control.h"
-#include "services/files.h"
-#include "services/messages.h"
-#include "services/printer.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
+#include "services/core/messages.h"
+#include "services/print/printer.h"
 
 namespace orv {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/currency.h"
+#include "services/text/currency.h"
 
 namespace orv {
 

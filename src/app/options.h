@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 
 namespace orv {
 

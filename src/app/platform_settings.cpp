@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/setting_values.h"
-#include "services/host_files.h"
+#include "services/dos/host_files.h"
 
 namespace orv {
 namespace {

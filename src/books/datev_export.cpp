@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

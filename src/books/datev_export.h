@@ -9,7 +9,7 @@
 
 #include "books/period.h"
 #include "flow/invoice_register.h"
-#include "services/clock.h"
+#include "services/dos/clock.h"
 
 namespace orv {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/cp437.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 
 namespace orv {
 

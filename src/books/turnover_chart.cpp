@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "books/outgoing_book.h"
-#include "services/cp437.h"
-#include "services/text_rules.h"
+#include "services/text/cp437.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -4,14 +4,14 @@
 
 #include "einvoice/buyer_einvoice_data.h"
 #include "flow/customer_einvoice_data.h"
-#include "services/console.h"
-#include "services/control.h"
-#include "services/cp437.h"
-#include "services/dialogs.h"
-#include "services/keyboard.h"
-#include "services/number_text.h"
+#include "services/screen/console.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
+#include "services/screen/dialogs.h"
+#include "services/screen/keyboard.h"
+#include "services/text/number_text.h"
 #include "services/screen_model.h"
-#include "services/text_rules.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -1,6 +1,6 @@
 #include "dunning/overdue.h"
 
-#include "services/text_rules.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "einvoice/invoice_builder.h"
 #include "flow/document.h"
-#include "services/cp437.h"
-#include "services/text_rules.h"
-#include "services/utf8_text.h"
+#include "services/text/cp437.h"
+#include "services/text/text_rules.h"
+#include "services/text/utf8_text.h"
 
 namespace orv {
 namespace {

@@ -10,13 +10,13 @@
 #include "flow/document.h"
 #include "flow/settings_file.h"
 #include "flow/working_file.h"
-#include "services/clock.h"
-#include "services/control.h"
-#include "services/text_rules.h"
-#include "services/cp437.h"
-#include "services/dialogs.h"
-#include "services/messages.h"
-#include "services/number_text.h"
+#include "services/dos/clock.h"
+#include "services/core/control.h"
+#include "services/text/text_rules.h"
+#include "services/text/cp437.h"
+#include "services/screen/dialogs.h"
+#include "services/core/messages.h"
+#include "services/text/number_text.h"
 
 namespace orv {
 namespace {

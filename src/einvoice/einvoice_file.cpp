@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "services/atomic_file.h"
-#include "services/unique_fd.h"
+#include "services/dos/atomic_file.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

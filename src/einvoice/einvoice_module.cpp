@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "services/module_loader.h"
+#include "services/core/module_loader.h"
 
 namespace orv {
 

@@ -9,9 +9,9 @@
 #include "einvoice/einvoice_blockers.h"
 #include "einvoice/einvoice_file.h"
 #include "einvoice/einvoice_module.h"
-#include "services/messages.h"
-#include "services/printer.h"
-#include "services/sha256.h"
+#include "services/core/messages.h"
+#include "services/print/printer.h"
+#include "services/text/sha256.h"
 
 namespace orv {
 namespace {

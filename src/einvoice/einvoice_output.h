@@ -4,7 +4,7 @@
 #include <string>
 
 #include "einvoice/invoice_builder.h"
-#include "services/printer.h"
+#include "services/print/printer.h"
 
 namespace orv {
 
@@ -33,7 +33,7 @@ inline constexpr const char* kEInvoiceAttachmentName = "factur-x.xml";
 // system, the XML embedded under `xml_name`.
 bool makeHybridInvoicePdf(const std::string& pdf, const std::string& xml, std::string& hybrid, std::string& why_not,
                           const std::string& xml_name = kEInvoiceAttachmentName);
-// The print jobs' finisher (services/printer.h) while e-invoicing is on: it
+// The print jobs' finisher (services/print/printer.h) while e-invoicing is on: it
 // embeds the XML into a PDF printer's PDF and writes its file into the
 // e-invoice folder, named as the job.
 JobFinisher& eInvoiceFinisher();

@@ -8,10 +8,10 @@
 #include "einvoice/printed_amounts.h"
 #include "flow/description_layout.h"
 #include "flow/invoice_register.h"
-#include "services/clock.h"
-#include "services/cp437.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 #include "einvoice/invoice_dates.h"
 
-#include "services/clock.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

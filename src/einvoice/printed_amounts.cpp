@@ -1,6 +1,6 @@
 #include "einvoice/printed_amounts.h"
 
-#include "services/number_text.h"
+#include "services/text/number_text.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 #include "einvoice/reader_module.h"
 
 #include "einvoice/einvoice_module.h"
-#include "services/module_loader.h"
+#include "services/core/module_loader.h"
 
 namespace orv {
 

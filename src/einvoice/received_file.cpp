@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "einvoice/reader_module.h"
-#include "services/unique_fd.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

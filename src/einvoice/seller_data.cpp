@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "services/atomic_file.h"
-#include "services/control.h"
-#include "services/drives.h"
-#include "services/utf8_text.h"
+#include "services/dos/atomic_file.h"
+#include "services/core/control.h"
+#include "services/dos/drives.h"
+#include "services/text/utf8_text.h"
 
 namespace orv {
 namespace {

@@ -4,14 +4,14 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/control.h"
-#include "services/cp437.h"
-#include "services/dialogs.h"
-#include "services/files.h"
-#include "services/keyboard.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/screen/console.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
+#include "services/screen/dialogs.h"
+#include "services/dos/files.h"
+#include "services/screen/keyboard.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

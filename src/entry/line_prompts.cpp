@@ -4,12 +4,12 @@
 
 #include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
-#include "services/console.h"
-#include "services/cp437.h"
-#include "services/currency.h"
-#include "services/dialogs.h"
-#include "services/keyboard.h"
-#include "services/number_text.h"
+#include "services/screen/console.h"
+#include "services/text/cp437.h"
+#include "services/text/currency.h"
+#include "services/screen/dialogs.h"
+#include "services/screen/keyboard.h"
+#include "services/text/number_text.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 // them in its own rows, and a refused value is asked again the same way on both.
 #include <string>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 

@@ -9,14 +9,14 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/working_file.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/control.h"
-#include "services/currency.h"
-#include "services/keyboard.h"
-#include "services/number_text.h"
+#include "services/dos/clock.h"
+#include "services/screen/console.h"
+#include "services/core/control.h"
+#include "services/text/currency.h"
+#include "services/screen/keyboard.h"
+#include "services/text/number_text.h"
 #include "services/screen_model.h"
-#include "services/text_rules.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "flow/dunning_file.h"
 #include "flow/invoice_register.h"
-#include "services/control.h"
+#include "services/core/control.h"
 
 namespace orv {
 namespace {

@@ -7,11 +7,11 @@
 #include <limits>
 #include <string_view>
 
-#include "services/atomic_file.h"
-#include "services/control.h"
-#include "services/drives.h"
-#include "services/messages.h"
-#include "services/utf8_text.h"
+#include "services/dos/atomic_file.h"
+#include "services/core/control.h"
+#include "services/dos/drives.h"
+#include "services/core/messages.h"
+#include "services/text/utf8_text.h"
 
 namespace orv {
 namespace {

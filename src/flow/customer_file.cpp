@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "services/clock.h"
-#include "services/control.h"
-#include "services/files.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

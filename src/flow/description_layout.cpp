@@ -3,9 +3,9 @@
 #include <cctype>
 #include <vector>
 
-#include "services/currency.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/text/currency.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -6,7 +6,7 @@
 // A subsystem names only these; the table behind them is filled by app/
 // (app/subsystems.cpp) with each subsystem's own functions (its entries.h),
 // so that no subsystem includes or calls another one directly.
-#include "services/control.h"
+#include "services/core/control.h"
 
 namespace orv {
 

@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "flow/description_layout.h"
-#include "services/atomic_file.h"
-#include "services/control.h"
-#include "services/cp437.h"
-#include "services/drives.h"
-#include "services/number_text.h"
-#include "services/sha256.h"
-#include "services/text_rules.h"
+#include "services/dos/atomic_file.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
+#include "services/dos/drives.h"
+#include "services/text/number_text.h"
+#include "services/text/sha256.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

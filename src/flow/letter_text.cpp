@@ -1,7 +1,7 @@
 #include "flow/letter_text.h"
 
-#include "services/files.h"
-#include "services/text_rules.h"
+#include "services/dos/files.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -1,8 +1,8 @@
 #include "flow/letterhead_file.h"
 
-#include "services/cp437.h"
-#include "services/files.h"
-#include "services/text_rules.h"
+#include "services/text/cp437.h"
+#include "services/dos/files.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

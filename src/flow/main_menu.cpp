@@ -1,6 +1,6 @@
 #include "flow/main_menu.h"
 
-#include "services/control.h"
+#include "services/core/control.h"
 
 namespace orv {
 void toMainMenuKeepingSettings() {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "flow/invoice_register.h"
-#include "services/control.h"
-#include "services/files.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "flow/settings_file.h"
 
-#include "services/control.h"
-#include "services/files.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
 
 namespace orv {
 namespace {

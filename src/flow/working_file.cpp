@@ -1,7 +1,7 @@
 #include "flow/working_file.h"
 
 #include "flow/document.h"
-#include "services/files.h"
+#include "services/dos/files.h"
 
 namespace orv {
 namespace {

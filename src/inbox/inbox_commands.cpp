@@ -4,7 +4,7 @@
 
 #include "einvoice/received_text.h"
 #include "inbox/inbox_store.h"
-#include "services/messages.h"
+#include "services/core/messages.h"
 
 namespace orv {
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "services/host_files.h"
-#include "services/messages.h"
-#include "services/sha256.h"
+#include "services/dos/host_files.h"
+#include "services/core/messages.h"
+#include "services/text/sha256.h"
 
 namespace orv {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // The inbox's journal.txt: one tab-separated line per received file (time
 // received, stored name, seller, invoice number, SHA-256 of the file), chained
-// in the sixth column as the print journal is (services/journal.h).
+// in the sixth column as the print journal is (services/print/journal.h).
 #include <string>
 #include <vector>
 
-#include "services/journal.h"
+#include "services/print/journal.h"
 
 namespace orv {
 

@@ -9,14 +9,14 @@
 #include "inbox/entries.h"
 #include "inbox/inbox_commands.h"
 #include "inbox/inbox_store.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/cp437.h"
+#include "services/dos/clock.h"
+#include "services/screen/console.h"
+#include "services/text/cp437.h"
 #include "services/devices.h"
-#include "services/dialogs.h"
-#include "services/host_files.h"
-#include "services/keyboard.h"
-#include "services/text_rules.h"
+#include "services/screen/dialogs.h"
+#include "services/dos/host_files.h"
+#include "services/screen/keyboard.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -12,10 +12,10 @@
 #include <ctime>
 #include <memory>
 
-#include "services/atomic_file.h"
-#include "services/host_files.h"
-#include "services/sha256.h"
-#include "services/unique_fd.h"
+#include "services/dos/atomic_file.h"
+#include "services/dos/host_files.h"
+#include "services/text/sha256.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

@@ -7,13 +7,13 @@
 #include "printing/invoice_title.h"
 #include "printing/position_list.h"
 #include "printing/printing_state.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/control.h"
-#include "services/cp437.h"
-#include "services/currency.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/screen/console.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
+#include "services/text/currency.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -6,10 +6,10 @@
 #include "flow/document.h"
 #include "flow/settings_file.h"
 #include "printing/printing_state.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/cp437.h"
-#include "services/text_rules.h"
+#include "services/dos/clock.h"
+#include "services/screen/console.h"
+#include "services/text/cp437.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

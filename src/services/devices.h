@@ -107,7 +107,7 @@ class PrinterDevice {
   // A spooler learns whether it takes a job only when the job is handed over.
   virtual bool isSpooler() const { return false; }
   // Adds a file to the current job; the program's job finisher
-  // (services/printer.h) places it when the job ends.
+  // (services/print/printer.h) places it when the job ends.
   virtual void attach(const JobAttachment& /*attachment*/) {}
   // The host files the job ended last went into: its own first, then those
   // of its attachments; none for a printer that writes no file of its own.

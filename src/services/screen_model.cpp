@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 

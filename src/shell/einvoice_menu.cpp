@@ -3,10 +3,10 @@
 // invoices. Each choice is another subsystem's entry; it comes back here.
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "services/console.h"
-#include "services/cp437.h"
-#include "services/keyboard.h"
-#include "services/text_rules.h"
+#include "services/screen/console.h"
+#include "services/text/cp437.h"
+#include "services/screen/keyboard.h"
+#include "services/text/text_rules.h"
 #include "shell/entries.h"
 
 namespace orv {

@@ -10,12 +10,12 @@
 #include "flow/description_layout.h"
 #include "flow/dunning_file.h"
 #include "flow/working_file.h"
-#include "services/atomic_file.h"
-#include "services/control.h"
-#include "services/drives.h"
-#include "services/host_files.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/dos/atomic_file.h"
+#include "services/core/control.h"
+#include "services/dos/drives.h"
+#include "services/dos/host_files.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 #include "shell/install.h"
 
 namespace orv {

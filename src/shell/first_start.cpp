@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "flow/letterhead_file.h"
-#include "services/control.h"
-#include "services/host_files.h"
-#include "services/messages.h"
-#include "services/printer.h"
+#include "services/core/control.h"
+#include "services/dos/host_files.h"
+#include "services/core/messages.h"
+#include "services/print/printer.h"
 #include "shell/install.h"
 
 namespace orv {

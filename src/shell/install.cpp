@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "flow/letterhead_file.h"
-#include "services/atomic_file.h"
-#include "services/cp437.h"
-#include "services/text_rules.h"
+#include "services/dos/atomic_file.h"
+#include "services/text/cp437.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -1,12 +1,12 @@
 #include "shell/seller_data_stage.h"
 
 #include "einvoice/seller_data.h"
-#include "services/console.h"
-#include "services/cp437.h"
-#include "services/dialogs.h"
-#include "services/keyboard.h"
+#include "services/screen/console.h"
+#include "services/text/cp437.h"
+#include "services/screen/dialogs.h"
+#include "services/screen/keyboard.h"
 #include "services/screen_model.h"
-#include "services/text_rules.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -20,7 +20,7 @@
 #include "books_test_data.h"
 #include "flow/dunning_file.h"
 #include "flow/invoice_register.h"
-#include "services/drives.h"
+#include "services/dos/drives.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
 

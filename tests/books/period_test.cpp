@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 
 namespace orv::test {
 namespace {

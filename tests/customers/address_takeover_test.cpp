@@ -2,8 +2,8 @@
 
 #include "customers/customer_test_data.h"
 #include "flow/main_menu.h"
-#include "services/control.h"
-#include "services/system.h"
+#include "services/core/control.h"
+#include "services/session/system.h"
 #include "shell/install.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

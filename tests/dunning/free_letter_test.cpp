@@ -5,7 +5,7 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/letter_text.h"
-#include "services/control.h"
+#include "services/core/control.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 #include "support/key_steps.h"

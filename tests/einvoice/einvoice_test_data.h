@@ -9,9 +9,9 @@
 #include "flow/description_layout.h"
 #include "printing/document_header.h"
 #include "printing/totals.h"
-#include "services/cp437.h"
-#include "services/number_text.h"
-#include "services/text_rules.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 #include "support/e2e.h"
 
 namespace orv::test {

@@ -12,7 +12,7 @@
 #include "../customers/customer_test_data.h"
 #include "../printing/document_keys.h"
 #include "einvoice_test_data.h"
-#include "services/sha256.h"
+#include "services/text/sha256.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
 

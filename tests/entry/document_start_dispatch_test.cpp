@@ -6,7 +6,7 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "services/control.h"
+#include "services/core/control.h"
 #include "services/platform.h"
 #include "support/fake_platform.h"
 #include "support/key_steps.h"

@@ -5,8 +5,8 @@
 #include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
-#include "services/console.h"
-#include "services/control.h"
+#include "services/screen/console.h"
+#include "services/core/control.h"
 #include "services/platform.h"
 #include "support/fake_platform.h"
 

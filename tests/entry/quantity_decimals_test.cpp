@@ -5,7 +5,7 @@
 
 #include "../einvoice/einvoice_test_data.h"
 #include "flow/register_session.h"
-#include "services/number_text.h"
+#include "services/text/number_text.h"
 
 namespace orv::test {
 namespace {

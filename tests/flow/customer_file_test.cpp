@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "services/control.h"
-#include "services/files.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "services/control.h"
-#include "services/files.h"
-#include "services/number_text.h"
+#include "services/core/control.h"
+#include "services/dos/files.h"
+#include "services/text/number_text.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/description_layout.h"
-#include "services/cp437.h"
-#include "services/sha256.h"
+#include "services/text/cp437.h"
+#include "services/text/sha256.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

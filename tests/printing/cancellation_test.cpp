@@ -12,7 +12,7 @@
 #include "../printing/document_keys.h"
 #include "flow/dunning_file.h"
 #include "flow/invoice_register.h"
-#include "services/sha256.h"
+#include "services/text/sha256.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
 

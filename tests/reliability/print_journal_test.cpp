@@ -10,7 +10,7 @@
 
 #include "reliability/fault_injection.h"
 #include "reliability/reliability_support.h"
-#include "services/sha256.h"
+#include "services/text/sha256.h"
 
 namespace orv::test::rel {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/main_menu.h"
-#include "services/control.h"
-#include "services/system.h"
+#include "services/core/control.h"
+#include "services/session/system.h"
 #include "shell/install.h"
 #include "support/fake_platform.h"
 

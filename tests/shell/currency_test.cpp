@@ -1,4 +1,4 @@
-#include "services/currency.h"
+#include "services/text/currency.h"
 
 #include <gtest/gtest.h>
 

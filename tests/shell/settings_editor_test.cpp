@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow.h"
-#include "services/control.h"
-#include "services/cp437.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
 #include "services/platform.h"
 #include "support/cases.h"
 #include "support/e2e.h"

@@ -6,14 +6,14 @@
 
 #include "app/subsystems.h"
 #include "flow/main_menu.h"
-#include "services/clock.h"
-#include "services/control.h"
-#include "services/drives.h"
-#include "services/files.h"
+#include "services/dos/clock.h"
+#include "services/core/control.h"
+#include "services/dos/drives.h"
+#include "services/dos/files.h"
 #include "services/frontends/headless.h"
-#include "services/keyboard.h"
+#include "services/screen/keyboard.h"
 #include "services/platform.h"
-#include "services/system.h"
+#include "services/session/system.h"
 
 namespace fs = std::filesystem;
 

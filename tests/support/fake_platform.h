@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/control.h"
+#include "services/core/control.h"
 #include "services/devices.h"
 
 namespace orv::test {

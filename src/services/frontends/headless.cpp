@@ -12,11 +12,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "services/control.h"
-#include "services/cp437.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
 #include "services/platform.h"
-#include "services/printer.h"
-#include "services/unique_fd.h"
+#include "services/print/printer.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

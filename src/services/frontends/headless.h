@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 #include "services/devices.h"
 
 namespace orv {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 #ifdef ORV_HAVE_ZLIB
 #include <zlib.h>

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/clock.h"
-#include "services/cp437.h"
+#include "services/dos/clock.h"
+#include "services/text/cp437.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/terminal_render.h"
 #include "services/platform.h"

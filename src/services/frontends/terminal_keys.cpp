@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

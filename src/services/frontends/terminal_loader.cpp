@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "services/frontends/terminal_frontend.h"
-#include "services/module_loader.h"
+#include "services/core/module_loader.h"
 
 namespace orv {
 

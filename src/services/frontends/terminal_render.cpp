@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

@@ -24,13 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "services/clock.h"
-#include "services/cp437.h"
+#include "services/dos/clock.h"
+#include "services/text/cp437.h"
 #include "services/frontends/psf_font.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/window_render.h"
 #include "services/platform.h"
-#include "services/system.h"
+#include "services/session/system.h"
 
 #include <SDL.h>
 

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "services/cp437.h"
-#include "services/messages.h"
-#include "services/printer.h"
-#include "services/unique_fd.h"
+#include "services/text/cp437.h"
+#include "services/core/messages.h"
+#include "services/print/printer.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 

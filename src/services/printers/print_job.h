@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 #include "services/devices.h"
-#include "services/printer.h"
+#include "services/print/printer.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "services/printers/printer_pdf.h"
 
-#include "services/messages.h"
-#include "services/sha256.h"
+#include "services/core/messages.h"
+#include "services/text/sha256.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,13 +17,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "services/atomic_file.h"
-#include "services/cp437.h"
-#include "services/module_loader.h"
-#include "services/printer.h"
+#include "services/dos/atomic_file.h"
+#include "services/text/cp437.h"
+#include "services/core/module_loader.h"
+#include "services/print/printer.h"
 #include "services/printers/pdf_render.h"
-#include "services/temp_sweep.h"
-#include "services/unique_fd.h"
+#include "services/dos/temp_sweep.h"
+#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

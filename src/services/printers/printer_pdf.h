@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "services/clock.h"
+#include "services/dos/clock.h"
 #include "services/devices.h"
-#include "services/journal.h"
+#include "services/print/journal.h"
 #include "services/printers/print_job.h"
 
 namespace orv {
@@ -39,7 +39,7 @@ using PdfPage = std::vector<PdfCell>;
 // control bytes print nothing.
 std::vector<PdfPage> layOutPages(const std::string& bytes, const std::vector<std::size_t>& sheet_starts);
 
-// The job folder's append-only journal (services/journal.h): one line per job
+// The job folder's append-only journal (services/print/journal.h): one line per job
 // written, with the job's start time, file name, title, SHA-256 of the PDF and
 // of the byte stream, separated by tabs, ended by LF; the chain column follows
 // when it is appended. A job file is never rewritten or deleted.

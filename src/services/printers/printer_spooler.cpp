@@ -1,5 +1,5 @@
 #include "services/printers/printer_spooler.h"
-#include "services/atomic_file.h"
+#include "services/dos/atomic_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,14 +15,14 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "services/clock.h"
-#include "services/cp437.h"
-#include "services/messages.h"
-#include "services/printer.h"
+#include "services/dos/clock.h"
+#include "services/text/cp437.h"
+#include "services/core/messages.h"
+#include "services/print/printer.h"
 #include "services/printers/pdf_render.h"
 #include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
-#include "services/unique_fd.h"
+#include "services/dos/unique_fd.h"
 
 extern char** environ;
 

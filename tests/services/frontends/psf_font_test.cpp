@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 #ifdef ORV_HAVE_ZLIB
 #include <zlib.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/cp437.h"
+#include "services/text/cp437.h"
 #include "services/printers/printers.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

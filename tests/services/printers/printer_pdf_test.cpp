@@ -1,5 +1,5 @@
 #include "services/printers/printer_pdf.h"
-#include "services/sha256.h"
+#include "services/text/sha256.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 #include <sstream>
 
 #include "printing/document_keys.h"
-#include "services/control.h"
-#include "services/cp437.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
 #include "services/platform.h"
-#include "services/printer.h"
+#include "services/print/printer.h"
 #include "services/printers/printers.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "printing/document_keys.h"
-#include "services/control.h"
-#include "services/cp437.h"
+#include "services/core/control.h"
+#include "services/text/cp437.h"
 #include "services/platform.h"
-#include "services/printer.h"
+#include "services/print/printer.h"
 #include "services/printers/printers.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

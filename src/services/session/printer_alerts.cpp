@@ -1,0 +1,21 @@
+#include "services/session/printer_alerts.h"
+
+#include "services/text/cp437.h"
+#include "services/screen/dialogs.h"
+#include "services/print/printer.h"
+#include "services/session/system.h"
+
+namespace orv {
+
+void notReadyAlert() {
+  alert(3, dos("Ihr Drucker ist nicht betriebsbereit |Bitte On-Line schalten!|Sonst wird das Programm beendet."), 1,
+        dos(" O K "));
+}
+
+void handOverPrintJob() {
+  if (printerHandOverJob()) return;
+  notReadyAlert();
+  if (printerSpoolerDown()) restartProgram();
+}
+
+}  // namespace orv
