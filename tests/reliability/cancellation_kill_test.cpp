@@ -37,6 +37,9 @@ std::string options(const E2E& e) {
          quoted("pdf:" + dir);
 }
 
+// LeakSanitizer cannot work under ptrace (sanitizer builds only).
+const std::string kUntracedLeaks = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+
 std::string cancelCommand(const E2E& e) {
   return std::string(" ") + quoted(ORV_BINARY) + options(e) +
          " --date 20.07.1995 --time 10:00:00 --cancel-invoice 95-00001 --reason Doppelt";
@@ -98,7 +101,7 @@ TEST(CancellationKilled, AtEachWriteLeavesNoneOrAWholeOne) {
   installed.erase("C/.orvantikus.lock");
 
   const std::string log = e.root() + "/../" + fs::path(e.root()).filename().string() + "-strace.log";
-  ASSERT_EQ(shellCommand("strace -f -qq -o " + quoted(log) + " -e trace=" + kCalls + cancelCommand(e), out), 0) << out;
+  ASSERT_EQ(shellCommand(kUntracedLeaks + "strace -f -qq -o " + quoted(log) + " -e trace=" + kCalls + cancelCommand(e), out), 0) << out;
   const auto counts = callCounts(fileBytes(log));
   fs::remove(log);
   ASSERT_GT(counts.at("fsync"), 2);
@@ -108,7 +111,7 @@ TEST(CancellationKilled, AtEachWriteLeavesNoneOrAWholeOne) {
     for (int n = 1; n <= count; ++n) {
       const std::string where = "killed at " + syscall + " " + std::to_string(n);
       restore(e, installed);
-      const int status = shellCommand("strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
+      const int status = shellCommand(kUntracedLeaks + "strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
                                           ":signal=SIGKILL:when=" + std::to_string(n) + cancelCommand(e),
                                       out);
       ++runs;
