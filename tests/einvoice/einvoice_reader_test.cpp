@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/e2e.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +39,7 @@ std::string termsOf(const std::string& xml) {
 }
 
 TEST(EInvoiceReader, ReadsEveryInvoiceOfARunAsTheFirst) {
+  ORV_NEED_SHARED_INVOICES();
   const std::string a = bytesOf(kIncoming + "01.01a-INVOICE_uncefact.xml");
   const std::string b = bytesOf(kIncoming + "01.07a-INVOICE_ubl.xml");
   const std::string first_a = termsOf(a), first_b = termsOf(b);

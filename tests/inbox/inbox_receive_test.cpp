@@ -115,6 +115,7 @@ void expectSameTerms(const std::string& name, const TermLines& want, const TermL
 }
 
 TEST(InboxReceive, EveryTestInvoiceIsTakenByteForByteAndReadsAsTheVisualizationReadsIt) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   const auto names = incomingInvoices();
   ASSERT_EQ(names.size(), 22u);
@@ -137,6 +138,7 @@ TEST(InboxReceive, EveryTestInvoiceIsTakenByteForByteAndReadsAsTheVisualizationR
 }
 
 TEST(InboxReceive, TheSameInvoiceInAPdfReadsTheSame) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   const std::string xml = kIncoming + "/01.02a-INVOICE_uncefact.xml";
   std::string from_xml, out;
@@ -168,6 +170,7 @@ void PrintTo(const ChangedSum& c, std::ostream* os) { *os << c.name; }
 class InboxChangedSums : public ::testing::TestWithParam<ChangedSum> {};
 
 TEST_P(InboxChangedSums, GiveTheFindingOfTheRule) {
+  ORV_NEED_SHARED_INVOICES();
   const ChangedSum& c = GetParam();
   Inbox inbox;
   std::string xml = fileBytes(kIncoming + "/" + c.file);
@@ -284,6 +287,7 @@ const BadInput kBadInputs[] = {
 class InboxBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(InboxBadInput, IsRefusedWithItsReasonAndNothingStored) {
+  ORV_NEED_SHARED_INVOICES();
   const BadInput& c = GetParam();
   Inbox inbox;
   const std::string path = c.make(inbox.e.root());
@@ -304,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InboxBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InboxReceive, TheSameFileTwiceIsStoredOnce) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   const std::string a = kIncoming + "/01.04a-INVOICE_ubl.xml";
   const std::string copy = inbox.e.root() + "/kopie.xml";
@@ -320,6 +325,7 @@ TEST(InboxReceive, TheSameFileTwiceIsStoredOnce) {
 }
 
 TEST(InboxReceive, TwoProgramsReceivingAtOnceKeepEachFileOnceInOneChain) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   std::string files, out;
   const auto names = incomingInvoices();
@@ -333,6 +339,7 @@ TEST(InboxReceive, TwoProgramsReceivingAtOnceKeepEachFileOnceInOneChain) {
 }
 
 TEST(InboxReceive, TheJournalShowsAChangedFileAndAChangedLine) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   std::string out;
   ASSERT_EQ(inbox.run("--receive " + inShell(kIncoming + "/01.05a-INVOICE_ubl.xml") + " " +
@@ -364,6 +371,7 @@ TEST(InboxReceive, TheJournalShowsAChangedFileAndAChangedLine) {
 }
 
 TEST(InboxReceive, TheInboxJournalIsCheckedBesideThePrintJournal) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   std::string out;
   ASSERT_EQ(inbox.run("--receive " + inShell(kIncoming + "/01.08a-INVOICE_ubl.xml"), out), 0) << out;
@@ -382,6 +390,7 @@ TEST(InboxReceive, TheInboxJournalIsCheckedBesideThePrintJournal) {
 }
 
 TEST(InboxReceive, ATemporaryOfAProgramThatDiedIsRemovedAndNoOtherFile) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   fs::create_directories(inbox.dir);
   // Process ids this high are not in use on a test machine.
@@ -396,6 +405,7 @@ TEST(InboxReceive, ATemporaryOfAProgramThatDiedIsRemovedAndNoOtherFile) {
 }
 
 TEST(InboxReceive, TheTextFormShowsThePartiesLinesVatTotalsAndTheCheck) {
+  ORV_NEED_SHARED_INVOICES();
   Inbox inbox;
   std::string text;
   EXPECT_EQ(inbox.run("--show-einvoice " + inShell(kIncoming + "/01.01a-INVOICE_uncefact.xml"), text), 0);

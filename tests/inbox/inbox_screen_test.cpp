@@ -34,6 +34,7 @@ struct ScreenInbox {
 };
 
 TEST(InboxScreen, ListsBothNewestFirstAndShowsTheChosenOne) {
+  ORV_NEED_SHARED_INVOICES();
   ScreenInbox inbox;
   inbox.receive("01.01a-INVOICE_uncefact.xml");
   inbox.receive("01.07a-INVOICE_ubl.xml");
@@ -76,6 +77,7 @@ TEST(InboxScreen, ListsBothNewestFirstAndShowsTheChosenOne) {
 }
 
 TEST(InboxScreen, PagesThroughALongList) {
+  ORV_NEED_SHARED_INVOICES();
   ScreenInbox inbox;
   std::string files, out;
   for (auto& f : fs::directory_iterator(kIncoming))
@@ -93,6 +95,7 @@ TEST(InboxScreen, PagesThroughALongList) {
 }
 
 TEST(InboxScreen, TakesAFileThroughTheSelectorOnAHostFolderOnlyReadingIt) {
+  ORV_NEED_SHARED_INVOICES();
   ScreenInbox inbox;
   const std::string host = inbox.e.root() + "/post";
   fs::create_directories(host + "/unter");

@@ -1,10 +1,25 @@
 #pragma once
 // Runs the real binary headless on a fresh installation in a temporary folder,
 // with a key script; gives the snapshots, the printer bytes and the data files.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "services/frontends/headless.h"  // kExitScriptUsedUp
+
+// The test invoices kept beside the repository (../shared/einvoice): a test
+// that reads them skips where a clone stands without them; in CI they are
+// always there, so their absence fails.
+#define ORV_NEED_SHARED_INVOICES()                                                                         \
+  do {                                                                                                     \
+    const char* shared_dir = ORV_TESTS_DIR "/../../shared/einvoice/incoming";                               \
+    if (!std::filesystem::exists(shared_dir)) {                                                            \
+      if (std::getenv("CI")) FAIL() << "no test invoices at " << shared_dir;                               \
+      GTEST_SKIP() << "no test invoices at " << shared_dir;                                                \
+    }                                                                                                      \
+  } while (0)
+
 
 namespace orv::test {
 
