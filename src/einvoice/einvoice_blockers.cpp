@@ -92,16 +92,7 @@ std::vector<std::string> eInvoiceReasons(const InvoiceSource& draft) {
   return reasons;
 }
 
-std::string reasonLines(const std::vector<std::string>& reasons) {
-  std::vector<std::string> lines = reasons;
-  if (lines.size() > 4) {
-    lines.resize(3);
-    lines.push_back("und weitere Angaben");
-  }
-  std::string out;
-  for (const auto& line : lines) out += (out.empty() ? "" : "|") + line;
-  return out;
-}
+std::string reasonLines(const std::vector<std::string>& reasons) { return alertReasonLines(reasons); }
 
 void noteReasonsSaid(const std::vector<std::string>& reasons) { state.said = reasons; }
 

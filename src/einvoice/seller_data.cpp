@@ -178,6 +178,10 @@ std::string missingSellerData(const SellerData& data, int vat_percent) {
     auto f = static_cast<SellerField>(i);
     if (!sellerFieldError(f, data[f]).empty()) lines.push_back(sellerFieldLabel(f) + " ungültig");
   }
+  return alertReasonLines(lines);
+}
+
+std::string alertReasonLines(std::vector<std::string> lines) {
   // An alert holds a few lines only.
   if (lines.size() > 4) {
     lines.resize(3);

@@ -4,6 +4,7 @@
 // exemption text needs, hence UTF-8 here unlike the other data files.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -62,5 +63,8 @@ std::string sellerFieldError(SellerField f, const std::string& value);
 // (UTF-8, e.g. "USt-IdNr. oder Steuernummer fehlt"); "" when nothing does.
 // At a VAT rate of 0 the exemption text is needed too.
 std::string missingSellerData(const SellerData& data, int vat_percent);
+// Reasons as the lines of an alert, joined by "|": at most four, the fourth
+// "und weitere Angaben" where there are more.
+std::string alertReasonLines(std::vector<std::string> lines);
 
 }  // namespace orv

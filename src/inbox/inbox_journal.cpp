@@ -18,24 +18,6 @@ std::string column(const std::string& s) {
   return out;
 }
 
-std::vector<std::string> columnsOf(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == '\t')
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
-
-bool isDigest(const std::string& s) {
-  if (s.size() != 64) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 // The journal is only appended to; a long inbox stays far below this.
 constexpr std::size_t kJournalLimit = 256u * 1024u * 1024u;
 
@@ -52,8 +34,8 @@ std::vector<InboxEntry> readInboxJournal(const std::string& dir) {
   const std::string text = journalText(dir);
   std::size_t at = 0;
   for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) {
-    auto cols = columnsOf(text.substr(at, lf - at));
-    if (cols.size() < 5 || !isDigest(cols[4]) || !plainName(cols[1])) continue;
+    auto cols = journalColumns(text.substr(at, lf - at));
+    if (cols.size() < 5 || !isSha256Hex(cols[4]) || !plainName(cols[1])) continue;
     out.push_back({cols[0], cols[1], cols[2], cols[3], cols[4]});
   }
   return out;
@@ -84,9 +66,9 @@ JournalVerdict verifyInboxJournal(const std::string& dir) {
   for (std::size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) {
     const std::string line = text.substr(at, lf - at);
     ++v.lines;
-    const auto cols = columnsOf(line);
+    const auto cols = journalColumns(line);
     std::string bad;
-    if (cols.size() < 6 || !isDigest(cols[4]))
+    if (cols.size() < 6 || !isSha256Hex(cols[4]))
       bad = "sie hat nicht die Spalten Zeit, Datei, Verkäufer, Nummer, Prüfsumme und Kette";
     else if (cols[5] != expected)
       bad = v.lines == 1 ? "sie trägt nicht den Anfangswert der Kette: davor fehlen Zeilen, oder sie wurde verändert"

@@ -15,16 +15,14 @@
 #include "services/text/sha256.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
+#include "support/seller_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace orv::test {
 namespace {
 
-const char* const kSeller =
-    "Tischlerei Müller & Söhne GmbH\r\nHauptstraße 1\r\n12345\r\nMusterstadt\r\n\r\nDE123456789\r\n"
-    "12/345/67890\r\nErika Müller\r\n+49 30 123456\r\nrechnung@example.de\r\nDE89 3704 0044 0532 0130 00\r\n"
-    "COBADEFFXXX\r\nTischlerei Müller\r\nKein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG\r\n";
+const std::string kSeller = sellerData();
 
 const char* const kLeitwegId = "04011000-1234512345-06";
 const std::string kXRechnungLine = std::string("3;") + kLeitwegId + ";rechnungseingang@koeln.example;XRECHNUNG;;\r\n";

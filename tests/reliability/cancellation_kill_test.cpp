@@ -17,16 +17,14 @@
 #include "flow/invoice_register.h"
 #include "support/e2e.h"
 #include "support/key_steps.h"
+#include "support/seller_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace orv::test {
 namespace {
 
-const char* const kSeller =
-    "Tischlerei Müller & Söhne GmbH\r\nHauptstraße 1\r\n12345\r\nMusterstadt\r\n\r\nDE123456789\r\n"
-    "12/345/67890\r\nErika Müller\r\n+49 30 123456\r\nrechnung@example.de\r\nDE89 3704 0044 0532 0130 00\r\n"
-    "COBADEFFXXX\r\nTischlerei Müller\r\nKein Ausweis\r\n";
+const std::string kSeller = sellerData("Kein Ausweis");
 const char* const kCalls = "write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,renameat2";
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }

@@ -93,24 +93,6 @@ bool lastLineDigest(int fd, std::string& digest, bool& ended, off_t& size) {
   return true;
 }
 
-std::vector<std::string> columnsOf(const std::string& line) {
-  std::vector<std::string> out(1);
-  for (char c : line) {
-    if (c == '\t')
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
-
-bool isDigest(const std::string& s) {
-  if (s.size() != 64) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 // The SHA-256 of what fd reads to its end, in blocks (constant memory however
 // large the file); "" when a read fails.
 std::string digestOf(int fd) {
@@ -161,8 +143,8 @@ struct LineCheck {
 
 // Why the line does not fit ("" when it fits).
 std::string checkLine(LineCheck& c, const std::string& line, long number) {
-  const auto cols = columnsOf(line);
-  if (cols.size() < 5 || !isDigest(cols[3]) || !isDigest(cols[4]))
+  const auto cols = journalColumns(line);
+  if (cols.size() < 5 || !isSha256Hex(cols[3]) || !isSha256Hex(cols[4]))
     return "sie hat nicht die Spalten Zeit, Datei, Titel und zwei Prüfsummen";
   if (cols.size() <= kJournalChainColumn && c.chained_since > 0)
     return "sie trägt keinen Kettenwert, obwohl ihn ab Zeile " + std::to_string(c.chained_since) +
@@ -210,6 +192,24 @@ bool lockJournalFd(int fd) {
 }
 
 }  // namespace
+
+std::vector<std::string> journalColumns(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == '\t')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+bool isSha256Hex(const std::string& s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
 
 UniqueFd openJournal(const std::string& dir, std::string& why) {
   return openPlain(dir + "/" + kJournalName, O_RDWR | O_APPEND | O_CREAT, why);

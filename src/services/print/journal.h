@@ -40,6 +40,10 @@ bool lockJournal(int fd);
 // written or flushed is cut off again: false, and the journal as before.
 bool appendJournalLine(int fd, const std::string& columns, const std::string& after_chain = "");
 
+// A line's tab-separated columns, and whether a column is a SHA-256 in hex.
+std::vector<std::string> journalColumns(const std::string& line);
+bool isSha256Hex(const std::string& s);
+
 struct JournalVerdict {
   bool fits = false;
   long lines = 0;     // lines checked
