@@ -11,9 +11,9 @@
 #include "einvoice/invoice_builder.h"
 #include "flow/description_layout.h"
 #include "printing/position_list.h"
-#include "services/text/number_text.h"
 #include "services/printers/pdf_render.h"
 #include "services/printers/printer_pdf.h"
+#include "services/text/number_text.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

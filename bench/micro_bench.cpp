@@ -16,12 +16,12 @@
 #include "flow/dunning_file.h"
 #include "flow/invoice_register.h"
 #include "flow/working_file.h"
-#include "services/text/cp437.h"
 #include "services/dos/drives.h"
 #include "services/frontends/headless.h"
 #include "services/frontends/terminal_render.h"
-#include "services/text/number_text.h"
 #include "services/screen_model.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
 
 namespace orv {
 namespace {

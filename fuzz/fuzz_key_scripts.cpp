@@ -10,17 +10,17 @@
 
 #include "app/subsystems.h"
 #include "flow/main_menu.h"
-#include "services/dos/clock.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
+#include "services/dos/clock.h"
 #include "services/dos/drives.h"
 #include "services/dos/files.h"
 #include "services/frontends/headless.h"
-#include "services/screen/keyboard.h"
 #include "services/platform.h"
 #include "services/print/printer.h"
 #include "services/printers/printers.h"
+#include "services/screen/keyboard.h"
 #include "services/session/system.h"
+#include "services/text/cp437.h"
 #include "shell/install.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "flow/settings_file.h"
 #include "printing/cancellation.h"
 #include "services/core/control.h"
-#include "services/dos/files.h"
 #include "services/core/messages.h"
+#include "services/dos/files.h"
 #include "services/print/printer.h"
 
 namespace orv {

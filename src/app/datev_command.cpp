@@ -3,10 +3,10 @@
 #include "books/datev_export.h"
 #include "books/period.h"
 #include "flow/invoice_register.h"
-#include "services/dos/atomic_file.h"
-#include "services/dos/clock.h"
 #include "services/core/control.h"
 #include "services/core/messages.h"
+#include "services/dos/atomic_file.h"
+#include "services/dos/clock.h"
 
 namespace orv {
 

@@ -4,13 +4,13 @@
 
 #include "einvoice/buyer_einvoice_data.h"
 #include "flow/customer_einvoice_data.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
+#include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
-#include "services/text/number_text.h"
 #include "services/screen_model.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

@@ -164,7 +164,7 @@ std::vector<std::string> applyBuyerEInvoiceData(EInvoice& inv, const CustomerEIn
   inv.buyer.email = buyer.email;
   inv.buyer.vat_id = upper(withoutBlanks(buyer.vat_id));
   if (!buyer.country.empty()) inv.buyer.address.country = countryOf(buyer);
-  if (buyer.format == EInvoiceFormat::XRechnung) inv.specification = EInvoiceSpecification::XRechnung;
+  if (buyer.format == EInvoiceFormat::XRechnung) inv.guideline = EInvoiceGuideline::XRechnung;
   return missingXRechnungData(buyer, seller, inv.buyer.address);
 }
 

@@ -38,7 +38,7 @@ std::vector<std::string> missingXRechnungData(const CustomerEInvoiceData& buyer,
                                               const EInvoiceAddress& buyer_address);
 
 // Puts the customer's data into the e-invoice: BT-10, BT-49, BT-48, the
-// country (BT-55) where it holds one, and for XRechnung its specification.
+// country (BT-55) where it holds one, and for XRechnung its rules (BT-24).
 // Gives what an XRechnung still lacks, as missingXRechnungData.
 std::vector<std::string> applyBuyerEInvoiceData(EInvoice& invoice, const CustomerEInvoiceData& buyer,
                                                 const SellerData& seller);

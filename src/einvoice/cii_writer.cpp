@@ -277,7 +277,7 @@ bool writeCii(const EInvoice& inv, std::string& xml, std::string& why_not) {
   w.attribute("xmlns:qdt", kQdt);
   w.attribute("xmlns:udt", kUdt);
 
-  const bool xrechnung = inv.specification == EInvoiceSpecification::XRechnung;
+  const bool xrechnung = inv.guideline == EInvoiceGuideline::XRechnung;
   w.open("rsm:ExchangedDocumentContext");
   if (xrechnung) {
     w.open("ram:BusinessProcessSpecifiedDocumentContextParameter");

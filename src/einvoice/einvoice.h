@@ -45,13 +45,13 @@ struct EInvoiceBuyer {
   std::string email;   // BT-49 (scheme EM), "" for none
 };
 
-// The specification an e-invoice follows (BT-24), with its business process (BT-23).
-enum class EInvoiceSpecification { En16931, XRechnung };
+// The rules an e-invoice follows (BT-24), with its business process (BT-23).
+enum class EInvoiceGuideline { En16931, XRechnung };
 
 struct EInvoice {
   std::string number;             // as printed after "Nr.: "
   std::string type_code = "380";  // UNTDID 1001: 380 invoice, 381 credit note
-  EInvoiceSpecification specification = EInvoiceSpecification::En16931;
+  EInvoiceGuideline guideline = EInvoiceGuideline::En16931;
   std::string buyer_reference;  // BT-10, "" for none
   EInvoiceDate issue_date, delivery_date, due_date;
   // Several delivery dates: the invoicing period from period_start to delivery_date.

@@ -10,13 +10,13 @@
 #include "flow/document.h"
 #include "flow/settings_file.h"
 #include "flow/working_file.h"
-#include "services/dos/clock.h"
 #include "services/core/control.h"
-#include "services/text/text_rules.h"
-#include "services/text/cp437.h"
-#include "services/screen/dialogs.h"
 #include "services/core/messages.h"
+#include "services/dos/clock.h"
+#include "services/screen/dialogs.h"
+#include "services/text/cp437.h"
 #include "services/text/number_text.h"
+#include "services/text/text_rules.h"
 
 namespace orv {
 namespace {

@@ -35,7 +35,7 @@ struct Check {
 
   void requiredTerms() {
     const Terms& d = inv.document;
-    require(d, "BT-24", "BR-01", "die Spezifikationskennung");
+    require(d, "BT-24", "BR-01", "die Kennung der Regeln, denen sie folgt");
     require(d, "BT-1", "BR-02", "die Rechnungsnummer");
     require(d, "BT-2", "BR-03", "das Rechnungsdatum");
     require(d, "BT-3", "BR-04", "der Rechnungstyp");

@@ -9,18 +9,10 @@
 #include <cerrno>
 
 #include "services/dos/atomic_file.h"
+#include "services/dos/host_files.h"
 #include "services/dos/unique_fd.h"
 
 namespace orv {
-namespace {
-
-bool syncFolder(const std::string& dir) {
-  const UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return dir_fd.valid() && ::fsync(dir_fd.get()) == 0;  // the close keeps the fsync's errno
-}
-
-}  // namespace
-
 bool writeNewFile(const std::string& dir, const std::string& name, const std::string& bytes) {
   // The process id in the name and the lock tell the start-up sweep of
   // another program that the file is being written.
@@ -49,7 +41,7 @@ bool writeNewFile(const std::string& dir, const std::string& name, const std::st
   ::unlink(temp.c_str());  // gone already after a rename
   // A name that cannot be made durable is taken back: no file stands for an
   // e-invoice that may vanish.
-  if (ok && !syncFolder(dir)) {
+  if (ok && !syncHostFolder(dir)) {
     err = errno;
     ::unlink(path.c_str());
     ok = false;

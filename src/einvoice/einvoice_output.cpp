@@ -100,7 +100,7 @@ std::string handOverEInvoice(const IssuedInvoice& issued, const SellerData& sell
   const std::string sha256 = sha256Hex(xml);
   // An XRechnung goes to the portals as the XML alone: the PDF stays a plain one.
   printerAttach({std::move(xml), kEInvoiceAttachmentName, "text/xml",
-                 build.invoice.specification != EInvoiceSpecification::XRechnung});
+                 build.invoice.guideline != EInvoiceGuideline::XRechnung});
   return sha256;
 }
 

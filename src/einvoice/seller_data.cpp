@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/dos/atomic_file.h"
 #include "services/core/control.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/drives.h"
 #include "services/text/utf8_text.h"
 

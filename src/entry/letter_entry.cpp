@@ -4,13 +4,13 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "services/dos/clock.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
-#include "services/screen/dialogs.h"
+#include "services/dos/clock.h"
 #include "services/dos/files.h"
+#include "services/screen/console.h"
+#include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
+#include "services/text/cp437.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

@@ -5,10 +5,10 @@
 #include "einvoice/einvoice_output.h"
 #include "flow/description_layout.h"
 #include "services/screen/console.h"
-#include "services/text/cp437.h"
-#include "services/text/currency.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
+#include "services/text/cp437.h"
+#include "services/text/currency.h"
 #include "services/text/number_text.h"
 
 namespace orv {

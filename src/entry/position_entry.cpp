@@ -9,13 +9,13 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/working_file.h"
+#include "services/core/control.h"
 #include "services/dos/clock.h"
 #include "services/screen/console.h"
-#include "services/core/control.h"
-#include "services/text/currency.h"
 #include "services/screen/keyboard.h"
-#include "services/text/number_text.h"
 #include "services/screen_model.h"
+#include "services/text/currency.h"
+#include "services/text/number_text.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

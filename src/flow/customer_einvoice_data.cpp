@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
-#include "services/dos/atomic_file.h"
 #include "services/core/control.h"
-#include "services/dos/drives.h"
 #include "services/core/messages.h"
+#include "services/dos/atomic_file.h"
+#include "services/dos/drives.h"
 #include "services/text/utf8_text.h"
 
 namespace orv {

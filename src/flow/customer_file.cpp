@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "services/dos/clock.h"
 #include "services/core/control.h"
+#include "services/dos/clock.h"
 #include "services/dos/files.h"
 #include "services/text/number_text.h"
 #include "services/text/text_rules.h"

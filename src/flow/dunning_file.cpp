@@ -1,7 +1,7 @@
 #include "flow/dunning_file.h"
 
-#include "services/dos/clock.h"
 #include "services/core/control.h"
+#include "services/dos/clock.h"
 #include "services/dos/files.h"
 #include "services/text/number_text.h"
 #include "services/text/text_rules.h"

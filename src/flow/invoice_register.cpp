@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "flow/description_layout.h"
-#include "services/dos/atomic_file.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/drives.h"
+#include "services/text/cp437.h"
 #include "services/text/number_text.h"
 #include "services/text/sha256.h"
 #include "services/text/text_rules.h"

@@ -1,7 +1,7 @@
 #include "flow/letterhead_file.h"
 
-#include "services/text/cp437.h"
 #include "services/dos/files.h"
+#include "services/text/cp437.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

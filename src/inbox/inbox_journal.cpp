@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "services/dos/host_files.h"
 #include "services/core/messages.h"
+#include "services/dos/host_files.h"
 #include "services/text/sha256.h"
 
 namespace orv {

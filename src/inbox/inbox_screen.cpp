@@ -9,13 +9,13 @@
 #include "inbox/entries.h"
 #include "inbox/inbox_commands.h"
 #include "inbox/inbox_store.h"
-#include "services/dos/clock.h"
-#include "services/screen/console.h"
-#include "services/text/cp437.h"
 #include "services/devices.h"
-#include "services/screen/dialogs.h"
+#include "services/dos/clock.h"
 #include "services/dos/host_files.h"
+#include "services/screen/console.h"
+#include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
+#include "services/text/cp437.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

@@ -14,8 +14,8 @@
 
 #include "services/dos/atomic_file.h"
 #include "services/dos/host_files.h"
-#include "services/text/sha256.h"
 #include "services/dos/unique_fd.h"
+#include "services/text/sha256.h"
 
 namespace orv {
 namespace {
@@ -52,11 +52,6 @@ void sweepDeadTemporaries(const std::string& dir) {
     if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
       ::unlinkat(::dirfd(d.get()), e->d_name, 0);
   }
-}
-
-bool syncFolder(const std::string& dir) {
-  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 std::string compactTime(const std::string& iso) {
@@ -120,16 +115,16 @@ ReceiveOutcome keepInInbox(const std::string& dir, const ReceivedReading& readin
   ::unlink(temp.c_str());
   if (name.empty())
     return r.why = std::string("die Datei lässt sich nicht ablegen (") + std::strerror(link_errno) + ")", r;
-  if (!syncFolder(dir)) return r.why = "der Eingangsordner lässt sich nicht auf die Platte schreiben", r;
+  if (!syncHostFolder(dir)) return r.why = "der Eingangsordner lässt sich nicht auf die Platte schreiben", r;
   InboxEntry entry{now, name, termValue(reading.invoice.document, "BT-27"), termValue(reading.invoice.document, "BT-1"),
                    digest};
   if (!appendInboxJournal(dir, entry, r.why)) {
     // Without its journal line the file would be unaccounted for.
     ::unlink((dir + "/" + name).c_str());
-    syncFolder(dir);
+    syncHostFolder(dir);
     return r;
   }
-  syncFolder(dir);  // a journal made just now
+  syncHostFolder(dir);  // a journal made just now
   r.kind = ReceiveOutcome::Kind::Taken;
   r.name = name;
   return r;

@@ -3,14 +3,14 @@
 // then the cancellation printed; it returns into the e-invoice menu.
 #include "printing/cancellation.h"
 #include "printing/entries.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
-#include "services/text/currency.h"
+#include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
-#include "services/text/number_text.h"
 #include "services/session/printer_alerts.h"
+#include "services/text/cp437.h"
+#include "services/text/currency.h"
+#include "services/text/number_text.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

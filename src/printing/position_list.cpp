@@ -7,11 +7,11 @@
 #include "flow/settings_file.h"
 #include "printing/entries.h"
 #include "printing/printing_state.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
+#include "services/screen/console.h"
+#include "services/screen/dialogs.h"
 #include "services/text/cp437.h"
 #include "services/text/currency.h"
-#include "services/screen/dialogs.h"
 #include "services/text/number_text.h"
 #include "services/text/text_rules.h"
 

@@ -4,8 +4,8 @@
 #include "flow/flow.h"
 #include "flow/main_menu.h"
 #include "services/screen/console.h"
-#include "services/text/cp437.h"
 #include "services/screen/keyboard.h"
+#include "services/text/cp437.h"
 #include "services/text/text_rules.h"
 #include "shell/entries.h"
 

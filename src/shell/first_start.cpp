@@ -7,8 +7,8 @@
 
 #include "flow/letterhead_file.h"
 #include "services/core/control.h"
-#include "services/dos/host_files.h"
 #include "services/core/messages.h"
+#include "services/dos/host_files.h"
 #include "services/print/printer.h"
 #include "shell/install.h"
 

@@ -2,10 +2,10 @@
 
 #include "einvoice/seller_data.h"
 #include "services/screen/console.h"
-#include "services/text/cp437.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/keyboard.h"
 #include "services/screen_model.h"
+#include "services/text/cp437.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

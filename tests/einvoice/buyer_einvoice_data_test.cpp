@@ -86,7 +86,7 @@ TEST(BuyerEInvoiceData, TheCustomersCountryWinsAndXRechnungNamesWhatItLacks) {
   src.buyer_data = {"", "", EInvoiceFormat::XRechnung, "ch", "CHE123456789"};
   src.seller[SellerField::Phone] = "";
   EInvoiceBuild b = buildEInvoice(src);
-  EXPECT_EQ(b.invoice.specification, EInvoiceSpecification::XRechnung);
+  EXPECT_EQ(b.invoice.guideline, EInvoiceGuideline::XRechnung);
   EXPECT_EQ(b.invoice.buyer.address.country, "CH");
   EXPECT_EQ(b.invoice.buyer.vat_id, "CHE123456789");
   EXPECT_EQ(b.missing, "Leitweg-ID fehlt|E-Mail des Kunden fehlt|Telefon fehlt");
@@ -97,7 +97,7 @@ TEST(BuyerEInvoiceData, TheCustomersCountryWinsAndXRechnungNamesWhatItLacks) {
   src.buyer_data = {"Auftrag 9", "a@b.de", EInvoiceFormat::Zugferd, "", ""};
   b = buildEInvoice(src);
   EXPECT_EQ(b.missing, "");
-  EXPECT_EQ(b.invoice.specification, EInvoiceSpecification::En16931);
+  EXPECT_EQ(b.invoice.guideline, EInvoiceGuideline::En16931);
   EXPECT_EQ(b.invoice.buyer_reference, "Auftrag 9");
   EXPECT_EQ(b.invoice.buyer.email, "a@b.de");
   EXPECT_EQ(b.invoice.buyer.address.country, "DE");

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceivedChecksChange,
     ::testing::Values(
         Change{"NoNumber", [](ReceivedInvoice& i) { drop(i.document, "BT-1"); }, {"BR-02"}},
-        Change{"NoSpecification", [](ReceivedInvoice& i) { drop(i.document, "BT-24"); }, {"BR-01"}},
+        Change{"NoGuideline", [](ReceivedInvoice& i) { drop(i.document, "BT-24"); }, {"BR-01"}},
         Change{"NoSellerAddress",
                [](ReceivedInvoice& i) {
                  drop(i.document, "BT-35");

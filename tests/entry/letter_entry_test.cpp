@@ -5,9 +5,9 @@
 #include "flow/document.h"
 #include "flow/flow.h"
 #include "flow/main_menu.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
 #include "support/fake_platform.h"
 #include "support/key_steps.h"
 

@@ -5,9 +5,9 @@
 #include "entry/entry_state.h"
 #include "flow/document.h"
 #include "flow/flow.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {

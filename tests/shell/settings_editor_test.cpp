@@ -2,8 +2,8 @@
 
 #include "flow/flow.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
 #include "services/platform.h"
+#include "services/text/cp437.h"
 #include "support/cases.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/text/cp437.h"
 #include "services/print/printer.h"
+#include "services/text/cp437.h"
 
 namespace fs = std::filesystem;
 

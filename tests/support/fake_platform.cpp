@@ -6,13 +6,13 @@
 
 #include "app/subsystems.h"
 #include "flow/main_menu.h"
-#include "services/dos/clock.h"
 #include "services/core/control.h"
+#include "services/dos/clock.h"
 #include "services/dos/drives.h"
 #include "services/dos/files.h"
 #include "services/frontends/headless.h"
-#include "services/screen/keyboard.h"
 #include "services/platform.h"
+#include "services/screen/keyboard.h"
 #include "services/session/system.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "services/dos/atomic_file.h"
 #include "services/core/control.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/drives.h"
 #include "services/text/input_items.h"
 #include "services/text/number_text.h"

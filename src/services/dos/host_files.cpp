@@ -41,4 +41,9 @@ bool makeFolderPath(const std::string& path, std::string& error) {
   return true;
 }
 
+bool syncHostFolder(const std::string& dir) {
+  const UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir_fd.valid() && ::fsync(dir_fd.get()) == 0;  // the close keeps the fsync's errno
+}
+
 }  // namespace orv

@@ -15,4 +15,8 @@ std::string readPlainFile(const std::string& path, std::size_t max, bool follow_
 // at the first that cannot be made.
 bool makeFolderPath(const std::string& path, std::string& error);
 
+// Flushes the folder `dir` (a name placed in it lasts); false when that fails,
+// with the flush's errno.
+bool syncHostFolder(const std::string& dir);
+
 }  // namespace orv

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "services/dos/atomic_file.h"
 #include "services/core/control.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/host_files.h"
 
 namespace orv {

@@ -13,10 +13,10 @@
 #include <unordered_map>
 
 #include "services/core/control.h"
-#include "services/text/cp437.h"
+#include "services/dos/unique_fd.h"
 #include "services/platform.h"
 #include "services/print/printer.h"
-#include "services/dos/unique_fd.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

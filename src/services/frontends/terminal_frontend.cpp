@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "services/dos/clock.h"
-#include "services/text/cp437.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/terminal_render.h"
 #include "services/platform.h"
+#include "services/text/cp437.h"
 
 // Last: curses defines macros (move, erase, refresh) that must not meet other headers.
 #define NCURSES_WIDECHAR 1

@@ -1,8 +1,8 @@
 // The terminal front end lives in its module; this is the program's side of it.
 #include <cstdio>
 
-#include "services/frontends/terminal_frontend.h"
 #include "services/core/module_loader.h"
+#include "services/frontends/terminal_frontend.h"
 
 namespace orv {
 

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "services/dos/clock.h"
-#include "services/text/cp437.h"
 #include "services/frontends/psf_font.h"
 #include "services/frontends/terminal_keys.h"
 #include "services/frontends/window_render.h"
 #include "services/platform.h"
 #include "services/session/system.h"
+#include "services/text/cp437.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // The window front end lives in its module; this is the program's side of it.
-#include "services/frontends/window_frontend.h"
 #include "services/core/module_loader.h"
+#include "services/frontends/window_frontend.h"
 
 namespace orv {
 

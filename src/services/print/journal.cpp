@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "services/dos/atomic_file.h"
 #include "services/core/messages.h"
-#include "services/text/sha256.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/unique_fd.h"
+#include "services/text/sha256.h"
 
 namespace orv {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "services/core/control.h"
-#include "services/text/cp437.h"
 #include "services/core/messages.h"
 #include "services/platform.h"
 #include "services/print/written_job.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

@@ -11,10 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "services/text/cp437.h"
 #include "services/core/messages.h"
-#include "services/print/printer.h"
+#include "services/dos/host_files.h"
 #include "services/dos/unique_fd.h"
+#include "services/print/printer.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 
@@ -193,11 +194,6 @@ void renameJob(PrintJob& job) {
   job.stem.clear();
 }
 
-bool syncFolder(const std::string& dir) {
-  const UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return dir_fd.valid() && ::fsync(dir_fd.get()) == 0;  // the close keeps the fsync's errno
-}
-
 // `temp` moved to `name`, never over another file; errno EEXIST when it is taken.
 bool moveNoReplace(const std::string& temp, const std::string& name) {
   int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
@@ -233,7 +229,7 @@ bool placeJobFiles(PrintJob& job, const std::string& dir, const std::string& tem
     if (!placeAttachments(job, dir, last)) return false;
     final_name = dir + "/" + job.stem + "." + extension;
     if (moveNoReplace(temp, final_name)) {
-      if (syncFolder(dir)) return true;
+      if (syncHostFolder(dir)) return true;
       // Not durable: taken back, so that no file stands for a job that may vanish.
       const int err = errno;
       ::unlink(final_name.c_str());

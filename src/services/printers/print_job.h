@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "services/dos/clock.h"
 #include "services/devices.h"
+#include "services/dos/clock.h"
 #include "services/print/printer.h"
 
 namespace orv {

@@ -17,13 +17,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "services/dos/atomic_file.h"
-#include "services/text/cp437.h"
 #include "services/core/module_loader.h"
-#include "services/print/printer.h"
-#include "services/printers/pdf_render.h"
+#include "services/dos/atomic_file.h"
 #include "services/dos/temp_sweep.h"
 #include "services/dos/unique_fd.h"
+#include "services/print/printer.h"
+#include "services/printers/pdf_render.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 namespace {

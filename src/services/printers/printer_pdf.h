@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "services/dos/clock.h"
 #include "services/devices.h"
+#include "services/dos/clock.h"
 #include "services/print/journal.h"
 #include "services/printers/print_job.h"
 

@@ -15,14 +15,14 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "services/dos/clock.h"
-#include "services/text/cp437.h"
 #include "services/core/messages.h"
+#include "services/dos/clock.h"
+#include "services/dos/unique_fd.h"
 #include "services/print/printer.h"
 #include "services/printers/pdf_render.h"
 #include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
-#include "services/dos/unique_fd.h"
+#include "services/text/cp437.h"
 
 extern char** environ;
 

@@ -8,15 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "services/core/messages.h"
 #include "services/dos/atomic_file.h"
 #include "services/dos/clock.h"
-#include "services/core/messages.h"
+#include "services/dos/temp_sweep.h"
+#include "services/dos/unique_fd.h"
 #include "services/print/printer.h"
 #include "services/printers/print_job.h"
 #include "services/printers/printer_pdf.h"
 #include "services/printers/printer_spooler.h"
-#include "services/dos/temp_sweep.h"
-#include "services/dos/unique_fd.h"
 
 namespace orv {
 namespace {

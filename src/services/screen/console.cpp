@@ -1,9 +1,9 @@
 #include "services/screen/console.h"
 
-#include "services/text/cp437.h"
-#include "services/text/number_text.h"
 #include "services/platform.h"
 #include "services/print/printer.h"
+#include "services/text/cp437.h"
+#include "services/text/number_text.h"
 
 namespace orv {
 

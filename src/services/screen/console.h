@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "services/text/cp437.h"
 #include "services/screen_model.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "services/screen/console.h"
 #include "services/devices.h"
-#include "services/screen/keyboard.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
+#include "services/screen/keyboard.h"
 
 namespace orv {
 namespace {

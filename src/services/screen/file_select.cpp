@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "services/screen/console.h"
 #include "services/core/control.h"
 #include "services/devices.h"
-#include "services/screen/dialogs.h"
 #include "services/dos/drives.h"
-#include "services/screen/keyboard.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
+#include "services/screen/dialogs.h"
+#include "services/screen/keyboard.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "services/dos/clock.h"
-#include "services/screen/console.h"
 #include "services/core/control.h"
-#include "services/text/input_items.h"
+#include "services/dos/clock.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
+#include "services/text/input_items.h"
 #include "services/text/text_rules.h"
 
 namespace orv {

@@ -1,9 +1,9 @@
 #include "services/session/printer_alerts.h"
 
-#include "services/text/cp437.h"
-#include "services/screen/dialogs.h"
 #include "services/print/printer.h"
+#include "services/screen/dialogs.h"
 #include "services/session/system.h"
+#include "services/text/cp437.h"
 
 namespace orv {
 

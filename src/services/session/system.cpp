@@ -2,8 +2,8 @@
 
 #include "services/core/control.h"
 #include "services/dos/files.h"
-#include "services/screen/keyboard.h"
 #include "services/print/printer.h"
+#include "services/screen/keyboard.h"
 
 namespace orv {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/text/cp437.h"
 #include "services/printers/printers.h"
+#include "services/text/cp437.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -16,10 +16,10 @@
 
 #include "printing/document_keys.h"
 #include "services/core/control.h"
-#include "services/text/cp437.h"
 #include "services/platform.h"
 #include "services/print/printer.h"
 #include "services/printers/printers.h"
+#include "services/text/cp437.h"
 #include "support/e2e.h"
 #include "support/fake_platform.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/screen/console.h"
 #include "services/platform.h"
+#include "services/screen/console.h"
 #include "support/fake_platform.h"
 
 namespace orv::test {
