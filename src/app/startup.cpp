@@ -91,11 +91,13 @@ int refused(const std::string& why) {
 
 // The inbox of received e-invoices: the platform settings' "inbox", else
 // the folder in the data home. Read before any drive is touched.
-std::string chosenInbox(const std::string& drive_c) {
-  const PlatformSettings conf = readPlatformSettings(parentOf(drive_c) + "/" + kPlatformConfName);
+std::string chosenInbox(const PlatformSettings& conf) {
   std::string dir, error;
   if (!platformSetting(conf, "inbox", dir, error) || dir.empty()) dir = dataHome() + "/eingang";
   return dir;
+}
+std::string chosenInbox(const std::string& drive_c) {
+  return chosenInbox(readPlatformSettings(parentOf(drive_c) + "/" + kPlatformConfName));
 }
 
 bool sameFolder(const std::string& a, const std::string& b) {
@@ -482,7 +484,7 @@ int runProgram(int argc, char** argv) {
   settleEuroState(o);
   if (!job_folder.empty()) makeFolders(job_folder);
   if (!startEInvoicing(einvoice_folder)) return 2;
-  setInboxFolder(chosenInbox(o.drive_c));
+  setInboxFolder(chosenInbox(conf));
   settleCancelledItems();
   if (cancelling) return cancelInvoice(o, std::move(printer));
   FrontEnd front_end;
